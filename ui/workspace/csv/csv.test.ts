@@ -1,0 +1,166 @@
+import { describe, expect, it } from 'vitest';
+import { celluleCsv, construireCsv, nomFichierCsv } from './ecriture';
+import { decouperLignes, lireNombreImport, parserLigneCsv, retirerProtectionFormule, ErreurCsv } from './lecture';
+import { associerEntetes, decoderUtf8, lireFichesCsv, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE } from './import';
+import { CHAMPS_VENTE, MODULE_VENTE } from '../regles/fixtures.test-utils';
+
+describe('CSV cell writing', () => {
+  it.each<[unknown, string]>([
+    [null, ''],
+    [undefined, ''],
+    ['Ciment', 'Ciment'],
+    [5000, '5000'],
+    [12.5, '12.5'],
+    [-4500, '-4500'],
+    [0, '0'],
+    ['29/11/2026', '29/11/2026'],
+    ['Vis 4;40 mm', '"Vis 4;40 mm"'],
+    ['Tôle 3" galva', '"Tôle 3"" galva"'],
+    ['ligne 1\r\nligne 2', '"ligne 1\r\nligne 2"'],
+    ['a\nb', '"a\nb"'],
+    ['=SOMME(A1:A9)', "'=SOMME(A1:A9)"],
+    ['+33 6 12', "'+33 6 12"],
+    ['-5', "'-5"],
+    ['@cmd', "'@cmd"],
+    ['\tcache', "'\tcache"],
+    ["'=déjà", "''=déjà"],
+    ["l'atelier", "l'atelier"],
+    ['=a;b', `"'=a;b"`],
+    [true, 'true'],
+  ])('%j → %j', (valeur, attendu) => expect(celluleCsv(valeur)).toBe(attendu));
+});
+
+describe('CSV file writing', () => {
+  it('writes BOM, labels, one line per record in the given order, CR LF between lines and none at the end', () => {
+    const csv = construireCsv(MODULE_VENTE, [
+      { numero_facture: 'V1', quantite: 3, prix_unitaire: 5000, montant_total: 15000, statut: 'Crédit artisan', id: 'x' },
+      { numero_facture: 'V2', nom_client: 'Chantier "Djiri"; villa', observations: 'a\nb' },
+    ]);
+    expect(csv.startsWith('\uFEFFN° facture / devis;Date vente;Client / Chantier;Quantité;Prix unitaire;Total TTC;')).toBe(true);
+    expect(csv.split('\r\n')).toEqual([
+      '\uFEFFN° facture / devis;Date vente;Client / Chantier;Quantité;Prix unitaire;Total TTC;Marge unitaire;État facture;Livraison & chantier',
+      'V1;;;3;5000;15000;;Crédit artisan;',
+      'V2;;"Chantier ""Djiri""; villa";;;;;;"a\nb"',
+    ]);
+    expect(csv.endsWith('\r\n')).toBe(false);
+    expect(csv).not.toContain(';x');
+  });
+
+  it('names the file after the module and today with hyphens', () => {
+    expect(nomFichierCsv('module3', '29/11/2026')).toBe('module3-29-11-2026.csv');
+  });
+});
+
+describe('CSV line parsing', () => {
+  it.each<[string, string, string[]]>([
+    ['a;b;c', ';', ['a', 'b', 'c']],
+    ['', ';', ['']],
+    ['a;', ';', ['a', '']],
+    [' a ; b ', ';', ['a', 'b']],
+    ['"Vis 4;40 mm";2', ';', ['Vis 4;40 mm', '2']],
+    ['"Tôle 3"" galva";x', ';', ['Tôle 3" galva', 'x']],
+    ['ab"c;d"e;f', ';', ['abc;de', 'f']],
+    ['a,b;c', ',', ['a', 'b;c']],
+    ['"""";x', ';', ['"', 'x']],
+    ['"non fermé;x', ';', ['non fermé;x']],
+    ['"a\r\nb";c', ';', ['a\r\nb', 'c']],
+  ])('%j with %j → %j', (ligne, sep, attendu) => expect(parserLigneCsv(ligne, sep)).toEqual(attendu));
+});
+
+describe('CSV line splitting', () => {
+  it.each<[string, string[]]>([
+    ['a\nb', ['a', 'b']],
+    ['a\r\nb\r\n', ['a', 'b']],
+    ['a\n  \n\nb', ['a', 'b']],
+    ['h\n"x\r\ny";z\nw', ['h', '"x\r\ny";z', 'w']],
+    ['h\n"dit ""ok""\nsuite"', ['h', '"dit ""ok""\nsuite"']],
+    ['', []],
+  ])('%j → %j', (texte, attendu) => expect(decouperLignes(texte)).toEqual(attendu));
+
+  it('refuses a quote left open at the end of the file', () => {
+    expect(() => decouperLignes('h\n"x;y\nz')).toThrow(ErreurCsv);
+  });
+});
+
+describe('import number reading', () => {
+  it.each<[string, number]>([
+    ['4 300', 4300],
+    ['4\u00a0300', 4300],
+    ['4\u202f300,50', 4300.5],
+    ['4300,50', 4300.5],
+    ['12.5', 12.5],
+    ['-7', -7],
+    ['', 0],
+    ['abc', 0],
+    ['1,2,3', 0],
+    ['Infinity', 0],
+  ])('%j → %d', (cellule, attendu) => expect(lireNombreImport(cellule)).toBe(attendu));
+
+  it.each([
+    ["'=SOMME(A1)", '=SOMME(A1)'],
+    ["''=x", "'=x"],
+    ["'-5", '-5'],
+    ["l'atelier", "l'atelier"],
+    ["'abc", "'abc"],
+  ])('removes the formula guard of %j → %j', (c, attendu) => expect(retirerProtectionFormule(c)).toBe(attendu));
+});
+
+describe('CSV import', () => {
+  it('matches header cells by key or by label, ignoring case, and skips unknown columns', () => {
+    const associes = associerEntetes(['NUMERO_FACTURE', 'inconnue', 'prix unitaire', 'État facture'], CHAMPS_VENTE);
+    expect([...associes].map(([i, c]) => [i, c.cle])).toEqual([
+      [0, 'numero_facture'],
+      [2, 'prix_unitaire'],
+      [3, 'statut'],
+    ]);
+  });
+
+  it('reads numbers, recomputes computed values, fills automatic values and marks records as not examples', () => {
+    const r = lireFichesCsv(MODULE_VENTE, '\uFEFFnumero_facture;Quantité;Prix unitaire;Total TTC;Client / Chantier\r\n;3;5 000;999;Villa\r\nV2;2;4300,50;;\r\n');
+    expect(r).toEqual({
+      ok: true,
+      fiches: [
+        { est_exemple: false, numero_facture: 'VEN-2026-0001', quantite: 3, prix_unitaire: 5000, montant_total: 15000, marge_unitaire: 0, nom_client: 'Villa' },
+        { est_exemple: false, numero_facture: 'V2', quantite: 2, prix_unitaire: 4300.5, montant_total: 8601, marge_unitaire: 0, nom_client: '' },
+      ],
+    });
+  });
+
+  it('reads a comma file when the header holds no semicolon, and leaves fields of short lines absent', () => {
+    const r = lireFichesCsv(MODULE_VENTE, 'Client / Chantier,Prix unitaire,Quantité\nDupont,"1,5"\n');
+    expect(r.ok && r.fiches[0]).toMatchObject({ nom_client: 'Dupont', prix_unitaire: 1.5, montant_total: 0 });
+    expect(r.ok && 'quantite' in r.fiches[0]).toBe(false);
+  });
+
+  it.each([
+    ['', MESSAGE_CSV_VIDE],
+    ['\uFEFF', MESSAGE_CSV_VIDE],
+    ['Client / Chantier;Quantité\r\n', MESSAGE_CSV_VIDE],
+    ['\n\n  \nClient / Chantier\n   \n', MESSAGE_CSV_VIDE],
+    ['colonne;inconnue\nx;y\n', MESSAGE_CSV_ILLISIBLE],
+    ['Client / Chantier\n"ouvert\nDupont\n', MESSAGE_CSV_ILLISIBLE],
+  ])('refuses %j with a message', (contenu, message) => {
+    expect(lireFichesCsv(MODULE_VENTE, contenu)).toEqual({ ok: false, message });
+  });
+
+  it('re-reads its own export: quotes, semicolons, line breaks and formula-like texts survive', () => {
+    const fiches = [
+      { nom_client: 'Vis 4;40 mm "inox"', observations: 'ligne 1\r\nligne 2\nligne 3', quantite: 2, prix_unitaire: 12.5, statut: 'Payée & Livrée' },
+      { nom_client: '=HYPERLINK("x")', observations: '-remise', quantite: -1, prix_unitaire: 0, statut: 'Crédit artisan' },
+      { nom_client: "''=deux", observations: '', quantite: 0, prix_unitaire: 0, numero_facture: 'N-1' },
+    ];
+    const r = lireFichesCsv(MODULE_VENTE, construireCsv(MODULE_VENTE, fiches));
+    if (!r.ok) throw new Error(r.message);
+    expect(r.fiches).toHaveLength(3);
+    r.fiches.forEach((lu, i) => {
+      for (const cle of ['nom_client', 'observations', 'quantite', 'prix_unitaire'] as const)
+        expect(lu[cle]).toEqual(fiches[i][cle]);
+    });
+    expect(r.fiches[0].montant_total).toBe(25);
+  });
+
+  it('decodes UTF-8 strictly and refuses other encodings', () => {
+    expect(decoderUtf8(new TextEncoder().encode('\uFEFFDépôt'))).toBe('Dépôt');
+    expect(decoderUtf8(new Uint8Array([0x44, 0xe9, 0x70]))).toBeNull();
+  });
+});

@@ -1,0 +1,71 @@
+import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
+import { argentAffichage } from './argent';
+
+const COLLATION = new Intl.Collator('fr');
+const DATE = /^(\d{2})\/(\d{2})\/(\d{4})$/;
+
+type Genre = 'nombre' | 'date' | 'texte';
+
+function genreColonne(module: Pick<ModuleEspace, 'champs'>, cle: string): Genre {
+  const champ = champDe(module, cle);
+  if (!champ) return 'texte';
+  if (argentAffichage(champ) || champ.type === 'entier' || champ.type === 'decimal') return 'nombre';
+  if (champ.type === 'date') return 'date';
+  return 'texte';
+}
+
+function texte(v: unknown): string {
+  return v === null || v === undefined ? '' : String(v);
+}
+
+function nombre(v: unknown): number {
+  if (v === null || v === undefined || v === '') return 0;
+  const n = typeof v === 'number' ? v : Number(v);
+  // A value that is not a number would break the order's consistency; it sorts as 0 like an empty one.
+  return Number.isFinite(n) ? n : 0;
+}
+
+/** Sort key of a date column: JJ/MM/AAAA becomes AAAA-MM-JJ, other values stay as text. */
+export function cleDate(v: unknown): string {
+  const t = texte(v);
+  const m = DATE.exec(t);
+  return m ? `${m[3]}-${m[2]}-${m[1]}` : t;
+}
+
+/**
+ * Sorts by the column's type: numbers (money and whole/decimal), dates through their sort key,
+ * French collation otherwise. Without a column the load order stays; equal values keep it too.
+ */
+export function trierFiches(
+  fiches: readonly Fiche[],
+  module: Pick<ModuleEspace, 'champs'>,
+  colonne: string | null,
+  sens: SensTri,
+): Fiche[] {
+  if (!colonne) return fiches.slice();
+  const facteur = sens === 'asc' ? 1 : -1;
+  const genre = genreColonne(module, colonne);
+  // Keys are computed once per record rather than once per comparison.
+  const indices = fiches.map((_, i) => i);
+  if (genre === 'nombre') {
+    const cles = fiches.map((f) => nombre(f[colonne]));
+    indices.sort((a, b) => (cles[a] - cles[b]) * facteur || a - b);
+  } else {
+    const cles = fiches.map((f) => (genre === 'date' ? cleDate(f[colonne]) : texte(f[colonne])));
+    const comparer =
+      genre === 'date'
+        ? (x: string, y: string) => (x < y ? -1 : x > y ? 1 : 0)
+        : COLLATION.compare;
+    indices.sort((a, b) => comparer(cles[a], cles[b]) * facteur || a - b);
+  }
+  return indices.map((i) => fiches[i]);
+}
+
+/** Header activation: the current column reverses its direction, another column starts ascending. */
+export function basculerTri(
+  actuel: { colonne: string | null; sens: SensTri },
+  cle: string,
+): { colonne: string; sens: SensTri } {
+  if (actuel.colonne === cle) return { colonne: cle, sens: actuel.sens === 'asc' ? 'desc' : 'asc' };
+  return { colonne: cle, sens: 'asc' };
+}
