@@ -1,0 +1,76 @@
+/** The set-up screen's draft, kept in local storage so a restart reopens it where it was (never the PIN). */
+
+export const CLE_BROUILLON = 'zelvar-assistant-draft-v1';
+
+export interface BrouillonInstallation {
+  etape: 1 | 2;
+  identifiant: string;
+  nomOrganisme: string;
+  paysCode: string;
+  villeSignature: string;
+  signataireNom: string;
+  signataireFonction: string;
+}
+
+export const BROUILLON_INITIAL: Readonly<BrouillonInstallation> = Object.freeze({
+  etape: 1,
+  identifiant: 'proprietaire',
+  nomOrganisme: '',
+  paysCode: 'CG',
+  villeSignature: 'Brazzaville',
+  signataireNom: '',
+  signataireFonction: 'Le Directeur',
+});
+
+type Stockage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
+function stockageLocal(): Stockage | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+const CHAMPS_TEXTE = ['identifiant', 'nomOrganisme', 'paysCode', 'villeSignature', 'signataireNom', 'signataireFonction'] as const;
+
+/** The stored draft over the initial values; wrong-typed properties and unreadable drafts are ignored. */
+export function lireBrouillon(stockage: Stockage | null = stockageLocal()): BrouillonInstallation {
+  const brouillon: BrouillonInstallation = { ...BROUILLON_INITIAL };
+  let lu: unknown;
+  try {
+    const texte = stockage?.getItem(CLE_BROUILLON);
+    if (!texte) return brouillon;
+    lu = JSON.parse(texte);
+  } catch {
+    return brouillon;
+  }
+  if (!lu || typeof lu !== 'object') return brouillon;
+  const source = lu as Record<string, unknown>;
+  if (source.etape === 1 || source.etape === 2) brouillon.etape = source.etape;
+  for (const cle of CHAMPS_TEXTE) {
+    const valeur = source[cle];
+    if (typeof valeur === 'string') brouillon[cle] = valeur;
+  }
+  return brouillon;
+}
+
+export function ecrireBrouillon(brouillon: BrouillonInstallation, stockage: Stockage | null = stockageLocal()): void {
+  const { etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction } = brouillon;
+  try {
+    stockage?.setItem(
+      CLE_BROUILLON,
+      JSON.stringify({ etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction }),
+    );
+  } catch {
+    // Storage full or refused: the draft is a convenience, the set-up goes on without it.
+  }
+}
+
+export function effacerBrouillon(stockage: Stockage | null = stockageLocal()): void {
+  try {
+    stockage?.removeItem(CLE_BROUILLON);
+  } catch {
+    // Nothing to remove.
+  }
+}

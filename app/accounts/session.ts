@@ -1,0 +1,53 @@
+import { type Compte, enOrdreDeCle } from './compte';
+
+/** The signed-in account of a window: session storage, so it survives a reload but not a restart. */
+export const CLE_SESSION = 'zelvar-session-uid';
+
+type Stockage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
+function stockageSession(): Stockage | null {
+  try {
+    return globalThis.sessionStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function lireSessionUid(stockage: Stockage | null = stockageSession()): string | null {
+  try {
+    return stockage?.getItem(CLE_SESSION) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function ecrireSessionUid(id: string, stockage: Stockage | null = stockageSession()): void {
+  try {
+    stockage?.setItem(CLE_SESSION, id);
+  } catch {
+    // Without session storage the session simply does not survive a reload.
+  }
+}
+
+export function effacerSessionUid(stockage: Stockage | null = stockageSession()): void {
+  try {
+    stockage?.removeItem(CLE_SESSION);
+  } catch {
+    // Nothing stored, nothing to remove.
+  }
+}
+
+export const RAISON_DEMARRAGE = 'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';
+
+export type DecisionDemarrage =
+  | { etat: 'installation' }
+  | { etat: 'connecte'; compte: Compte }
+  | { etat: 'verrouille'; compte: Compte; raison: string };
+
+/** What start-up shows on the owner's installation, from the accounts and this window's session identity. */
+export function decisionDemarrage(comptes: readonly Compte[], sessionUid: string | null): DecisionDemarrage {
+  if (comptes.length === 0) return { etat: 'installation' };
+  const ouvert = sessionUid ? comptes.find((c) => c.id === sessionUid && c.actif === true) : undefined;
+  if (ouvert) return { etat: 'connecte', compte: ouvert };
+  return { etat: 'verrouille', compte: enOrdreDeCle(comptes)[0], raison: RAISON_DEMARRAGE };
+}
