@@ -14,7 +14,7 @@ export function octetsEnHex(octets: Uint8Array): string {
 }
 
 /** Reads hex two characters per byte; anything else is refused rather than silently truncated. */
-export function hexEnOctets(hex: string): Uint8Array {
+export function hexEnOctets(hex: string): Uint8Array<ArrayBuffer> {
   if (hex.length % 2 !== 0 || !/^[0-9a-fA-F]*$/.test(hex)) {
     throw new Error('Sel hexadécimal invalide.');
   }
