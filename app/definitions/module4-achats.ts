@@ -1,0 +1,96 @@
+import { documentA4 } from './communs';
+import { aujourdhui, numerotationCode } from './generateurs';
+import { compterStatut, compterTout, sommeHorsAnnulees } from './indicateurs';
+import { nombre, positif } from './nombres';
+import type { DefinitionModule } from './types';
+
+export const MODULE_ACHATS: DefinitionModule = {
+  id: 'module4',
+  nom: 'Approvisionnements grossistes et fournisseurs',
+  nomCourt: 'Achats & Livraisons',
+  icone: 'document',
+  table: 'achats_grossistes',
+  objetCentral: "Bon d'approvisionnement",
+  champs: [
+    { cle: 'numero_achat', libelle: 'N° bon achat', type: 'texte', obligatoire: true, court: true, auto: numerotationCode('ACH') },
+    { cle: 'date_achat', libelle: 'Date réception', type: 'date', obligatoire: true, court: true, auto: aujourdhui },
+    { cle: 'fournisseur', libelle: 'Grossiste / Cimenterie / Dépôt', type: 'texte', obligatoire: true },
+    { cle: 'telephone', libelle: 'Téléphone', type: 'texte', court: true },
+    { cle: 'code_stock', libelle: 'Stock livré', type: 'reference', obligatoire: true, court: true, reference: 'stocks_quincaillerie' },
+    { cle: 'quantite', libelle: 'Quantité', type: 'entier', obligatoire: true, court: true },
+    { cle: 'prix_unitaire', libelle: 'Prix unitaire', type: 'montant', obligatoire: true, court: true },
+    {
+      cle: 'montant_total',
+      libelle: 'Total achat',
+      type: 'calcule',
+      court: true,
+      calcule: (f) => positif(nombre(f.quantite) * nombre(f.prix_unitaire)),
+    },
+    { cle: 'montant_verse', libelle: 'Payé comptant', type: 'montant', obligatoire: true, court: true },
+    {
+      cle: 'reste_a_payer',
+      libelle: 'Reste dû',
+      type: 'calcule',
+      court: true,
+      calcule: (f) => positif(positif(nombre(f.quantite) * nombre(f.prix_unitaire)) - nombre(f.montant_verse)),
+    },
+    {
+      cle: 'statut',
+      libelle: 'Règlement',
+      type: 'statut',
+      obligatoire: true,
+      court: true,
+      options: ['Payé comptant', 'Acompte versé', 'Crédit grossiste'],
+    },
+    { cle: 'observations', libelle: 'Camion & bordereau', type: 'textarea' },
+  ],
+  colonnes: ['numero_achat', 'date_achat', 'fournisseur', 'code_stock', 'quantite', 'montant_total'],
+  triDefaut: { colonne: 'date_achat', sens: 'desc' },
+  indicateurs: [
+    { libelle: 'Total achats grossistes', formule: sommeHorsAnnulees('montant_total'), estMontant: true },
+    { libelle: 'Reste dû fournisseurs', formule: sommeHorsAnnulees('reste_a_payer'), estMontant: true },
+    { libelle: 'Bons payés comptant', formule: compterStatut('Payé comptant'), estMontant: false },
+    { libelle: 'Total livraisons', formule: compterTout, estMontant: false },
+  ],
+  documents: [documentA4('bon-appro-quincaillerie-a4', "Bon d'approvisionnement grossistes et réception stock A4")],
+  // Telephone numbers are fictional Congo-Brazzaville mobile numbers.
+  exemples: [
+    {
+      numero_achat: 'ACH-FRL-201',
+      date_achat: '28/11/2026',
+      fournisseur: 'Dépôt Cimentier Central (Zone Industrielle)',
+      telephone: '+242 06 512 34 87',
+      code_stock: 'STK-FRL-001',
+      quantite: 100,
+      prix_unitaire: 4300,
+      montant_verse: 430000,
+      statut: 'Payé comptant',
+      observations: 'Livraison camion 5 tonnes déchargée à 08h15 ; 0 sac déchiré.',
+    },
+    {
+      numero_achat: 'ACH-FRL-202',
+      date_achat: '29/11/2026',
+      fournisseur: 'Métal & Visserie Import',
+      telephone: '+242 06 638 21 45',
+      code_stock: 'STK-FRL-002',
+      quantite: 12,
+      prix_unitaire: 19500,
+      montant_verse: 150000,
+      statut: 'Acompte versé',
+      observations: 'Reliquat de 84 000 FCFA payable à 15 jours sur bordereau BL-884.',
+    },
+    {
+      numero_achat: 'ACH-FRL-203',
+      date_achat: '29/11/2026',
+      fournisseur: 'Comptoir Plomberie & PVC Afrique',
+      telephone: '+242 06 774 90 12',
+      code_stock: 'STK-FRL-003',
+      quantite: 30,
+      prix_unitaire: 3200,
+      montant_verse: 96000,
+      statut: 'Payé comptant',
+      observations: 'Tuyaux contrôlés un par un, manchons et joints conformes.',
+    },
+  ],
+  parametres: [],
+};

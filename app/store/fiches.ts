@@ -1,0 +1,72 @@
+import type { Fiche } from '../definitions/types';
+import { base } from './base';
+import { executer } from './erreurs';
+import { ajouterJournal } from './journal';
+import { ecrireListeTombstones, fusionnerListes, lireListeTombstones } from './tombstones';
+import type { FicheStockee } from './types';
+import { nouvelUuid } from './uuid';
+
+function identifiant(valeur: unknown): string | undefined {
+  if (valeur === undefined || valeur === null || valeur === '') return undefined;
+  return String(valeur);
+}
+
+/**
+ * The single write path for business records: idempotent by `op_uuid`, versioned, journaled and
+ * cancelling any tombstone of the record, all in one transaction. A training save touches neither
+ * journal nor tombstones.
+ */
+export function enregistrerFiche(
+  table: string,
+  fiche: Fiche,
+  utilisateur: string,
+  formation = false,
+): Promise<FicheStockee> {
+  return executer(() => {
+    const db = base();
+    const tableFiches = db.tableModule(table);
+    const maintenant = new Date().toISOString();
+    const id = identifiant(fiche.id) ?? nouvelUuid();
+    const opUuid = identifiant(fiche.op_uuid) ?? nouvelUuid();
+    return db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
+      const stockee = await tableFiches.get(id);
+      if (stockee && stockee.op_uuid === opUuid) return stockee;
+      const version = (typeof stockee?.version_enregistrement === 'number' ? stockee.version_enregistrement : 0) + 1;
+      const nouvelle: FicheStockee = {
+        ...stockee,
+        ...fiche,
+        id,
+        op_uuid: opUuid,
+        version_enregistrement: version,
+        cree_le: stockee?.cree_le ?? maintenant,
+        modifie_le: maintenant,
+        est_formation: formation,
+      };
+      await tableFiches.put(nouvelle);
+      if (!formation) {
+        const tombstones = await lireListeTombstones();
+        const restants = tombstones.filter((t) => !(t.table === table && t.id === id));
+        if (restants.length !== tombstones.length) await ecrireListeTombstones(restants);
+        await ajouterJournal(utilisateur, stockee ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, `version=${version}`);
+      }
+      return nouvelle;
+    });
+  });
+}
+
+/** The single delete path: tombstones every id given and journals the count given. */
+export function supprimerFiches(table: string, ids: readonly string[], utilisateur: string): Promise<number> {
+  return executer(async () => {
+    const db = base();
+    const tableFiches = db.tableModule(table);
+    if (ids.length === 0) return 0;
+    const maintenant = new Date().toISOString();
+    await db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
+      await tableFiches.bulkDelete([...ids]);
+      const nouvelles = ids.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
+      await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
+      await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`);
+    });
+    return ids.length;
+  });
+}

@@ -1,0 +1,48 @@
+/** The record store and audit journal: every other module imports them from here. */
+export { base, ouvrirBase, fermerBase, supprimerBase, BaseFerrolia, type Durabilite } from './base';
+export { NOM_BASE, nomBase, indexModule, schemaVersion1 } from './schema';
+export { ErreurStockage } from './erreurs';
+export { nouvelUuid } from './uuid';
+export {
+  CLES_ENVELOPPE,
+  type CompteStocke,
+  type EnregistrementCle,
+  type Enveloppe,
+  type FicheStockee,
+  type ProgressionStockee,
+  type ResultatRestauration,
+  type Tombstone,
+} from './types';
+export { enregistrerFiche, supprimerFiches } from './fiches';
+export {
+  lireTombstones,
+  fusionnerTombstones,
+  appliquerTombstones,
+  fusionnerListes,
+  CLE_TOMBSTONES,
+  TAILLE_MAX_TOMBSTONES,
+} from './tombstones';
+export { genererExemples, effacerExemples } from './exemples';
+export { restaurerTables } from './restauration';
+export {
+  lireFiche,
+  lireTable,
+  ecrireFiche,
+  lireComptes,
+  lireCompte,
+  ecrireCompte,
+  lireParametre,
+  ecrireParametre,
+  lireMeta,
+  ecrireMeta,
+} from './lectures';
+export { ajouterJournal, verifierJournal, lireJournalRecent, TAILLE_JOURNAL_RECENT } from './journal';
+export {
+  ACTIONS_JOURNAL,
+  HASH_INITIAL,
+  empreinteEntree,
+  verifierChaine,
+  type ActionJournal,
+  type EntreeJournal,
+  type ResultatVerification,
+} from './journal-chaine';

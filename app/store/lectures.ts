@@ -1,0 +1,55 @@
+import { base } from './base';
+import { executer } from './erreurs';
+import type { CompteStocke, FicheStockee } from './types';
+
+/** Plain reads and writes: no versioning, journal or tombstone. */
+
+export function lireFiche(table: string, id: string): Promise<FicheStockee | undefined> {
+  return executer(() => base().tableModule(table).get(id));
+}
+
+/** A whole module table; lists filter and sort in memory. */
+export function lireTable(table: string): Promise<FicheStockee[]> {
+  return executer(() => base().tableModule(table).toArray());
+}
+
+/** Puts a record exactly as given (conflict resolution and sync merge). */
+export function ecrireFiche(table: string, fiche: FicheStockee): Promise<void> {
+  return executer(async () => {
+    await base().tableModule(table).put(fiche);
+  });
+}
+
+export function lireComptes<T extends CompteStocke = CompteStocke>(): Promise<T[]> {
+  return executer(async () => (await base().comptes.toArray()) as T[]);
+}
+
+export function lireCompte<T extends CompteStocke = CompteStocke>(id: string): Promise<T | undefined> {
+  return executer(async () => (await base().comptes.get(id)) as T | undefined);
+}
+
+export function ecrireCompte(compte: CompteStocke): Promise<void> {
+  return executer(async () => {
+    await base().comptes.put(compte);
+  });
+}
+
+export function lireParametre<V = unknown>(cle: string): Promise<V | undefined> {
+  return executer(async () => (await base().parametres.get(cle))?.valeur as V | undefined);
+}
+
+export function ecrireParametre(cle: string, valeur: unknown): Promise<void> {
+  return executer(async () => {
+    await base().parametres.put({ cle, valeur });
+  });
+}
+
+export function lireMeta<V = unknown>(cle: string): Promise<V | undefined> {
+  return executer(async () => (await base().meta.get(cle))?.valeur as V | undefined);
+}
+
+export function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
+  return executer(async () => {
+    await base().meta.put({ cle, valeur });
+  });
+}

@@ -1,0 +1,57 @@
+import type { Fiche } from '../definitions/types';
+
+/** The seven properties every business record carries besides its fields. */
+export interface Enveloppe {
+  id: string;
+  op_uuid: string;
+  version_enregistrement: number;
+  cree_le: string;
+  modifie_le: string;
+  est_exemple?: boolean;
+  est_formation: boolean;
+}
+
+/** The envelope key set: field-by-field comparisons of two versions leave these out. */
+export const CLES_ENVELOPPE: readonly string[] = Object.freeze([
+  'id',
+  'op_uuid',
+  'version_enregistrement',
+  'cree_le',
+  'modifie_le',
+  'est_exemple',
+  'est_formation',
+]);
+
+export type FicheStockee = Fiche & Enveloppe;
+
+/** The memory of a deletion, carried by sync packages. */
+export interface Tombstone {
+  table: string;
+  id: string;
+  deleted_at: string;
+  deleted_by: string;
+}
+
+/** Records of `parametres` and `meta`. */
+export interface EnregistrementCle<V = unknown> {
+  cle: string;
+  valeur: V;
+}
+
+/** What the store needs of an account; the account module owns the full shape. */
+export interface CompteStocke {
+  id: string;
+  [cle: string]: unknown;
+}
+
+/** A record of the `formation` table; the training module owns the full shape. */
+export interface ProgressionStockee {
+  id: string;
+  [cle: string]: unknown;
+}
+
+export interface ResultatRestauration {
+  tablesRestaurees: number;
+  lignesRestaurees: number;
+  structure?: Record<string, unknown>;
+}
