@@ -48,3 +48,4 @@ export {
   type DemandeProprietaire,
   creerProprietaire,
 } from './proprietaire';
+export { lireComptesInstallation, lireProfil, depotInstallation } from './depot';

@@ -17,6 +17,8 @@ export function verifierSaisieInstallation(identifiant: string, pin: string): st
 
 /** The store operations owner creation needs. */
 export interface DepotInstallation {
+  /** Runs the writes as one unit: all of them or none. */
+  executer<T>(ecritures: () => Promise<T>): Promise<T>;
   mettreCompte(compte: Compte): Promise<unknown>;
   mettreParametre(cle: string, valeur: unknown): Promise<unknown>;
   ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<unknown>;
@@ -53,8 +55,10 @@ export async function creerProprietaire(
     actif: true,
     cree_le: maintenant().toISOString(),
   };
-  await depot.mettreCompte(compte);
-  await depot.mettreParametre(CLE_PROFIL, profil);
-  await depot.ajouterJournal(nom, 'INITIALISATION', 'appareil_maitre', profil.nomOrganisme);
+  await depot.executer(async () => {
+    await depot.mettreCompte(compte);
+    await depot.mettreParametre(CLE_PROFIL, profil);
+    await depot.ajouterJournal(nom, 'INITIALISATION', 'appareil_maitre', profil.nomOrganisme);
+  });
   return compte;
 }
