@@ -1,0 +1,234 @@
+/**
+ * The dual date input: a JJ/MM/AAAA box with automatic slashes beside a calendar pop-up, which can
+ * itself hand over to the platform's date picker. The text always comes from the owner.
+ */
+import { useEffect, useRef, useState, type ChangeEvent, type FocusEvent } from 'react';
+import { BlocChamp, type PlaceChamp } from './BlocChamp';
+import { CalendrierDate } from './CalendrierDate';
+import {
+  MESSAGE_DATE_OBLIGATOIRE,
+  aujourdhuiTexte,
+  composerDateTexte,
+  isoVersDateTexte,
+  masquerDate,
+  segmentSousCurseur,
+  validerDate,
+  verifierDateEnSaisie,
+  type ResultatDate,
+} from './dates';
+import { EVENEMENT_FERMER_CALENDRIER, signalerCalendrierOuvert } from './fermetureCalendrier';
+import { Icone } from './Icone';
+import { libelleChamp } from './libelles';
+
+export interface ChampDateProps extends PlaceChamp {
+  /** Field key, prefixed with "qa-" in the quick-create dialog. */
+  id: string;
+  /** Full label of the field. */
+  libelle: string;
+  valeur: string;
+  obligatoire?: boolean;
+  erreurExterne?: string | null;
+  onChange: (texte: string) => void;
+}
+
+const DOUBLE_TOUCHER_MS = 320;
+
+const messageDe = (r: ResultatDate): string | null => (r.valide ? null : (r.erreur ?? null));
+
+function jourMoisAnnee(texte: string): { jour: number; mois: number; annee: number } | null {
+  const iso = validerDate(texte).iso;
+  if (!iso) return null;
+  const [annee, mois, jour] = iso.split('-').map(Number);
+  return { jour, mois, annee };
+}
+
+export function ChampDate({
+  id,
+  libelle,
+  valeur,
+  obligatoire = false,
+  erreurExterne = null,
+  onChange,
+  ...place
+}: ChampDateProps) {
+  const [erreur, setErreur] = useState<string | null>(null);
+  const [ouvert, setOuvert] = useState(false);
+  const [affiche, setAffiche] = useState({ mois: 0, annee: 2000 });
+  const racine = useRef<HTMLDivElement>(null);
+  const boite = useRef<HTMLInputElement>(null);
+  const bouton = useRef<HTMLButtonElement>(null);
+  const selecteur = useRef<HTMLInputElement>(null);
+  const dernierToucher = useRef(0);
+
+  const libelles = libelleChamp({ cle: id, libelle, type: 'date', obligatoire });
+  const texte = valeur ?? '';
+
+  // While open: Escape, a press outside the widget or the shell's back request close the pop-up.
+  useEffect(() => {
+    if (!ouvert) return undefined;
+    const liberer = signalerCalendrierOuvert();
+    const fermer = () => setOuvert(false);
+    const touche = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') {
+        fermer();
+        bouton.current?.focus();
+      }
+    };
+    const pression = (e: MouseEvent) => {
+      if (racine.current && !racine.current.contains(e.target as Node)) fermer();
+    };
+    document.addEventListener('keydown', touche);
+    document.addEventListener('mousedown', pression);
+    window.addEventListener(EVENEMENT_FERMER_CALENDRIER, fermer);
+    return () => {
+      liberer();
+      document.removeEventListener('keydown', touche);
+      document.removeEventListener('mousedown', pression);
+      window.removeEventListener(EVENEMENT_FERMER_CALENDRIER, fermer);
+    };
+  }, [ouvert]);
+
+  const prereglerSelecteur = (iso: string | undefined) => {
+    if (iso && selecteur.current) selecteur.current.value = iso;
+  };
+
+  const adopter = (nouveau: string) => {
+    const r = validerDate(nouveau);
+    setErreur(messageDe(r));
+    onChange(nouveau);
+    prereglerSelecteur(r.iso);
+    setOuvert(false);
+  };
+
+  const saisir = (e: ChangeEvent<HTMLInputElement>) => {
+    const masque = masquerDate(e.target.value);
+    onChange(masque);
+    setErreur(messageDe(verifierDateEnSaisie(masque, obligatoire)));
+  };
+
+  const quitter = (e: FocusEvent<HTMLInputElement>) => {
+    const t = e.currentTarget.value;
+    if (t.trim() === '') setErreur(obligatoire ? MESSAGE_DATE_OBLIGATOIRE : null);
+    else setErreur(messageDe(validerDate(t)));
+  };
+
+  const selectionnerSegment = (element: HTMLInputElement) => {
+    const [debut, fin] = segmentSousCurseur(element.selectionStart ?? 0);
+    element.setSelectionRange(debut, fin);
+  };
+
+  const basculer = () => {
+    const r = validerDate(texte);
+    prereglerSelecteur(r.iso);
+    const date = jourMoisAnnee(texte);
+    const maintenant = new Date();
+    setAffiche(
+      date ? { mois: date.mois - 1, annee: date.annee } : { mois: maintenant.getMonth(), annee: maintenant.getFullYear() },
+    );
+    setOuvert((o) => !o);
+  };
+
+  const systeme = () => {
+    const el = selecteur.current;
+    if (!el) return;
+    try {
+      if (typeof el.showPicker === 'function') {
+        el.showPicker();
+        return;
+      }
+    } catch {
+      // Some platforms refuse the programmatic picker; activating the element is the fallback.
+    }
+    el.click();
+  };
+
+  const erreurAffichee = erreur || erreurExterne || null;
+  const idErreur = `erreur-date-${id}`;
+
+  return (
+    <BlocChamp {...place} className="zelvar-champ-date">
+      <div ref={racine} className="zelvar-date">
+        <label htmlFor={`champ-${id}`} title={libelles.tooltip} className="zelvar-champ-label">
+          {libelles.label}
+          {obligatoire ? ' *' : ''}
+        </label>
+        <div className="zelvar-date-boite">
+          <input
+            ref={boite}
+            id={`champ-${id}`}
+            data-testid={`champ-${id}`}
+            type="text"
+            value={texte}
+            placeholder="JJ/MM/AAAA"
+            inputMode="numeric"
+            autoComplete="off"
+            maxLength={10}
+            aria-invalid={erreurAffichee !== null}
+            aria-describedby={erreurAffichee !== null ? idErreur : undefined}
+            onChange={saisir}
+            onBlur={quitter}
+            onDoubleClick={(e) => selectionnerSegment(e.currentTarget)}
+            onTouchEnd={(e) => {
+              const element = e.currentTarget;
+              const maintenant = Date.now();
+              if (maintenant - dernierToucher.current < DOUBLE_TOUCHER_MS) {
+                setTimeout(() => selectionnerSegment(element), 0);
+              }
+              dernierToucher.current = maintenant;
+            }}
+          />
+          <button
+            ref={bouton}
+            type="button"
+            className="zelvar-date-bouton"
+            data-testid={`calendrier-${id}`}
+            title="Choisir dans le calendrier (sélection directe année / décennie)"
+            aria-label={`Ouvrir le calendrier pour ${libelle}`}
+            aria-haspopup="dialog"
+            aria-expanded={ouvert}
+            onClick={basculer}
+          >
+            <Icone nom="calendrier" taille={18} />
+          </button>
+          <input
+            ref={selecteur}
+            type="date"
+            className="zelvar-date-systeme"
+            data-testid={`datepicker-${id}`}
+            tabIndex={-1}
+            aria-hidden="true"
+            onChange={(e) => {
+              if (e.target.value !== '') adopter(isoVersDateTexte(e.target.value));
+            }}
+          />
+        </div>
+        {ouvert && (
+          <CalendrierDate
+            id={id}
+            libelle={libelle}
+            mois={affiche.mois}
+            annee={affiche.annee}
+            choisie={jourMoisAnnee(texte)}
+            onNaviguer={(mois, annee) => setAffiche({ mois, annee })}
+            onChoisirJour={(jour) => adopter(composerDateTexte(jour, affiche.mois + 1, affiche.annee))}
+            onAujourdhui={() => {
+              setErreur(null);
+              onChange(aujourdhuiTexte());
+              setOuvert(false);
+            }}
+            onSysteme={systeme}
+            onFermer={() => {
+              setOuvert(false);
+              bouton.current?.focus();
+            }}
+          />
+        )}
+        {erreurAffichee !== null && (
+          <div id={idErreur} data-testid={idErreur} className="zelvar-champ-erreur">
+            {erreurAffichee}
+          </div>
+        )}
+      </div>
+    </BlocChamp>
+  );
+}

@@ -1,0 +1,196 @@
+/**
+ * The entry widget of one field, chosen by its type, with its label, hint and error. Forms hand in
+ * the value and receive the new one; the widget keeps no value of its own (number boxes keep the
+ * typed text only while they have the focus).
+ */
+import { useState, type ReactNode } from 'react';
+import { BlocChamp, type PlaceChamp } from './BlocChamp';
+import { DEVISE_PAR_DEFAUT, type ChampRendu } from './champ';
+import { ChampDate } from './ChampDate';
+import { estCleTelephone, libelleChamp, type LibelleChamp } from './libelles';
+import { afficherNombre, analyserNombre, formaterMontant } from './nombres';
+import { texteValeur } from './affichage';
+
+export interface ChampSaisieProps extends PlaceChamp {
+  champ: ChampRendu;
+  valeur: unknown;
+  onChange: (valeur: unknown) => void;
+  /** Installation currency label. */
+  devise?: string;
+  /** Error from the form's validation. */
+  erreur?: string | null;
+  /** Quick-create dialog: ids prefixed "qa-", no empty list entry, no hints. */
+  rapide?: boolean;
+  /** Main labels of the referenced records, offered as suggestions. */
+  suggestions?: readonly string[];
+  /** The "+" of a reference field: create the referenced record on the spot. */
+  onCreationRapide?: () => void;
+}
+
+function Etiquette({ id, libelles, obligatoire, rapide }: {
+  id: string;
+  libelles: LibelleChamp;
+  obligatoire: boolean;
+  rapide: boolean;
+}) {
+  return (
+    <label htmlFor={id} title={libelles.tooltip} className="zelvar-champ-label">
+      {libelles.label}
+      {obligatoire ? ' *' : ''}
+      {!rapide && (
+        <span className="zelvar-champ-aide-marque" title={libelles.hint} aria-hidden="true">
+          ?
+        </span>
+      )}
+    </label>
+  );
+}
+
+function BoiteNombre({ id, champ, valeur, onChange, titre, placeholder, invalide }: {
+  id: string;
+  champ: ChampRendu;
+  valeur: unknown;
+  onChange: (v: number | '') => void;
+  titre: string;
+  placeholder: string;
+  invalide: boolean;
+}) {
+  // The typed text while focused, so that "12," or "-" survive until the next digit.
+  const [brouillon, setBrouillon] = useState<string | null>(null);
+  const decimales = champ.type === 'decimal';
+  const stocke = valeur === undefined || valeur === null ? '' : valeur;
+  const brouillonAJour = brouillon !== null && analyserNombre(brouillon, decimales) === stocke;
+  const texte = brouillonAJour ? brouillon : afficherNombre(valeur, champ.type, brouillon !== null);
+  return (
+    <input
+      id={id}
+      data-testid={id}
+      type="text"
+      className={champ.type === 'entier' || champ.type === 'decimal' ? 'zelvar-nombre' : 'zelvar-montant'}
+      inputMode={decimales ? 'decimal' : 'numeric'}
+      autoComplete="off"
+      title={titre}
+      placeholder={placeholder}
+      aria-invalid={invalide}
+      value={texte}
+      onFocus={() => setBrouillon(afficherNombre(valeur, champ.type, true))}
+      onBlur={() => setBrouillon(null)}
+      onChange={(e) => {
+        setBrouillon(e.target.value);
+        onChange(analyserNombre(e.target.value, decimales));
+      }}
+    />
+  );
+}
+
+export function ChampSaisie({
+  champ,
+  valeur,
+  onChange,
+  devise = DEVISE_PAR_DEFAUT,
+  erreur = null,
+  rapide = false,
+  suggestions = [],
+  onCreationRapide,
+  ...place
+}: ChampSaisieProps) {
+  const cleId = `${rapide ? 'qa-' : ''}${champ.cle}`;
+  const obligatoire = champ.obligatoire === true;
+
+  if (champ.type === 'date') {
+    return (
+      <ChampDate
+        {...place}
+        id={cleId}
+        libelle={champ.libelle}
+        valeur={texteValeur(valeur)}
+        obligatoire={obligatoire}
+        erreurExterne={erreur}
+        onChange={onChange}
+      />
+    );
+  }
+
+  const libelles = libelleChamp(champ, devise);
+  const id = `champ-${cleId}`;
+  const invalide = Boolean(erreur);
+  const commun = {
+    id,
+    'data-testid': id,
+    title: libelles.hint,
+    placeholder: libelles.placeholder,
+    'aria-invalid': invalide,
+  };
+  const texte = texteValeur(valeur);
+  let boite: ReactNode;
+
+  switch (champ.type) {
+    case 'textarea':
+      boite = <textarea {...commun} value={texte} onChange={(e) => onChange(e.target.value)} />;
+      break;
+    case 'select':
+    case 'statut':
+      boite = (
+        <select id={id} data-testid={id} title={libelles.hint} aria-invalid={invalide} value={texte}
+          onChange={(e) => onChange(e.target.value)}>
+          {!rapide && <option value="">Sélectionner...</option>}
+          {/* A stored value that is no longer an option stays visible rather than being silently replaced. */}
+          {texte !== '' && !(champ.options ?? []).includes(texte) && <option value={texte}>{texte}</option>}
+          {(champ.options ?? []).map((o) => (
+            <option key={o} value={o}>{o}</option>
+          ))}
+        </select>
+      );
+      break;
+    case 'montant':
+    case 'entier':
+    case 'decimal':
+      boite = (
+        <BoiteNombre id={id} champ={champ} valeur={valeur} onChange={onChange} titre={libelles.hint}
+          placeholder={libelles.placeholder} invalide={invalide} />
+      );
+      break;
+    case 'calcule':
+      boite = (
+        <input {...commun} type="text" readOnly className="zelvar-calcule"
+          value={typeof valeur === 'number' && Number.isFinite(valeur) ? formaterMontant(valeur, devise) : texte} />
+      );
+      break;
+    case 'reference':
+      boite = (
+        <div className="zelvar-reference">
+          <input {...commun} type="text" autoComplete="off" list={`suggestions-${cleId}`} value={texte}
+            onChange={(e) => onChange(e.target.value)} />
+          <datalist id={`suggestions-${cleId}`}>
+            {suggestions.map((s) => (
+              <option key={s} value={s} />
+            ))}
+          </datalist>
+          {onCreationRapide && (
+            <button type="button" className="zelvar-reference-plus" data-testid={`creation-rapide-${cleId}`}
+              title={`Créer « ${libelles.labelComplet} »`} aria-label={`Créer « ${libelles.labelComplet} »`}
+              onClick={onCreationRapide}>
+              +
+            </button>
+          )}
+        </div>
+      );
+      break;
+    default: {
+      const telephone = champ.type === 'texte' && estCleTelephone(champ.cle);
+      boite = (
+        <input {...commun} type={telephone ? 'tel' : 'text'} inputMode={telephone ? 'tel' : undefined}
+          value={texte} onChange={(e) => onChange(e.target.value)} />
+      );
+    }
+  }
+
+  return (
+    <BlocChamp {...place} className={`zelvar-champ-${champ.type}`}>
+      <Etiquette id={id} libelles={libelles} obligatoire={obligatoire} rapide={rapide} />
+      {boite}
+      {!rapide && <div className="zelvar-champ-aide">{libelles.hint}</div>}
+      {erreur ? <div className="zelvar-champ-erreur" data-testid={`erreur-${cleId}`}>{erreur}</div> : null}
+    </BlocChamp>
+  );
+}

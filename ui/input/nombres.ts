@@ -1,0 +1,60 @@
+/** Money and number boxes: the one amount format of the system, and the display/parsing of number boxes. */
+import { DEVISE_PAR_DEFAUT, type TypeChamp } from './champ';
+
+const ESPACE_INSECABLE = '\u00A0';
+const ESPACE_FINE_INSECABLE = '\u202F';
+
+/** A stored value as a number; anything that is not one (missing, empty, text, infinite) counts as 0. */
+export function enNombre(valeur: unknown): number {
+  let n = Number.NaN;
+  if (typeof valeur === 'number') n = valeur;
+  else if (typeof valeur === 'string' && valeur.trim() !== '') n = Number(valeur.trim());
+  return Number.isFinite(n) ? n : 0;
+}
+
+/** Digits of a whole non-negative number, grouped by three from the right. */
+function grouper(entier: number, separateur: string): string {
+  return BigInt(entier).toString().replace(/\B(?=(\d{3})+(?!\d))/g, separateur);
+}
+
+/**
+ * Whole units, no-break spaces between groups of three, a space and the currency label.
+ * Halves round up (towards positive infinity): -4500.5 gives -4 500.
+ */
+export function formaterMontant(valeur: unknown, devise: string = DEVISE_PAR_DEFAUT): string {
+  const arrondi = Math.floor(enNombre(valeur) + 0.5);
+  const signe = arrondi < 0 ? '-' : '';
+  return `${signe}${grouper(Math.abs(arrondi), ESPACE_INSECABLE)} ${devise.trim() || DEVISE_PAR_DEFAUT}`;
+}
+
+/** A count or other plain number as text (indicators that are not amounts). */
+export function formaterNombre(valeur: unknown): string {
+  return String(enNombre(valeur));
+}
+
+const SANS_ESPACES = /[ \u00A0\u202F]/g;
+
+const formatDecimal = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 4 });
+
+/** What a number box shows: the raw value while it has the focus, the grouped form otherwise. */
+export function afficherNombre(valeur: unknown, type: TypeChamp, aLeFocus: boolean): string {
+  if (valeur === null || valeur === undefined) return '';
+  const texte = String(valeur);
+  if (texte.trim() === '') return '';
+  if (aLeFocus) return texte;
+  const n = Number(texte.replace(SANS_ESPACES, '').replace(',', '.'));
+  if (!Number.isFinite(n)) return texte;
+  if (type === 'decimal') return formatDecimal.format(n).replace(/[\u00A0 ]/g, ESPACE_FINE_INSECABLE);
+  const entier = Math.trunc(Math.abs(n));
+  // A value above -1 truncates to 0, which has no sign.
+  return `${n < 0 && entier !== 0 ? '-' : ''}${grouper(entier, ESPACE_FINE_INSECABLE)}`;
+}
+
+/** The value a number box stores for the typed text: a finite number, or empty text. */
+export function analyserNombre(texte: string, decimalesPermises: boolean): number | '' {
+  const sansEspaces = texte.replace(SANS_ESPACES, '').replace(',', '.');
+  const garde = sansEspaces.replace(decimalesPermises ? /[^0-9.-]/g : /[^0-9-]/g, '');
+  if (garde === '' || garde === '-' || garde === '.' || garde === '-.') return '';
+  const n = Number(garde);
+  return Number.isFinite(n) ? n : '';
+}
