@@ -1,7 +1,13 @@
 import { champDe, type ModuleEspace } from '../types';
-import { argentCompact } from './argent';
+import { estArgentCompact } from '../../input';
 
 const PLACE = 3;
+
+/** Whether a list column holds money by the compact rule (columns and totals of the compact table). */
+export function colonneArgentCompacte(module: Pick<ModuleEspace, 'champs'>, cle: string): boolean {
+  const champ = champDe(module, cle);
+  return champ !== undefined && estArgentCompact(champ);
+}
 
 /**
  * The three data columns of the compact table: the first list column, then ordinary columns,
@@ -12,7 +18,7 @@ export function colonnesCompactes(module: Pick<ModuleEspace, 'champs' | 'colonne
   if (c.length === 0) return [];
   const premiere = c[0];
   const s = c.slice(1).find((k) => champDe(module, k)?.type === 'statut');
-  const m = c.slice(1).find((k) => argentCompact(champDe(module, k)));
+  const m = c.slice(1).find((k) => colonneArgentCompacte(module, k));
   const place = s ? 2 : PLACE;
   const prises = [premiere];
   for (const k of c.slice(1)) {

@@ -27,4 +27,8 @@ export const MODULE_VENTE: ModuleEspace = {
   colonnes: ['numero_facture', 'date_vente', 'nom_client', 'quantite', 'prix_unitaire', 'montant_total'],
   triDefaut: { colonne: 'date_vente', sens: 'desc' },
   indicateurs: [],
+  icone: 'paiement',
+  documents: [],
+  exemples: [],
+  parametres: [],
 };

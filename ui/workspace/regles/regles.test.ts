@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
+import { moduleParId } from '../../../app/definitions';
 import { filtrerFiches, normaliserRecherche, FILTRE_TOUS } from './recherche';
-import { basculerTri, cleDate, trierFiches } from './tri';
+import { basculerTri, trierFiches } from './tri';
 import { colonnesCompactes, enteteCourt } from './colonnesCompactes';
 import { totauxCompacts } from './totaux';
 import { baseIndicateurs, ligneCompte } from './indicateurs';
@@ -80,11 +81,6 @@ describe('sorting by column type', () => {
     expect(trierFiches(fiches, m, null, 'desc')).toEqual(fiches);
   });
 
-  it('turns only complete JJ/MM/AAAA dates into their sort key', () => {
-    expect(cleDate('05/12/2026')).toBe('2026-12-05');
-    expect(cleDate('5/12/2026')).toBe('5/12/2026');
-    expect(cleDate(undefined)).toBe('');
-  });
 
   it.each<[string | null, 'asc' | 'desc', string, string, 'asc' | 'desc']>([
     ['a', 'asc', 'a', 'a', 'desc'],
@@ -210,4 +206,19 @@ describe('count line and indicator base', () => {
 
 it('the fixture module is a real module shape', () => {
   expect(colonnesCompactes(MODULE_VENTE)).toEqual(['numero_facture', 'date_vente', 'prix_unitaire']);
+});
+
+describe('compact columns of the five modules', () => {
+  it.each([
+    ['module1', ['Code article', 'Matériau', 'Prix'], true],
+    ['module2', ['Réf.', 'Date', 'Profil client'], false],
+    ['module3', ['Code stock', 'Matériau', 'Coût unitaire'], true],
+    ['module4', ['Réf.', 'Date', 'Total achat'], true],
+    ['module5', ['Réf.', 'Date', 'Entrée caisse'], true],
+  ])('%s shows %j, totals: %s', (id, entetes, totalise) => {
+    const m = moduleParId(id)!;
+    const colonnes = colonnesCompactes(m);
+    expect(colonnes.map((k) => enteteCourt(m.champs.find((c) => c.cle === k)!.libelle))).toEqual(entetes);
+    expect(totauxCompacts([{ id: 'x' }], m, colonnes) !== null).toBe(totalise);
+  });
 });

@@ -1,5 +1,5 @@
-import { champDe, type Fiche, type ModuleEspace } from '../types';
-import { argentCompact } from './argent';
+import type { Fiche, ModuleEspace } from '../types';
+import { colonneArgentCompacte } from './colonnesCompactes';
 
 /**
  * Totals row of the compact table: column key → sum over the shown records, for the money
@@ -10,7 +10,7 @@ export function totauxCompacts(
   module: Pick<ModuleEspace, 'champs'>,
   colonnes: readonly string[],
 ): Map<string, number> | null {
-  const argent = colonnes.filter((k) => argentCompact(champDe(module, k)));
+  const argent = colonnes.filter((k) => colonneArgentCompacte(module, k));
   if (fiches.length === 0 || argent.length === 0) return null;
   const totaux = new Map<string, number>();
   for (const cle of argent) {

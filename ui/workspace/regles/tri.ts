@@ -1,15 +1,14 @@
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
-import { argentAffichage } from './argent';
+import { cleTriDate, estArgentAffichage } from '../../input';
 
 const COLLATION = new Intl.Collator('fr');
-const DATE = /^(\d{2})\/(\d{2})\/(\d{4})$/;
 
 type Genre = 'nombre' | 'date' | 'texte';
 
 function genreColonne(module: Pick<ModuleEspace, 'champs'>, cle: string): Genre {
   const champ = champDe(module, cle);
   if (!champ) return 'texte';
-  if (argentAffichage(champ) || champ.type === 'entier' || champ.type === 'decimal') return 'nombre';
+  if (estArgentAffichage(champ) || champ.type === 'entier' || champ.type === 'decimal') return 'nombre';
   if (champ.type === 'date') return 'date';
   return 'texte';
 }
@@ -23,13 +22,6 @@ function nombre(v: unknown): number {
   const n = typeof v === 'number' ? v : Number(v);
   // A value that is not a number would break the order's consistency; it sorts as 0 like an empty one.
   return Number.isFinite(n) ? n : 0;
-}
-
-/** Sort key of a date column: JJ/MM/AAAA becomes AAAA-MM-JJ, other values stay as text. */
-export function cleDate(v: unknown): string {
-  const t = texte(v);
-  const m = DATE.exec(t);
-  return m ? `${m[3]}-${m[2]}-${m[1]}` : t;
 }
 
 /**
@@ -51,7 +43,7 @@ export function trierFiches(
     const cles = fiches.map((f) => nombre(f[colonne]));
     indices.sort((a, b) => (cles[a] - cles[b]) * facteur || a - b);
   } else {
-    const cles = fiches.map((f) => (genre === 'date' ? cleDate(f[colonne]) : texte(f[colonne])));
+    const cles = fiches.map((f) => (genre === 'date' ? cleTriDate(f[colonne]) : texte(f[colonne])));
     const comparer =
       genre === 'date'
         ? (x: string, y: string) => (x < y ? -1 : x > y ? 1 : 0)
