@@ -1,0 +1,149 @@
+import { useCallback, useMemo, useRef, useState } from 'react';
+import { calendrierOuvert, demanderFermetureCalendrier } from '../../input/fermetureCalendrier';
+import type { NomEcran } from './ecrans';
+import {
+  appliquerEtapeRetour,
+  basculerTiroirModules,
+  basculerTiroirPlus,
+  continuerSaisie,
+  demanderNavigation,
+  depilerRetour,
+  etapeRetour,
+  etatInitial,
+  quitterSansEnregistrer,
+  type DemandeNavigation,
+  type DroitsNavigation,
+  type EtatNavigation,
+  type VueModule,
+} from './etatNavigation';
+import { participantActif, proposerRetourModule } from './participantsRetour';
+
+export interface OptionsNavigation {
+  premierModuleId: string;
+  droits: DroitsNavigation;
+  estCollaborateur: boolean;
+  /** Runs after a screen became current (home recount, settings re-read, team accounts, journal page). */
+  surEntree?: (ecran: NomEcran) => void;
+}
+
+export interface NavigationShell {
+  etat: EtatNavigation;
+  allerA(ecran: NomEcran, reinitialiser?: boolean): void;
+  ouvrirModule(moduleId: string): void;
+  retour(): void;
+  continuerSaisie(): void;
+  quitterSansEnregistrer(): void;
+  definirSale(sale: boolean): void;
+  definirVueModule(vue: VueModule): void;
+  definirModeFormation(actif: boolean): void;
+  /** "S'entraîner sur ce formulaire": selects the module and turns training mode on. */
+  entrainerSurModule(moduleId: string): void;
+  basculerTiroirModules(): void;
+  basculerTiroirPlus(): void;
+  fermerTiroirs(): void;
+  basculerBarreLaterale(): void;
+}
+
+function remonterEnHaut(): void {
+  if (typeof window !== 'undefined' && typeof window.scrollTo === 'function') {
+    try {
+      window.scrollTo({ top: 0 });
+    } catch {
+      // jsdom and some embedded views lack smooth scrolling options
+    }
+  }
+}
+
+/** The shell's screen model: current screen, back stack, drawers, protection dialog and training mode. */
+export function useNavigationShell(options: OptionsNavigation): NavigationShell {
+  const [etat, definirEtat] = useState<EtatNavigation>(() => etatInitial(options.premierModuleId));
+  const courant = useRef(etat);
+  const opts = useRef(options);
+  opts.current = options;
+
+  const poser = useCallback((suivant: EtatNavigation) => {
+    courant.current = suivant;
+    definirEtat(suivant);
+  }, []);
+
+  const apresMouvement = useCallback((ecran: NomEcran) => {
+    remonterEnHaut();
+    opts.current.surEntree?.(ecran);
+  }, []);
+
+  const demander = useCallback(
+    (demande: DemandeNavigation) => {
+      const { droits, estCollaborateur } = opts.current;
+      const { etat: suivant, issue } = demanderNavigation(courant.current, demande, droits, estCollaborateur);
+      if (issue === 'refusee') return;
+      poser(suivant);
+      if (issue === 'executee') apresMouvement(suivant.ecran);
+    },
+    [poser, apresMouvement],
+  );
+
+  const retour = useCallback(() => {
+    const etape = etapeRetour(courant.current, {
+      calendrierOuvert: calendrierOuvert(),
+      sauvegardeOuverte: participantActif('sauvegarde') !== null,
+      conflitsEnAttente: participantActif('conflits') !== null,
+    });
+    switch (etape) {
+      case 'fermer-calendrier':
+        demanderFermetureCalendrier();
+        return;
+      case 'fermer-sauvegarde':
+        participantActif('sauvegarde')?.fermer();
+        return;
+      case 'abandonner-conflits':
+        participantActif('conflits')?.fermer();
+        return;
+      case 'fermer-protection':
+      case 'fermer-tiroirs':
+        poser(appliquerEtapeRetour(courant.current, etape));
+        return;
+      case 'proposer-espace-module':
+        if (proposerRetourModule()) return;
+        break;
+      case null:
+        break;
+    }
+    const resultat = depilerRetour(courant.current);
+    if (!resultat) return;
+    poser(resultat.etat);
+    if (resultat.precedente.ecran === 'accueil') opts.current.surEntree?.('accueil');
+  }, [poser]);
+
+  const modifier = useCallback(
+    (changement: (e: EtatNavigation) => EtatNavigation) => poser(changement(courant.current)),
+    [poser],
+  );
+
+  return useMemo<NavigationShell>(
+    () => ({
+      etat,
+      allerA: (ecran, reinitialiser = false) => demander({ type: 'ecran', ecran, reinitialiser }),
+      ouvrirModule: (moduleId) => demander({ type: 'module', moduleId }),
+      retour,
+      continuerSaisie: () => modifier(continuerSaisie),
+      quitterSansEnregistrer: () => {
+        const attente = courant.current.navigationEnAttente;
+        modifier(quitterSansEnregistrer);
+        if (attente) apresMouvement(courant.current.ecran);
+      },
+      definirSale: (sale) => {
+        if (courant.current.sale !== sale) modifier((e) => ({ ...e, sale }));
+      },
+      definirVueModule: (vueModule) => {
+        if (courant.current.vueModule !== vueModule) modifier((e) => ({ ...e, vueModule }));
+      },
+      definirModeFormation: (modeFormation) => modifier((e) => ({ ...e, modeFormation })),
+      entrainerSurModule: (moduleId) => modifier((e) => ({ ...e, moduleId, modeFormation: true })),
+      basculerTiroirModules: () => modifier(basculerTiroirModules),
+      basculerTiroirPlus: () => modifier(basculerTiroirPlus),
+      fermerTiroirs: () => modifier((e) => ({ ...e, tiroirModulesOuvert: false, tiroirPlusOuvert: false })),
+      basculerBarreLaterale: () => modifier((e) => ({ ...e, barreLateraleReduite: !e.barreLateraleReduite })),
+    }),
+    [etat, demander, retour, modifier, apresMouvement],
+  );
+}

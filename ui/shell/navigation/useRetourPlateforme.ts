@@ -1,0 +1,42 @@
+import { useEffect, useRef } from 'react';
+import { calendrierOuvert } from '../../input/fermetureCalendrier';
+
+const MARQUE = 'zelvar-retour';
+
+/**
+ * The browser's back (and the window's back gesture) and the Escape key raise the shell's back event.
+ * A history entry of our own is kept on top so that each platform back comes to the page instead of leaving it.
+ */
+export function useRetourPlateforme(retour: () => void, actif: boolean): void {
+  const rappel = useRef(retour);
+  rappel.current = retour;
+
+  useEffect(() => {
+    if (!actif) return;
+    const etat = window.history.state as Record<string, unknown> | null;
+    if (!etat || etat[MARQUE] !== true) window.history.pushState({ ...(etat ?? {}), [MARQUE]: true }, '');
+
+    const surPopstate = () => {
+      window.history.pushState({ [MARQUE]: true }, '');
+      rappel.current();
+    };
+    // A calendar closes itself on Escape; remember it was open so that the same key press does not also navigate.
+    let calendrierAuDepart = false;
+    const surToucheCapture = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') calendrierAuDepart = calendrierOuvert();
+    };
+    const surTouche = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented || e.repeat) return;
+      if (calendrierAuDepart && !calendrierOuvert()) return;
+      rappel.current();
+    };
+    window.addEventListener('popstate', surPopstate);
+    window.addEventListener('keydown', surToucheCapture, true);
+    window.addEventListener('keydown', surTouche);
+    return () => {
+      window.removeEventListener('popstate', surPopstate);
+      window.removeEventListener('keydown', surToucheCapture, true);
+      window.removeEventListener('keydown', surTouche);
+    };
+  }, [actif]);
+}
