@@ -28,7 +28,7 @@ export interface PropsEntete {
 /** The full shell's header: back and menu controls by width, the application's name, theme, settings and lock. */
 export function Entete(p: PropsEntete) {
   const titre = useRef<HTMLHeadingElement>(null);
-  useAjustementTitre(titre, p.telephone, p.declencheursTitre);
+  useAjustementTitre(() => titre.current, p.telephone, [...p.declencheursTitre, p.largeur]);
   const libelleVerrou = p.estCollaborateur ? 'Déconnecter la session Wi-Fi' : 'Verrouiller la session';
   const infobulleVerrou = p.estCollaborateur ? `Déconnexion (${p.identifiant})` : `Verrouiller (${p.identifiant})`;
   return (
