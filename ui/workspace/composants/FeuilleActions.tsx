@@ -1,0 +1,52 @@
+import { libellePrincipal } from '../../input';
+import type { Fiche } from '../types';
+import { Dialogue } from './Dialogue';
+
+/** The row action sheet of the compact table. */
+export function FeuilleActions({
+  fiche,
+  peutEcrire,
+  peutSupprimer,
+  onFermer,
+  onOuvrir,
+  onModifier,
+  onSupprimer,
+}: {
+  fiche: Fiche;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  onFermer: () => void;
+  onOuvrir: () => void;
+  onModifier: () => void;
+  onSupprimer: () => void;
+}) {
+  const libelle = libellePrincipal(fiche);
+  return (
+    <Dialogue titre={`Actions — ${libelle}`} testId="feuille-actions" onFermer={onFermer}>
+      <div className="zelvar-feuille-barre">
+        <button type="button" className="zelvar-bouton zelvar-petit" onClick={onFermer}>
+          Retour
+        </button>
+        <strong className="zelvar-feuille-titre">{libelle}</strong>
+        <button type="button" className="zelvar-bouton zelvar-petit" onClick={onFermer}>
+          Fermer
+        </button>
+      </div>
+      <div className="zelvar-feuille-entrees">
+        <button type="button" className="zelvar-bouton" onClick={onOuvrir}>
+          Ouvrir la fiche détaillée
+        </button>
+        {peutEcrire && (
+          <button type="button" className="zelvar-bouton" onClick={onModifier}>
+            Modifier l'enregistrement
+          </button>
+        )}
+        {peutSupprimer && (
+          <button type="button" className="zelvar-bouton zelvar-danger" onClick={onSupprimer}>
+            Supprimer
+          </button>
+        )}
+      </div>
+    </Dialogue>
+  );
+}

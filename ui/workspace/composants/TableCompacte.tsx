@@ -1,0 +1,96 @@
+import { useMemo, useRef } from 'react';
+import { BadgeStatut, estArgentCompact, formaterMontant, texteValeur } from '../../input';
+import { colonneArgentCompacte, colonnesCompactes, enteteCourt } from '../regles/colonnesCompactes';
+import { totauxCompacts } from '../regles/totaux';
+import { champDe, type ChampModule, type Fiche } from '../types';
+import { nomSelection } from './cellules';
+import type { ProprietesTable } from './TableLarge';
+import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
+
+function alignement(champ: ChampModule | undefined): 'right' | 'center' | 'left' {
+  if (!champ) return 'left';
+  if (estArgentCompact(champ) || champ.type === 'entier' || champ.type === 'decimal') return 'right';
+  if (champ.type === 'statut' || champ.type === 'date') return 'center';
+  return 'left';
+}
+
+function CelluleCompacte({ fiche, champ, argent, devise }: { fiche: Fiche; champ: ChampModule | undefined; argent: boolean; devise: string }) {
+  const v = champ ? fiche[champ.cle] : undefined;
+  if (champ?.type === 'statut' && texteValeur(v) !== '') return <BadgeStatut statut={texteValeur(v)} />;
+  if (argent) return <span className="zelvar-nowrap">{formaterMontant(v, devise)}</span>;
+  return <>{texteValeur(v)}</>;
+}
+
+/** The phone table: three chosen columns, short headers, totals, and a "⋮" action sheet per row. */
+export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null; onActions: (fiche: Fiche | null) => void }) {
+  const colonnes = useMemo(() => colonnesCompactes(p.module), [p.module]);
+  const totaux = useMemo(() => totauxCompacts(p.fiches, p.module, colonnes), [p.fiches, p.module, colonnes]);
+  const corps = useRef<HTMLTableSectionElement>(null);
+  const { debut, fin } = useFenetrage(p.fiches.length, corps);
+  return (
+    <table className="zelvar-table zelvar-table-compacte" data-testid="table-compacte">
+      <thead>
+        <tr>
+          <th className="zelvar-col-case">
+            <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutCoche} onChange={p.onBasculerTout} />
+          </th>
+          {colonnes.map((cle) => {
+            const champ = champDe(p.module, cle);
+            return (
+              <th key={cle} style={{ textAlign: alignement(champ) }} onClick={() => p.onTrier(cle)} data-testid={`entete-${cle}`}
+                title={champ?.libelle ?? cle}>
+                {enteteCourt(champ?.libelle ?? cle)}
+                {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+              </th>
+            );
+          })}
+          <th className="zelvar-col-actions" aria-label="Actions">⋮</th>
+        </tr>
+      </thead>
+      <tbody ref={corps}>
+        {debut > 0 && <tr aria-hidden="true" style={{ height: debut * HAUTEUR_LIGNE }} />}
+        {p.fiches.slice(debut, fin).map((f) => {
+          const id = String(f.id);
+          return (
+            <tr key={id} className="zelvar-ligne" data-testid="ligne-fiche">
+              <td className="zelvar-col-case">
+                <input type="checkbox" aria-label={nomSelection(f, colonnes[0])} checked={p.selection.has(id)} onChange={() => p.onBasculer(id)} />
+              </td>
+              {colonnes.map((cle, i) => {
+                const champ = champDe(p.module, cle);
+                return (
+                  <td key={cle} style={{ textAlign: alignement(champ) }} className="zelvar-cellule-compacte"
+                    title={texteValeur(f[cle])} onClick={() => p.onOuvrir(f)}>
+                    {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EX</span>}
+                    <CelluleCompacte fiche={f} champ={champ} argent={colonneArgentCompacte(p.module, cle)} devise={p.devise} />
+                  </td>
+                );
+              })}
+              <td className="zelvar-col-actions">
+                <button type="button" className="zelvar-bouton zelvar-petit" aria-label="Actions"
+                  aria-expanded={p.cibleActions?.id === f.id}
+                  onClick={() => p.onActions(p.cibleActions?.id === f.id ? null : f)}>
+                  ⋮
+                </button>
+              </td>
+            </tr>
+          );
+        })}
+        {fin < p.fiches.length && <tr aria-hidden="true" style={{ height: (p.fiches.length - fin) * HAUTEUR_LIGNE }} />}
+      </tbody>
+      {totaux && (
+        <tfoot>
+          <tr className="zelvar-ligne-total" data-testid="ligne-total">
+            <td />
+            {colonnes.map((cle, i) => (
+              <td key={cle} style={{ textAlign: i === 0 ? 'left' : alignement(champDe(p.module, cle)) }}>
+                {i === 0 ? `Total (${p.fiches.length})` : totaux.has(cle) ? formaterMontant(totaux.get(cle), p.devise) : ''}
+              </td>
+            ))}
+            <td />
+          </tr>
+        </tfoot>
+      )}
+    </table>
+  );
+}

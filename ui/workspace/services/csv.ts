@@ -1,0 +1,59 @@
+import { aujourdhuiTexte } from '../../input';
+import { construireCsv, nomFichierCsv, TYPE_CSV } from '../csv/ecriture';
+import { decoderUtf8, lireFichesCsv, MESSAGE_CSV_ILLISIBLE } from '../csv/import';
+import type { Fiche, ModuleEspace } from '../types';
+import type { AccesDonnees } from './acces';
+
+export interface ResultatFichier {
+  ok: boolean;
+  chemin?: string;
+  message: string;
+}
+
+/** The host's file saving: name, type, Base64 content, open after. */
+export type EnregistrerFichier = (nom: string, type: string, base64: string, ouvrirApres?: boolean) => Promise<ResultatFichier>;
+
+/** Exports the shown records; the message for the message line. */
+export async function exporterCsv(
+  module: Pick<ModuleEspace, 'id' | 'champs'>,
+  fiches: readonly Fiche[],
+  enregistrer: EnregistrerFichier,
+  enBase64: (texte: string) => string,
+): Promise<string> {
+  const contenu = construireCsv(module, fiches);
+  const r = await enregistrer(nomFichierCsv(module.id, aujourdhuiTexte()), TYPE_CSV, enBase64(contenu), false);
+  return r.ok ? `${fiches.length} ligne(s) CSV exportée(s). ${r.message}` : r.message;
+}
+
+export interface ResultatImport {
+  message: string;
+  /** Number of records saved (the list must be reloaded when any was). */
+  importees: number;
+  /** The import ran to its end (the list is reloaded and the shell notified). */
+  termine: boolean;
+}
+
+/**
+ * Imports a chosen file: the whole file is read and checked before the first record is saved;
+ * then every record goes through the save path, refused ones skipped.
+ */
+export async function importerCsv(
+  module: ModuleEspace,
+  octets: ArrayBuffer,
+  acces: AccesDonnees,
+): Promise<ResultatImport> {
+  const texte = decoderUtf8(octets);
+  if (texte === null) return { message: MESSAGE_CSV_ILLISIBLE, importees: 0, termine: false };
+  const lecture = lireFichesCsv(module, texte);
+  if (!lecture.ok) return { message: lecture.message, importees: 0, termine: false };
+  let importees = 0;
+  try {
+    for (const fiche of lecture.fiches) {
+      const r = await acces.enregistrer(module.table, fiche);
+      if (r.ok) importees++;
+    }
+  } catch {
+    return { message: MESSAGE_CSV_ILLISIBLE, importees, termine: false };
+  }
+  return { message: `${importees} ligne(s) importée(s) depuis le fichier CSV.`, importees, termine: true };
+}

@@ -1,0 +1,20 @@
+import type { SensTri } from '../types';
+
+/** What a module's list looked like when it was left, for the life of the window. */
+export interface EtatVueMemorise {
+  recherche: string;
+  filtreStatut: string;
+  triColonne: string | null;
+  triSens: SensTri;
+  scrollY: number;
+}
+
+const etats = new Map<string, EtatVueMemorise>();
+
+export function lireEtatVue(moduleId: string): EtatVueMemorise | undefined {
+  return etats.get(moduleId);
+}
+
+export function memoriserEtatVue(moduleId: string, etat: EtatVueMemorise): void {
+  etats.set(moduleId, { ...etat });
+}
