@@ -50,23 +50,29 @@ function compresser(h: Uint32Array, bloc: Uint8Array, debut: number): void {
   h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
 }
 
+const INITIAL = new Uint32Array([
+  0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
+]);
+const h = new Uint32Array(8);
+// Reused between calls: verifying a long journal hashes thousands of short texts in a row.
+let tampon = new Uint8Array(1024);
+
 /** SHA-256 of the UTF-8 encoding of `texte`, as 64 lower-case hexadecimal characters. */
 export function sha256Hex(texte: string): string {
-  const donnees = encodeur.encode(texte);
-  const longueur = donnees.length;
   // Message, the 0x80 byte, zero padding, then the bit length on 8 bytes: a multiple of 64.
+  if (tampon.length < texte.length * 3 + 72) tampon = new Uint8Array(texte.length * 3 + 72);
+  const longueur = encodeur.encodeInto(texte, tampon).written;
   const total = Math.ceil((longueur + 9) / 64) * 64;
-  const bloc = new Uint8Array(total);
-  bloc.set(donnees);
-  bloc[longueur] = 0x80;
+  tampon.fill(0, longueur, total);
+  tampon[longueur] = 0x80;
   const bits = longueur * 8;
-  const vue = new DataView(bloc.buffer);
-  vue.setUint32(total - 8, Math.floor(bits / 0x100000000));
-  vue.setUint32(total - 4, bits >>> 0);
-  const h = new Uint32Array([
-    0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
-  ]);
-  for (let debut = 0; debut < total; debut += 64) compresser(h, bloc, debut);
+  const haut = Math.floor(bits / 0x100000000);
+  for (let i = 0; i < 4; i++) {
+    tampon[total - 8 + i] = (haut >>> (24 - 8 * i)) & 0xff;
+    tampon[total - 4 + i] = (bits >>> (24 - 8 * i)) & 0xff;
+  }
+  h.set(INITIAL);
+  for (let debut = 0; debut < total; debut += 64) compresser(h, tampon, debut);
   let hex = '';
   for (let i = 0; i < 8; i++) hex += h[i].toString(16).padStart(8, '0');
   return hex;

@@ -1,0 +1,86 @@
+#!/usr/bin/env node
+// Store benchmark: builds bench/store/ with Vite into a temporary folder, serves it on loopback,
+// opens it in Debian's Chromium (persistent on-disk profile, so durability is real) and prints
+// the figures. Usage: node bench/store-bench.mjs [number of saves, default 1000]
+import { createServer } from 'node:http';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const racine = resolve(import.meta.dirname, '..');
+const nSauvegardes = Number(process.argv[2] ?? 1000);
+const CHROMIUM = process.env.FERROLIA_CHROMIUM ?? '/usr/bin/chromium';
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
+
+function servir(dossier) {
+  const serveur = createServer(async (req, res) => {
+    const fichier = normalize(join(dossier, decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)));
+    if (!fichier.startsWith(dossier + sep)) return res.writeHead(403).end();
+    try {
+      const corps = await readFile(fichier);
+      res.writeHead(200, { 'Content-Type': TYPES[extname(fichier)] ?? 'application/octet-stream' }).end(corps);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
+}
+
+const ms = (n) => `${n.toFixed(2)} ms`;
+const verdict = (valeur, objectif) => (valeur < objectif ? `objectif < ${objectif} ms atteint` : `OBJECTIF < ${objectif} ms MANQUÉ`);
+
+const dossier = await mkdtemp(join(tmpdir(), 'ferrolia-banc-'));
+const sortie = join(dossier, 'dist');
+const profil = join(dossier, 'profil');
+let serveur;
+let contexte;
+try {
+  await build({
+    root: racine,
+    configFile: join(racine, 'vite.config.ts'),
+    publicDir: false,
+    logLevel: 'warn',
+    build: { outDir: sortie, emptyOutDir: true, rollupOptions: { input: join(racine, 'bench/store/index.html') } },
+  });
+  serveur = await servir(sortie);
+  const { port } = serveur.address();
+  contexte = await chromium.launchPersistentContext(profil, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+  const page = contexte.pages()[0] ?? (await contexte.newPage());
+  await page.goto(`http://127.0.0.1:${port}/bench/store/index.html`);
+  await page.waitForFunction(() => document.title === 'banc prêt');
+
+  console.log(`Banc du stockage — Chromium ${contexte.browser()?.version() ?? ''}, profil sur disque ${profil}`);
+  const effective = await page.evaluate(() => window.bancStore.durabiliteEffective('strict'));
+  console.log(`durabilité des transactions d'écriture vue par le moteur : ${effective}`);
+  const strict = await page.evaluate((n) => window.bancStore.sauvegardes('strict', n), nSauvegardes);
+  const relache = await page.evaluate((n) => window.bancStore.sauvegardes('relaxed', n), nSauvegardes);
+  console.log(`enregistrerFiche journalisé, médiane sur ${strict.n} : durabilité stricte ${ms(strict.mediane)} ` +
+    `(p95 ${ms(strict.p95)}) ; relâchée ${ms(relache.mediane)} (p95 ${ms(relache.p95)}) — ${verdict(strict.mediane, 50)}`);
+  const lecture = await page.evaluate(() => window.bancStore.lectureTable(10_000, 5));
+  const brutes = [];
+  for (let i = 0; i < 3; i++) brutes.push(await page.evaluate(() => window.bancStore.lectureBrute('catalogue_quincaillerie')));
+  brutes.sort((a, b) => a - b);
+  console.log(`lecture d'une table de 10 000 fiches : première ${ms(lecture.premiere)}, ` +
+    `médiane sur ${lecture.repetee.n} ${ms(lecture.repetee.mediane)} (getAll IndexedDB seul ${ms(brutes[1])}) — ` +
+    verdict(lecture.premiere, 150));
+  const verification = await page.evaluate(() => window.bancStore.verificationJournal(10_000, 3));
+  console.log(`verifierJournal sur 10 000 entrées : médiane sur ${verification.n} ${ms(verification.mediane)} ` +
+    `(max ${ms(verification.max)}) — ${verdict(verification.max, 1000)}`);
+} finally {
+  await contexte?.close();
+  await new Promise((ok) => (serveur ? serveur.close(ok) : ok()));
+  await rm(dossier, { recursive: true, force: true });
+}
