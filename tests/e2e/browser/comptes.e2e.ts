@@ -1,0 +1,299 @@
+import { pbkdf2Sync, randomUUID } from 'node:crypto';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { lancerChromium, nouvellePage } from '../support/navigateur';
+import { servirDist, type ServeurStatique } from '../support/serveur';
+
+let serveur: ServeurStatique;
+let navigateur: Browser;
+const contextes: BrowserContext[] = [];
+
+beforeAll(async () => {
+  serveur = await servirDist();
+  navigateur = await lancerChromium();
+});
+afterAll(async () => {
+  for (const c of contextes) await c.close().catch(() => undefined);
+  await navigateur?.close();
+  await serveur?.fermer();
+});
+
+async function ouvrir(options?: Parameters<typeof nouvellePage>[1]): Promise<Page> {
+  const { contexte, page } = await nouvellePage(navigateur, options);
+  contextes.push(contexte);
+  const erreurs: string[] = [];
+  page.on('pageerror', (e) => erreurs.push(String(e)));
+  await page.goto(serveur.url);
+  return page;
+}
+
+const id = (page: Page, testId: string) => page.getByTestId(testId);
+
+async function installer(page: Page, identifiant: string, pin: string) {
+  await id(page, 'champ-identifiant').fill(identifiant);
+  await id(page, 'champ-pin').fill(pin);
+  await id(page, 'bouton-creer-proprietaire').click();
+  await id(page, 'accueil').waitFor();
+}
+
+async function deverrouiller(page: Page, identifiant: string | null, pin: string) {
+  if (identifiant !== null) {
+    const champ = id(page, 'login-identifiant');
+    if ((await champ.evaluate((e) => e.tagName)) === 'SELECT') await champ.selectOption(identifiant);
+    else await champ.fill(identifiant);
+  }
+  await id(page, 'login-pin').fill(pin);
+  await id(page, 'bouton-deverrouiller').click();
+}
+
+const badges = (page: Page) =>
+  Promise.all(['module1', 'module2', 'module3', 'module4', 'module5'].map((m) => id(page, `badge-${m}`).innerText()));
+
+/** Runs in the page: raw IndexedDB access to the application's database. */
+function lireTableBrute(page: Page, table: string): Promise<Record<string, unknown>[]> {
+  return page.evaluate(
+    (t) =>
+      new Promise<Record<string, unknown>[]>((ok, ko) => {
+        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
+        req.onerror = () => ko(req.error);
+        req.onsuccess = () => {
+          const db = req.result;
+          if (!db.objectStoreNames.contains(t)) {
+            db.close();
+            ok([]);
+            return;
+          }
+          const lecture = db.transaction(t).objectStore(t).getAll();
+          lecture.onsuccess = () => {
+            db.close();
+            ok(lecture.result);
+          };
+          lecture.onerror = () => ko(lecture.error);
+        };
+      }),
+    table,
+  );
+}
+
+function ajouterCompte(page: Page, compte: Record<string, unknown>): Promise<void> {
+  return page.evaluate(
+    (c) =>
+      new Promise<void>((ok, ko) => {
+        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
+        req.onsuccess = () => {
+          const db = req.result;
+          const tx = db.transaction('comptes', 'readwrite');
+          tx.objectStore('comptes').put(c);
+          tx.oncomplete = () => {
+            db.close();
+            ok();
+          };
+          tx.onerror = () => ko(tx.error);
+        };
+        req.onerror = () => ko(req.error);
+      }),
+    compte,
+  );
+}
+
+function collaborateur(identifiant: string, pin: string, role: string, actif = true) {
+  const sel_hex = randomUUID().replace(/-/g, '');
+  return {
+    id: randomUUID(),
+    identifiant,
+    nom_affiche: identifiant,
+    nom_complet: `Compte ${identifiant}`,
+    role,
+    sel_hex,
+    pin_hash_hex: pbkdf2Sync(pin, Buffer.from(sel_hex, 'hex'), 600_000, 32, 'sha256').toString('hex'),
+    mot_de_passe_hash_hex: '0'.repeat(64),
+    actif,
+    premier_acces: false,
+    cree_le: new Date().toISOString(),
+  };
+}
+
+describe('first run on a new installation', () => {
+  it('creates the owner, shows an empty home, loads the 16 examples, locks and unlocks', async () => {
+    const page = await ouvrir();
+    await expect(id(page, 'titre-app-header').innerText()).resolves.toBe('ZELVAR Ferrolia');
+    await expect(id(page, 'champ-identifiant').inputValue()).resolves.toBe('proprietaire');
+    await installer(page, 'Patron', '482913');
+
+    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('0');
+    await expect(page.locator('[data-testid=accueil] h2').innerText()).resolves.toBe('Tableau de bord — Mon Entreprise');
+    await expect(id(page, 'accueil').innerText()).resolves.toContain('Session : Patron (Propriétaire)');
+    await id(page, 'charger-exemples-accueil').click();
+    await page.waitForFunction(() => document.querySelector('[data-testid=kpi-total-fiches]')?.textContent === '16');
+    expect(await badges(page)).toEqual(['4', '3', '3', '3', '3']);
+    await expect(id(page, 'charger-exemples-accueil').count()).resolves.toBe(0);
+
+    const journal = await lireTableBrute(page, 'journal');
+    expect(journal.map((e) => e.action).sort()).toEqual(['GENERATION_EXEMPLES', 'INITIALISATION']);
+    const [compte] = await lireTableBrute(page, 'comptes');
+    expect(JSON.stringify(compte)).not.toContain('482913');
+
+    await id(page, 'bouton-verrouiller').click();
+    await id(page, 'ecran-connexion').waitFor();
+    await expect(id(page, 'raison-verrouillage').innerText()).resolves.toBe('Session verrouillée manuellement.');
+    await expect(id(page, 'login-identifiant').inputValue()).resolves.toBe('Patron');
+
+    await deverrouiller(page, null, '482914');
+    await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe('Code PIN incorrect. Veuillez réessayer.');
+    await expect(id(page, 'login-pin').inputValue()).resolves.toBe('');
+    await expect(id(page, 'login-identifiant').inputValue()).resolves.toBe('Patron');
+    await expect(id(page, 'etat-pin').innerText()).resolves.toBe('Saisissez vos 6 chiffres');
+
+    await id(page, 'login-pin').pressSequentially('482');
+    await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe('');
+    await expect(id(page, 'etat-pin').innerText()).resolves.toBe('3 / 6 chiffres saisis');
+    await expect(page.locator('.zelvar-point-pin.rempli').count()).resolves.toBe(3);
+    await id(page, 'login-pin').pressSequentially('913');
+    await expect(id(page, 'etat-pin').innerText()).resolves.toBe('PIN complet — prêt à déverrouiller');
+    await id(page, 'bouton-deverrouiller').click();
+    await id(page, 'accueil').waitFor();
+    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('16');
+  });
+
+  it('keeps the session over a reload, and asks for the PIN in a new window with the data kept', async () => {
+    const page = await ouvrir();
+    await installer(page, 'gerant', '135790');
+    await id(page, 'charger-exemples-accueil').click();
+    await page.waitForFunction(() => document.querySelector('[data-testid=kpi-total-fiches]')?.textContent === '16');
+
+    await page.reload();
+    await id(page, 'accueil').waitFor();
+    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('16');
+
+    // A new window of the same installation has its own (empty) session storage.
+    const autre = await page.context().newPage();
+    await autre.goto(serveur.url);
+    await id(autre, 'ecran-connexion').waitFor();
+    await expect(id(autre, 'raison-verrouillage').innerText()).resolves.toBe(
+      'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.',
+    );
+    await deverrouiller(autre, 'GERANT', '135790');
+    await id(autre, 'accueil').waitFor();
+    await expect(id(autre, 'kpi-total-fiches').innerText()).resolves.toBe('16');
+  });
+});
+
+describe('set-up entries', () => {
+  it('drops letters from the PIN, refuses 5 digits from step 2, and creates nothing when refused', async () => {
+    const page = await ouvrir();
+    await id(page, 'champ-pin').pressSequentially('12a3b45');
+    await expect(id(page, 'champ-pin').inputValue()).resolves.toBe('12345');
+    await id(page, 'champ-pays').selectOption('CD');
+    await page.getByRole('button', { name: 'Configurer ma structure' }).click();
+    await id(page, 'champ-nom-structure').fill('Quincaillerie du Fleuve');
+    await id(page, 'bouton-creer-proprietaire').click();
+    await expect.poll(() => id(page, 'erreur-installation').innerText()).toBe(
+      'Le code PIN doit comporter exactement 6 chiffres.',
+    );
+    await expect(lireTableBrute(page, 'comptes')).resolves.toEqual([]);
+
+    // The draft survives a restart at the same step, without the PIN.
+    await page.reload();
+    await expect(id(page, 'champ-nom-structure').inputValue()).resolves.toBe('Quincaillerie du Fleuve');
+    await page.getByRole('button', { name: 'Précédent' }).click();
+    await expect(id(page, 'champ-pin').inputValue()).resolves.toBe('');
+    await expect(id(page, 'champ-pays').inputValue()).resolves.toBe('CD');
+    await expect(page.evaluate(() => localStorage.getItem('zelvar-assistant-draft-v1'))).resolves.not.toContain('12345');
+
+    await id(page, 'champ-identifiant').fill('   ');
+    await id(page, 'champ-pin').fill('123456');
+    await id(page, 'bouton-creer-proprietaire').click();
+    await expect.poll(() => id(page, 'erreur-installation').innerText()).toBe("L'identifiant Propriétaire est obligatoire.");
+    await expect(lireTableBrute(page, 'comptes')).resolves.toEqual([]);
+
+    await installer(page, '  Mama Nzinga ', '123456');
+    await expect(id(page, 'accueil').innerText()).resolves.toContain(
+      'République démocratique du Congo · CDF · Session : Mama Nzinga (Propriétaire)',
+    );
+    const [compte] = await lireTableBrute(page, 'comptes');
+    expect(compte).toMatchObject({ identifiant: 'Mama Nzinga', role: 'proprietaire', actif: true });
+    const [profil] = await lireTableBrute(page, 'parametres');
+    expect(profil).toMatchObject({
+      cle: 'structure',
+      valeur: { nomOrganisme: 'Quincaillerie du Fleuve', devise: 'CDF', mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)' },
+    });
+    await expect(page.evaluate(() => localStorage.getItem('zelvar-assistant-draft-v1'))).resolves.toBeNull();
+  });
+});
+
+describe('accounts on the lock screen', () => {
+  it('gives each refusal its message, lets a reader in without the examples button', async () => {
+    const page = await ouvrir();
+    await installer(page, 'patron', '111111');
+    await ajouterCompte(page, collaborateur('lecture', '222222', 'lecteur'));
+    await ajouterCompte(page, collaborateur('ancien', '333333', 'operateur', false));
+    await id(page, 'bouton-verrouiller').click();
+    await id(page, 'ecran-connexion').waitFor();
+
+    // Two active accounts: the account field becomes a list of the active ones.
+    const options = await id(page, 'login-identifiant').locator('option').allInnerTexts();
+    expect(options.sort()).toEqual(['Compte lecture (lecture)', 'patron (patron)']);
+
+    await deverrouiller(page, 'lecture', '22222');
+    await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe('Saisissez votre code PIN personnel à 6 chiffres.');
+    await deverrouiller(page, 'lecture', '222222');
+    await id(page, 'accueil').waitFor();
+    await expect(id(page, 'accueil').innerText()).resolves.toContain('Session : Compte lecture (Lecteur)');
+    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('0');
+    await expect(id(page, 'charger-exemples-accueil').count()).resolves.toBe(0);
+  });
+
+  it('answers unknown and revoked identifiers typed into the single-account field', async () => {
+    const page = await ouvrir();
+    await installer(page, 'Seul', '444444');
+    await ajouterCompte(page, collaborateur('parti', '555555', 'gestionnaire', false));
+    await id(page, 'bouton-verrouiller').click();
+    await id(page, 'ecran-connexion').waitFor();
+    const cas: [string, string, string][] = [
+      ['', '444444', 'Sélectionnez ou saisissez votre identifiant.'],
+      ['inconnu', '444444', 'Identifiant introuvable sur cet appareil.'],
+      ['PARTI', '555555', 'Ce compte a été révoqué par le Propriétaire.'],
+    ];
+    for (const [identifiant, pin, message] of cas) {
+      await deverrouiller(page, identifiant, pin);
+      await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe(message);
+    }
+    // Many wrong PINs in a row: each one answered, the right one still accepted at once.
+    for (let i = 0; i < 5; i++) {
+      await deverrouiller(page, 'seul', `00000${i}`);
+      await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe('Code PIN incorrect. Veuillez réessayer.');
+    }
+    await deverrouiller(page, 'sEuL', '444444');
+    await id(page, 'accueil').waitFor();
+  });
+
+  it('shows the busy state while the digest is computed', async () => {
+    const page = await ouvrir();
+    await installer(page, 'patron', '666666');
+    await id(page, 'bouton-verrouiller').click();
+    await id(page, 'login-pin').fill('666666');
+    await id(page, 'bouton-deverrouiller').click();
+    await page.waitForFunction(() => {
+      const b = document.querySelector<HTMLButtonElement>('[data-testid=bouton-deverrouiller]');
+      return b === null || (b.disabled && b.textContent === 'Vérification...');
+    });
+    await id(page, 'accueil').waitFor();
+  });
+
+  it('locks by itself after 15 minutes without activity', async () => {
+    const { contexte, page } = await nouvellePage(navigateur);
+    contextes.push(contexte);
+    await page.clock.install();
+    await page.goto(serveur.url);
+    await installer(page, 'patron', '777777');
+    await page.clock.fastForward('14:00');
+    await page.mouse.click(5, 300);
+    await page.clock.fastForward('14:00');
+    await expect(id(page, 'accueil').count()).resolves.toBe(1);
+    await page.clock.fastForward('01:15');
+    await id(page, 'ecran-connexion').waitFor();
+    await expect(id(page, 'raison-verrouillage').innerText()).resolves.toBe(
+      "Verrouillage automatique après 15 minutes d'inactivité.",
+    );
+  });
+});

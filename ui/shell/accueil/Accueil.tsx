@@ -1,0 +1,112 @@
+import { useState } from 'react';
+import { libelleRole } from '../../../app/accounts';
+import { MODULES } from '../../../app/definitions';
+import { genererExemples } from '../../../app/store';
+import { formaterNombre, trouverPays } from '../../input';
+import { Pictogramme } from '../chrome/Pictogramme';
+import { useSession } from '../session/contexteSession';
+import { totalCompteurs } from './compteurs';
+import '../ecrans-session.css';
+
+export interface ProprietesAccueil {
+  /** Opens a module's workspace (the shell's navigation). */
+  ouvrirModule: (moduleId: string) => void;
+  /** Opens the help screen; the button is shown only when the shell offers it. */
+  ouvrirAide?: () => void;
+}
+
+/** The home screen: greeting, counts, examples on an empty installation, and the five modules. */
+export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
+  const { compte, permissions, profil, compteurs, recompter, estCollaborateur } = useSession();
+  const [generation, definirGeneration] = useState(false);
+  const [message, definirMessage] = useState('');
+  const total = totalCompteurs(compteurs);
+  const pays = trouverPays(profil.paysCode);
+  const role = libelleRole(compte?.role);
+  const nomComplet = compte?.nom_complet ?? '';
+  const exemplesPossibles = compteurs !== null && total === 0 && !estCollaborateur && permissions.peutEcrire;
+
+  async function chargerExemples() {
+    if (!compte || generation) return;
+    definirGeneration(true);
+    definirMessage('');
+    try {
+      await genererExemples(compte.identifiant);
+      await recompter();
+    } catch (e) {
+      definirMessage(`Chargement des exemples impossible : ${e instanceof Error ? e.message : String(e)}`);
+    } finally {
+      definirGeneration(false);
+    }
+  }
+
+  return (
+    <section className="zelvar-accueil" data-testid="accueil">
+      <h2>Tableau de bord — {profil.nomOrganisme}</h2>
+      <p className="zelvar-accueil-ligne zelvar-accueil-large">
+        {pays.nom} · {profil.devise} · Session : <strong>{nomComplet}</strong> ({role})
+      </p>
+      <div className="zelvar-accueil-puces zelvar-accueil-etroit">
+        <span className="zelvar-puce">
+          {pays.nom} · {profil.devise}
+        </span>
+        <span className="zelvar-puce">
+          {nomComplet} ({role})
+        </span>
+      </div>
+      <div className="zelvar-session-boutons">
+        {exemplesPossibles && (
+          <button
+            type="button"
+            className="zelvar-bouton zelvar-primaire"
+            data-testid="charger-exemples-accueil"
+            disabled={generation}
+            onClick={chargerExemples}
+          >
+            Charger des exemples (5 modules)
+          </button>
+        )}
+        {ouvrirAide && (
+          <button type="button" className="zelvar-bouton" onClick={ouvrirAide}>
+            <Pictogramme nom="aide" />
+            <span>Guide interactif</span>
+          </button>
+        )}
+      </div>
+      {message && (
+        <p className="zelvar-session-erreur" role="alert">
+          {message}
+        </p>
+      )}
+      <div className="zelvar-indicateurs">
+        <div className="zelvar-card zelvar-indicateur">
+          <span className="zelvar-session-discret">Total enregistrements</span>
+          <strong data-testid="kpi-total-fiches">{formaterNombre(total)}</strong>
+        </div>
+        <div className="zelvar-card zelvar-indicateur">
+          <span className="zelvar-session-discret">Modules intégrés</span>
+          <strong>{formaterNombre(MODULES.length)}</strong>
+        </div>
+      </div>
+      <h3>Accès rapide aux cinq modules</h3>
+      <div className="zelvar-acces-rapide">
+        {MODULES.map((m) => (
+          <button
+            key={m.id}
+            type="button"
+            className="zelvar-card zelvar-bouton-module"
+            data-testid={`acces-${m.id}`}
+            onClick={() => ouvrirModule(m.id)}
+          >
+            <Pictogramme nom={m.icone} />
+            <span className="zelvar-accueil-large">{m.nom}</span>
+            <span className="zelvar-accueil-etroit">{m.nomCourt || m.nom}</span>
+            <span className="zelvar-badge-gris" data-testid={`badge-${m.id}`}>
+              {formaterNombre(compteurs?.[m.id] ?? 0)}
+            </span>
+          </button>
+        ))}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,149 @@
+import { type FormEvent, useEffect, useRef, useState } from 'react';
+import {
+  type BrouillonInstallation,
+  construireProfilInstallation,
+  ecrireBrouillon,
+  lireBrouillon,
+  verifierSaisieInstallation,
+} from '../../../app/accounts';
+import { APPLICATION } from '../../../app/definitions';
+import { choixPays, libellePays, PAYS } from '../../input';
+import type { SessionShell } from '../session/contexteSession';
+import { ChampPin } from './ChampPin';
+import '../ecrans-session.css';
+
+/** The first-run set-up: two steps of one form, its draft kept across restarts (never the PIN). */
+export function EcranInstallation({ installer }: { installer: SessionShell['installer'] }) {
+  const [brouillon, definirBrouillon] = useState<BrouillonInstallation>(lireBrouillon);
+  const [pin, definirPin] = useState('');
+  const [erreur, definirErreur] = useState('');
+  const [enCours, definirEnCours] = useState(false);
+  const enCoursRef = useRef(false);
+
+  useEffect(() => ecrireBrouillon(brouillon), [brouillon]);
+
+  const changer = <K extends keyof BrouillonInstallation>(cle: K, valeur: BrouillonInstallation[K]) =>
+    definirBrouillon((b) => ({ ...b, [cle]: valeur }));
+
+  async function soumettre(e: FormEvent) {
+    e.preventDefault();
+    if (enCoursRef.current) return;
+    const refus = verifierSaisieInstallation(brouillon.identifiant, pin);
+    if (refus) {
+      definirErreur(refus);
+      return;
+    }
+    definirErreur('');
+    enCoursRef.current = true;
+    definirEnCours(true);
+    try {
+      const profil = construireProfilInstallation(brouillon, choixPays(brouillon.paysCode));
+      await installer({ identifiant: brouillon.identifiant, pin, profil });
+    } catch (err) {
+      definirErreur(`Création impossible : ${err instanceof Error ? err.message : String(err)}`);
+      enCoursRef.current = false;
+      definirEnCours(false);
+    }
+  }
+
+  return (
+    <main className="zelvar-session-centre">
+      <form className="zelvar-card zelvar-carte-installation" onSubmit={soumettre} noValidate>
+        <h2 className="zelvar-carte-titre">{APPLICATION.nom}</h2>
+        <p className="zelvar-session-discret">Initialisation de l'appareil maître</p>
+        {brouillon.etape === 1 ? (
+          <>
+            <label className="zelvar-session-champ">
+              <span>Identifiant du Propriétaire *</span>
+              <input
+                type="text"
+                data-testid="champ-identifiant"
+                autoComplete="username"
+                value={brouillon.identifiant}
+                onChange={(e) => changer('identifiant', e.target.value)}
+              />
+            </label>
+            <label className="zelvar-session-champ">
+              <span>Code PIN personnel (6 chiffres) *</span>
+              <ChampPin id="installation-pin" testId="champ-pin" valeur={pin} surChangement={definirPin} />
+            </label>
+            <label className="zelvar-session-champ">
+              <span>Pays et devise (CFA / RDC hors ligne) *</span>
+              <select
+                data-testid="champ-pays"
+                value={brouillon.paysCode}
+                onChange={(e) => changer('paysCode', e.target.value)}
+              >
+                {PAYS.map((p) => (
+                  <option key={p.code} value={p.code}>
+                    {libellePays(p)}
+                  </option>
+                ))}
+              </select>
+            </label>
+          </>
+        ) : (
+          <>
+            <div className="zelvar-session-ligne">
+              <label className="zelvar-session-champ" style={{ flexBasis: '65%' }}>
+                <span>Nom de votre structure</span>
+                <input
+                  type="text"
+                  data-testid="champ-nom-structure"
+                  value={brouillon.nomOrganisme}
+                  onChange={(e) => changer('nomOrganisme', e.target.value)}
+                />
+              </label>
+              <label className="zelvar-session-champ" style={{ flexBasis: '35%' }}>
+                <span>Ville de signature</span>
+                <input
+                  type="text"
+                  data-testid="champ-ville-signature"
+                  value={brouillon.villeSignature}
+                  onChange={(e) => changer('villeSignature', e.target.value)}
+                />
+              </label>
+            </div>
+            <div className="zelvar-session-ligne">
+              <label className="zelvar-session-champ" style={{ flexBasis: '60%' }}>
+                <span>Nom complet du signataire</span>
+                <input
+                  type="text"
+                  data-testid="champ-signataire-nom"
+                  value={brouillon.signataireNom}
+                  onChange={(e) => changer('signataireNom', e.target.value)}
+                />
+              </label>
+              <label className="zelvar-session-champ" style={{ flexBasis: '40%' }}>
+                <span>Fonction du signataire</span>
+                <input
+                  type="text"
+                  data-testid="champ-signataire-fonction"
+                  value={brouillon.signataireFonction}
+                  onChange={(e) => changer('signataireFonction', e.target.value)}
+                />
+              </label>
+            </div>
+          </>
+        )}
+        <p className="zelvar-session-erreur" data-testid="erreur-installation" role="alert">
+          {erreur}
+        </p>
+        <div className="zelvar-session-boutons">
+          {brouillon.etape === 1 ? (
+            <button type="button" className="zelvar-bouton" data-testid="bouton-etape-structure" onClick={() => changer('etape', 2)}>
+              Configurer ma structure
+            </button>
+          ) : (
+            <button type="button" className="zelvar-bouton" data-testid="bouton-etape-precedente" onClick={() => changer('etape', 1)}>
+              Précédent
+            </button>
+          )}
+          <button type="submit" className="zelvar-bouton zelvar-primaire" data-testid="bouton-creer-proprietaire" disabled={enCours}>
+            Créer le compte et démarrer
+          </button>
+        </div>
+      </form>
+    </main>
+  );
+}

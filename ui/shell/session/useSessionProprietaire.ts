@@ -1,0 +1,160 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import {
+  type Compte,
+  creerProprietaire,
+  decisionDemarrage,
+  depotInstallation,
+  ecrireSessionUid,
+  effacerBrouillon,
+  effacerSessionUid,
+  lireComptesInstallation,
+  lireProfil,
+  lireSessionUid,
+  permissionsRole,
+  PROFIL_DEFAUT,
+  type ProfilOrganisation,
+  RAISONS_VERROUILLAGE,
+  sourceDocument,
+  surveillerSession,
+  verifierConnexion,
+} from '../../../app/accounts';
+import { type CompteursAccueil, lireCompteurs } from '../accueil/compteurs';
+import type { EtatSession, SessionShell } from './contexteSession';
+
+export interface OptionsSession {
+  /** A session opened (sign-in or owner creation): the shell shows the home screen. */
+  surOuverture?: () => void;
+  /** The session locked: the shell closes its drawers. */
+  surVerrouillage?: () => void;
+}
+
+function messageErreur(e: unknown): string {
+  return e instanceof Error && e.message ? e.message : String(e);
+}
+
+/** The owner's installation: start-up decision, owner creation, sign-in, locking and automatic locks. */
+export function useSessionProprietaire(options: OptionsSession = {}): SessionShell {
+  const [etat, definirEtat] = useState<EtatSession>('chargement');
+  const [erreurDemarrage, definirErreurDemarrage] = useState<string | null>(null);
+  const [compte, definirCompte] = useState<Compte | null>(null);
+  const [comptes, definirComptes] = useState<readonly Compte[]>([]);
+  const [profil, definirProfil] = useState<ProfilOrganisation>(() => ({ ...PROFIL_DEFAUT, niveaux: [] }));
+  const [raison, definirRaison] = useState('');
+  const [compteurs, definirCompteurs] = useState<CompteursAccueil | null>(null);
+  const opts = useRef(options);
+  opts.current = options;
+  const etatCourant = useRef(etat);
+  etatCourant.current = etat;
+
+  const recompter = useCallback(async () => {
+    try {
+      definirCompteurs(await lireCompteurs());
+    } catch {
+      // The counts stay as they were; the next arrival on the home screen tries again.
+    }
+  }, []);
+
+  const relireComptes = useCallback(async () => {
+    definirComptes(await lireComptesInstallation());
+  }, []);
+
+  useEffect(() => {
+    let abandonne = false;
+    (async () => {
+      const [lus, profilLu] = await Promise.all([lireComptesInstallation(), lireProfil()]);
+      const decision = decisionDemarrage(lus, lireSessionUid());
+      // The lock screen needs no counts: they are read behind it and again on arrival at home.
+      const lecture = lireCompteurs();
+      const compteursLus = decision.etat === 'connecte' ? await lecture : null;
+      if (abandonne) return;
+      definirComptes(lus);
+      definirProfil(profilLu);
+      if (compteursLus) definirCompteurs(compteursLus);
+      else lecture.then((c) => !abandonne && definirCompteurs(c)).catch(() => undefined);
+      if (decision.etat === 'installation') {
+        definirEtat('installation');
+      } else {
+        definirCompte(decision.compte);
+        definirRaison(decision.etat === 'verrouille' ? decision.raison : '');
+        definirEtat(decision.etat === 'verrouille' ? 'verrouille' : 'ouvert');
+      }
+    })().catch((e) => {
+      if (!abandonne) definirErreurDemarrage(`Impossible de lire la base locale : ${messageErreur(e)}`);
+    });
+    return () => {
+      abandonne = true;
+    };
+  }, []);
+
+  const ouvrir = useCallback(
+    (ouvert: Compte) => {
+      ecrireSessionUid(ouvert.id);
+      definirCompte(ouvert);
+      definirRaison('');
+      definirEtat('ouvert');
+      void recompter();
+      opts.current.surOuverture?.();
+    },
+    [recompter],
+  );
+
+  const verrouiller = useCallback((motif: string = RAISONS_VERROUILLAGE.manuel) => {
+    if (etatCourant.current !== 'ouvert') return;
+    effacerSessionUid();
+    definirRaison(motif);
+    definirEtat('verrouille');
+    opts.current.surVerrouillage?.();
+    // Accounts may have changed meanwhile (team screen): the lock screen offers the current ones.
+    lireComptesInstallation().then(definirComptes, () => undefined);
+  }, []);
+
+  const connecter = useCallback(
+    async (identifiant: string, pin: string) => {
+      const lus = await lireComptesInstallation();
+      definirComptes(lus);
+      const resultat = await verifierConnexion(lus, identifiant, pin);
+      if (resultat.ok) ouvrir(resultat.compte);
+      return resultat;
+    },
+    [ouvrir],
+  );
+
+  const installer = useCallback<SessionShell['installer']>(
+    async (demande) => {
+      const proprietaire = await creerProprietaire(depotInstallation, demande);
+      definirComptes([proprietaire]);
+      definirProfil(demande.profil);
+      ouvrir(proprietaire);
+      effacerBrouillon();
+    },
+    [ouvrir],
+  );
+
+  // Automatic locks watch only an open session; each opening starts a fresh activity clock.
+  const ouvert = etat === 'ouvert';
+  useEffect(() => {
+    if (!ouvert) return undefined;
+    return surveillerSession(verrouiller, sourceDocument());
+  }, [ouvert, verrouiller]);
+
+  return useMemo<SessionShell>(
+    () => ({
+      etat,
+      erreurDemarrage,
+      compte,
+      permissions: permissionsRole(compte?.role),
+      profil,
+      definirProfil,
+      raison,
+      comptes,
+      relireComptes,
+      compteurs,
+      recompter,
+      connecter,
+      verrouiller,
+      installer,
+      estCollaborateur: false,
+    }),
+    [etat, erreurDemarrage, compte, profil, raison, comptes, relireComptes, compteurs, recompter, connecter, verrouiller, installer],
+  );
+}
