@@ -42,6 +42,8 @@ export interface NavigationShell {
   basculerTiroirPlus(): void;
   fermerTiroirs(): void;
   basculerBarreLaterale(): void;
+  /** After sign-in or owner creation: home, empty stack, nothing pending. */
+  afficherAccueil(): void;
 }
 
 function remonterEnHaut(): void {
@@ -143,6 +145,10 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
       basculerTiroirPlus: () => modifier(basculerTiroirPlus),
       fermerTiroirs: () => modifier((e) => ({ ...e, tiroirModulesOuvert: false, tiroirPlusOuvert: false })),
       basculerBarreLaterale: () => modifier((e) => ({ ...e, barreLateraleReduite: !e.barreLateraleReduite })),
+      afficherAccueil: () => {
+        modifier((e) => ({ ...etatInitial(e.moduleId), barreLateraleReduite: e.barreLateraleReduite, modeFormation: e.modeFormation }));
+        apresMouvement('accueil');
+      },
     }),
     [etat, demander, retour, modifier, apresMouvement],
   );

@@ -1,0 +1,74 @@
+import type { ReactNode } from 'react';
+import { BORNES_ESPACEMENT, BORNES_HAUTEUR } from '../preferences/affichageFormulaire';
+import type { PreferencesShell } from '../preferences/usePreferencesShell';
+
+interface Props {
+  preferences: PreferencesShell;
+  boutonsSauvegarde?: ReactNode;
+  generer: () => void;
+  effacer: () => void;
+}
+
+/** "Affichage": field height and label gap for every form, backups and example records. */
+export function SectionAffichage({ preferences: p, boutonsSauvegarde, generer, effacer }: Props) {
+  const unite = p.telephone ? 'dp' : 'px';
+  const { hauteurChampPx, espacementLibellePx } = p.affichage;
+  return (
+    <section id="rubrique-affichage" className="zelvar-card zelvar-section-parametres">
+      <h3>Affichage des formulaires, sauvegardes chiffrées et exemples</h3>
+      <div className="zelvar-grille-parametres">
+        <label className="zelvar-param-curseur">
+          <span>
+            Hauteur ({hauteurChampPx} {unite})
+          </span>
+          <input
+            type="range"
+            data-testid="slider-hauteur-champs"
+            min={BORNES_HAUTEUR.min}
+            max={BORNES_HAUTEUR.max}
+            step={1}
+            value={hauteurChampPx}
+            onChange={(e) => p.definirAffichage({ hauteurChampPx: Number(e.target.value) })}
+          />
+        </label>
+        <label className="zelvar-param-curseur">
+          <span>
+            Écart libellé ({espacementLibellePx} {unite})
+          </span>
+          <input
+            type="range"
+            data-testid="slider-espacement-libelle"
+            min={BORNES_ESPACEMENT.min}
+            max={BORNES_ESPACEMENT.max}
+            step={1}
+            value={espacementLibellePx}
+            onChange={(e) => p.definirAffichage({ espacementLibellePx: Number(e.target.value) })}
+          />
+        </label>
+      </div>
+      <div className="zelvar-apercu-reglages" data-testid="apercu-reglages-form">
+        <strong>Aperçu immédiat (mémorisé pour votre compte)</strong>
+        <label className="zelvar-champ zelvar-apercu-champ">
+          <span>Exemple de libellé</span>
+          <input
+            type="text"
+            readOnly
+            value={p.telephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+          />
+        </label>
+      </div>
+      <div className="zelvar-actions-parametres">
+        <button type="button" className="zelvar-bouton" data-testid="btn-reset-reglages-form" onClick={p.retablirAffichage}>
+          {p.telephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+        </button>
+        {boutonsSauvegarde}
+        <button type="button" className="zelvar-bouton" data-testid="btn-generer-exemples" onClick={generer}>
+          Générer des exemples
+        </button>
+        <button type="button" className="zelvar-bouton zelvar-destructif" data-testid="btn-effacer-exemples" onClick={effacer}>
+          Effacer les exemples
+        </button>
+      </div>
+    </section>
+  );
+}
