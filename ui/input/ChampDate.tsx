@@ -55,7 +55,6 @@ export function ChampDate({
   const [ouvert, setOuvert] = useState(false);
   const [affiche, setAffiche] = useState({ mois: 0, annee: 2000 });
   const racine = useRef<HTMLDivElement>(null);
-  const boite = useRef<HTMLInputElement>(null);
   const bouton = useRef<HTMLButtonElement>(null);
   const selecteur = useRef<HTMLInputElement>(null);
   const dernierToucher = useRef(0);
@@ -152,77 +151,78 @@ export function ChampDate({
           {libelles.label}
           {obligatoire ? ' *' : ''}
         </label>
-        <div className="zelvar-date-boite">
-          <input
-            ref={boite}
-            id={`champ-${id}`}
-            data-testid={`champ-${id}`}
-            type="text"
-            value={texte}
-            placeholder="JJ/MM/AAAA"
-            inputMode="numeric"
-            autoComplete="off"
-            maxLength={10}
-            aria-invalid={erreurAffichee !== null}
-            aria-describedby={erreurAffichee !== null ? idErreur : undefined}
-            onChange={saisir}
-            onBlur={quitter}
-            onDoubleClick={(e) => selectionnerSegment(e.currentTarget)}
-            onTouchEnd={(e) => {
-              const element = e.currentTarget;
-              const maintenant = Date.now();
-              if (maintenant - dernierToucher.current < DOUBLE_TOUCHER_MS) {
-                setTimeout(() => selectionnerSegment(element), 0);
-              }
-              dernierToucher.current = maintenant;
-            }}
-          />
-          <button
-            ref={bouton}
-            type="button"
-            className="zelvar-date-bouton"
-            data-testid={`calendrier-${id}`}
-            title="Choisir dans le calendrier (sélection directe année / décennie)"
-            aria-label={`Ouvrir le calendrier pour ${libelle}`}
-            aria-haspopup="dialog"
-            aria-expanded={ouvert}
-            onClick={basculer}
-          >
-            <Icone nom="calendrier" taille={18} />
-          </button>
-          <input
-            ref={selecteur}
-            type="date"
-            className="zelvar-date-systeme"
-            data-testid={`datepicker-${id}`}
-            tabIndex={-1}
-            aria-hidden="true"
-            onChange={(e) => {
-              if (e.target.value !== '') adopter(isoVersDateTexte(e.target.value));
-            }}
-          />
+        <div className="zelvar-date-ancre">
+          <div className="zelvar-date-boite">
+            <input
+                id={`champ-${id}`}
+              data-testid={`champ-${id}`}
+              type="text"
+              value={texte}
+              placeholder="JJ/MM/AAAA"
+              inputMode="numeric"
+              autoComplete="off"
+              maxLength={10}
+              aria-invalid={erreurAffichee !== null}
+              aria-describedby={erreurAffichee !== null ? idErreur : undefined}
+              onChange={saisir}
+              onBlur={quitter}
+              onDoubleClick={(e) => selectionnerSegment(e.currentTarget)}
+              onTouchEnd={(e) => {
+                const element = e.currentTarget;
+                const maintenant = Date.now();
+                if (maintenant - dernierToucher.current < DOUBLE_TOUCHER_MS) {
+                  setTimeout(() => selectionnerSegment(element), 0);
+                }
+                dernierToucher.current = maintenant;
+              }}
+            />
+            <button
+              ref={bouton}
+              type="button"
+              className="zelvar-date-bouton"
+              data-testid={`calendrier-${id}`}
+              title="Choisir dans le calendrier (sélection directe année / décennie)"
+              aria-label={`Ouvrir le calendrier pour ${libelle}`}
+              aria-haspopup="dialog"
+              aria-expanded={ouvert}
+              onClick={basculer}
+            >
+              <Icone nom="calendrier" taille={18} />
+            </button>
+            <input
+              ref={selecteur}
+              type="date"
+              className="zelvar-date-systeme"
+              data-testid={`datepicker-${id}`}
+              tabIndex={-1}
+              aria-hidden="true"
+              onChange={(e) => {
+                if (e.target.value !== '') adopter(isoVersDateTexte(e.target.value));
+              }}
+            />
+          </div>
+          {ouvert && (
+            <CalendrierDate
+              id={id}
+              libelle={libelle}
+              mois={affiche.mois}
+              annee={affiche.annee}
+              choisie={jourMoisAnnee(texte)}
+              onNaviguer={(mois, annee) => setAffiche({ mois, annee })}
+              onChoisirJour={(jour) => adopter(composerDateTexte(jour, affiche.mois + 1, affiche.annee))}
+              onAujourdhui={() => {
+                setErreur(null);
+                onChange(aujourdhuiTexte());
+                setOuvert(false);
+              }}
+              onSysteme={systeme}
+              onFermer={() => {
+                setOuvert(false);
+                bouton.current?.focus();
+              }}
+            />
+          )}
         </div>
-        {ouvert && (
-          <CalendrierDate
-            id={id}
-            libelle={libelle}
-            mois={affiche.mois}
-            annee={affiche.annee}
-            choisie={jourMoisAnnee(texte)}
-            onNaviguer={(mois, annee) => setAffiche({ mois, annee })}
-            onChoisirJour={(jour) => adopter(composerDateTexte(jour, affiche.mois + 1, affiche.annee))}
-            onAujourdhui={() => {
-              setErreur(null);
-              onChange(aujourdhuiTexte());
-              setOuvert(false);
-            }}
-            onSysteme={systeme}
-            onFermer={() => {
-              setOuvert(false);
-              bouton.current?.focus();
-            }}
-          />
-        )}
         {erreurAffichee !== null && (
           <div id={idErreur} data-testid={idErreur} className="zelvar-champ-erreur">
             {erreurAffichee}
