@@ -1,0 +1,25 @@
+// Where wifi_state.json lives and how it is read and written.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+namespace lan {
+
+// The per-user data folder: $XDG_DATA_HOME, else ~/.local/share; none when neither is known.
+std::optional<std::filesystem::path> dossierDonneesParDefaut();
+
+// {data folder}/ZELVAR/{cleaned package id}/wifi_state.json
+std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonnees,
+                                        std::string_view identifiantPaquet);
+
+// The parsed file; nothing when it is missing or not JSON.
+std::optional<nlohmann::json> lireFichierEtat(const std::filesystem::path& chemin);
+
+// Writes a temporary file beside the target, readable by the user only, flushes it to disk and
+// renames it over the target, so a crash leaves either the old or the new file whole.
+bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu);
+
+}  // namespace lan

@@ -1,0 +1,117 @@
+#include "lan/commandes.hpp"
+
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <variant>
+
+#include "lan/reponse.hpp"
+#include "lan/routes.hpp"
+#include "lan/service_http.hpp"
+#include "lan/wifi_runtime.hpp"
+
+namespace lan {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::optional<std::string> argumentTexte(const json& arguments, std::string_view cle) {
+    if (!arguments.is_object()) return std::nullopt;
+    const auto it = arguments.find(cle);
+    if (it == arguments.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+ResultatCommande argumentInvalide(std::string_view cle) {
+    return ResultatCommande::echec("Argument invalide : " + std::string(cle));
+}
+
+// Not JSON, or nested too deeply to be written back: the error text of the JSON reader.
+std::variant<json, std::string> lireSnapshot(const std::string& texte) {
+    if (!profondeurAcceptable(texte, 512)) return std::string("profondeur d'imbrication excessive");
+    try {
+        return json::parse(texte);
+    } catch (const json::exception& e) {
+        return std::string(e.what());
+    }
+}
+
+}  // namespace
+
+ResultatCommande demarrerServeurWifi(WifiRuntime& runtime, const json& arguments) {
+    const auto port = arguments.is_object() && arguments.contains("port") &&
+                              arguments["port"].is_number_integer()
+                          ? arguments["port"].get<std::int64_t>()
+                          : -1;
+    if (port < 0 || port > 65'535) return argumentInvalide("port");
+    const auto snapshotJson = argumentTexte(arguments, "snapshotJson");
+    if (!snapshotJson) return argumentInvalide("snapshotJson");
+
+    const std::lock_guard demarrage(runtime.verrouDemarrage());
+    if (const auto snapshot = lireSnapshot(*snapshotJson); std::holds_alternative<json>(snapshot)) {
+        const std::lock_guard verrou(runtime.verrou);
+        appliquerSnapshot(runtime.etat, std::get<json>(snapshot));
+        runtime.chargerFichierEtat();
+    }
+    if (!runtime.actif.load()) {
+        const auto ouvert = runtime.service().ouvrir(static_cast<std::uint16_t>(port));
+        if (const auto* erreur = std::get_if<std::string>(&ouvert)) {
+            return ResultatCommande::echec(*erreur);
+        }
+        const std::string adresse = adresseLan();
+        {
+            const std::lock_guard verrou(runtime.verrou);
+            runtime.etat.adresse = adresse;
+            runtime.etat.port = std::get<std::uint16_t>(ouvert);
+        }
+        runtime.actif = true;
+        runtime.service().accepter();
+    }
+    const std::lock_guard verrou(runtime.verrou);
+    return ResultatCommande::texte(
+        ecrireJson(statut(runtime.etat, runtime.actif.load(), runtime.maintenant())));
+}
+
+ResultatCommande arreterServeurWifi(WifiRuntime& runtime, const json&) {
+    const std::lock_guard demarrage(runtime.verrouDemarrage());
+    runtime.actif = false;
+    runtime.service().fermer();
+    return ResultatCommande::rien();
+}
+
+ResultatCommande etatServeurWifi(WifiRuntime& runtime, const json&) {
+    const std::lock_guard verrou(runtime.verrou);
+    return ResultatCommande::texte(
+        ecrireJson(statut(runtime.etat, runtime.actif.load(), runtime.maintenant())));
+}
+
+ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
+    const auto snapshotJson = argumentTexte(arguments, "snapshotJson");
+    if (!snapshotJson) return argumentInvalide("snapshotJson");
+    auto snapshot = lireSnapshot(*snapshotJson);
+    if (const auto* erreur = std::get_if<std::string>(&snapshot)) {
+        return ResultatCommande::echec("Snapshot JSON invalide : " + *erreur);
+    }
+    const std::lock_guard verrou(runtime.verrou);
+    appliquerSnapshot(runtime.etat, std::get<json>(snapshot));
+    return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", runtime.etat.revision}}));
+}
+
+ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json&) {
+    const std::lock_guard verrou(runtime.verrou);
+    const json document = tirer(runtime.etat, runtime.maintenant());
+    // The queue now lives in the owner's page: the file must not hand it out a second time.
+    runtime.sauvegarderFichierEtat();
+    return ResultatCommande::texte(ecrireJson(document));
+}
+
+ResultatCommande revoquerSessionWifi(WifiRuntime& runtime, const json& arguments) {
+    const std::string jeton = argumentTexte(arguments, "token").value_or("");
+    const std::lock_guard verrou(runtime.verrou);
+    revoquerParJeton(runtime.etat, jeton);
+    runtime.sauvegarderFichierEtat();
+    return ResultatCommande::rien();
+}
+
+}  // namespace lan

@@ -1,0 +1,126 @@
+#include "lan/requete.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "lan/texte.hpp"
+
+namespace lan {
+
+namespace {
+
+constexpr std::string_view kFinTete = "\r\n\r\n";
+
+bool estEspace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::vector<std::string_view> mots(std::string_view ligne) {
+    std::vector<std::string_view> resultat;
+    std::size_t i = 0;
+    while (i < ligne.size()) {
+        while (i < ligne.size() && estEspace(ligne[i])) ++i;
+        const std::size_t debut = i;
+        while (i < ligne.size() && !estEspace(ligne[i])) ++i;
+        if (i > debut) resultat.push_back(ligne.substr(debut, i - debut));
+    }
+    return resultat;
+}
+
+}  // namespace
+
+std::size_t lireLongueur(std::string_view valeur) {
+    if (!valeur.empty() && valeur.front() == '+') valeur.remove_prefix(1);
+    if (valeur.empty()) return 0;
+    std::size_t n = 0;
+    for (const char c : valeur) {
+        if (c < '0' || c > '9') return 0;
+        const auto chiffre = static_cast<std::size_t>(c - '0');
+        if (n > (SIZE_MAX - chiffre) / 10) return 0;  // overflow
+        n = n * 10 + chiffre;
+    }
+    return std::min(n, LecteurRequete::kCorpsMax);
+}
+
+EtatLecture LecteurRequete::alimenter(std::string_view octets) {
+    if (etat_ != EtatLecture::EnCours) return etat_;
+    if (!teteLue_) {
+        const std::size_t dejaLu = tampon_.size();
+        const std::size_t pris = std::min(octets.size(), kTeteMax - dejaLu);
+        tampon_.append(octets.substr(0, pris));
+        octets.remove_prefix(pris);
+        const std::size_t depuis = dejaLu >= 3 ? dejaLu - 3 : 0;
+        const std::size_t fin = tampon_.find(kFinTete, depuis);
+        if (fin == std::string::npos) {
+            if (tampon_.size() >= kTeteMax) etat_ = EtatLecture::Abandon;
+            return etat_;
+        }
+        const std::string tete = tampon_.substr(0, fin);
+        std::string reste = tampon_.substr(fin + kFinTete.size());
+        tampon_.clear();
+        tampon_.shrink_to_fit();
+        if (!lireTete(tete)) {
+            etat_ = EtatLecture::Abandon;
+            return etat_;
+        }
+        teteLue_ = true;
+        ajouterCorps(reste);
+    }
+    ajouterCorps(octets);
+    return etat_;
+}
+
+EtatLecture LecteurRequete::finDeFlux() {
+    if (etat_ == EtatLecture::EnCours) {
+        etat_ = teteLue_ ? EtatLecture::Complete : EtatLecture::Abandon;
+    }
+    return etat_;
+}
+
+void LecteurRequete::ajouterCorps(std::string_view octets) {
+    if (etat_ != EtatLecture::EnCours) return;
+    const std::size_t manque = longueurCorps_ - requete_.corps.size();
+    requete_.corps.append(octets.substr(0, std::min(manque, octets.size())));
+    if (requete_.corps.size() >= longueurCorps_) etat_ = EtatLecture::Complete;
+}
+
+bool LecteurRequete::lireTete(std::string_view brute) {
+    const std::string tete = utf8Valide(brute);
+    std::vector<std::string_view> lignes;
+    std::string_view reste = tete;
+    while (true) {
+        const std::size_t nl = reste.find('\n');
+        std::string_view ligne = reste.substr(0, nl);
+        if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+        lignes.push_back(ligne);
+        if (nl == std::string_view::npos) break;
+        reste.remove_prefix(nl + 1);
+    }
+    const auto premiers = mots(lignes.front());
+    if (premiers.size() < 2) return false;
+    requete_.methode = std::string(premiers[0]);
+    const std::string_view cible = premiers[1];
+    const std::size_t q = cible.find('?');
+    requete_.chemin = decoderPourcent(cible.substr(0, q));
+    if (q != std::string_view::npos) requete_.requete = std::string(cible.substr(q + 1));
+
+    for (std::size_t i = 1; i < lignes.size(); ++i) {
+        const std::string_view ligne = lignes[i];
+        const std::size_t deuxPoints = ligne.find(':');
+        if (deuxPoints == std::string_view::npos) continue;
+        const std::string nom = minuscules(ligne.substr(0, deuxPoints));
+        const std::string_view valeur = rogner(ligne.substr(deuxPoints + 1));
+        if (nom == "authorization") {
+            // Only these two spellings of the scheme carry a token.
+            if (valeur.size() >= 7 &&
+                (valeur.starts_with("Bearer ") || valeur.starts_with("bearer "))) {
+                requete_.jeton = std::string(rogner(valeur.substr(7)));
+            }
+        } else if (nom == "content-length") {
+            longueurCorps_ = lireLongueur(valeur);
+        }
+    }
+    return true;
+}
+
+}  // namespace lan

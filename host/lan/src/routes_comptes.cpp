@@ -1,0 +1,180 @@
+// The account routes: finding an account's salt, joining with an invitation code, signing in.
+#include <string>
+
+#include "lan/routes.hpp"
+#include "lan/sessions.hpp"
+#include "lan/texte.hpp"
+#include "routes_internes.hpp"
+
+namespace lan::routes {
+
+namespace {
+
+// The first query parameter with this exact name, percent-decoded; empty when absent.
+std::string parametre(std::string_view requete, std::string_view nom) {
+    while (true) {
+        const std::size_t et = requete.find('&');
+        const std::string_view partie = requete.substr(0, et);
+        const std::size_t egal = partie.find('=');
+        if (partie.substr(0, egal) == nom) {
+            return egal == std::string_view::npos ? std::string()
+                                                  : decoderPourcent(partie.substr(egal + 1));
+        }
+        if (et == std::string_view::npos) return {};
+        requete.remove_prefix(et + 1);
+    }
+}
+
+bool aMotDePasse(const json& compte) { return !texte(compte, "mot_de_passe_hash_hex").empty(); }
+
+json premierAcces(const json& compte) {
+    const auto it = compte.find("premier_acces");
+    return it != compte.end() ? *it : json(false);
+}
+
+std::string role(const json& compte) {
+    const auto it = compte.find("role");
+    return it != compte.end() && it->is_string() ? it->get<std::string>() : "operateur";
+}
+
+}  // namespace
+
+Reponse sel(WifiRuntime& runtime, const Requete& requete) {
+    const std::string identifiant =
+        minuscules(rogner(parametre(requete.requete, "identifiant")));
+    const std::lock_guard verrou(runtime.verrou);
+    const json* compte = trouverCompteParIdentifiant(runtime.etat, identifiant);
+    if (compte == nullptr) {
+        return reponseErreur(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+    }
+    if (!estCompteActif(*compte)) {
+        return reponseErreur(403, "Ce compte a été révoqué par le Propriétaire.");
+    }
+    return reponseJson(200, {{"ok", true},
+                             {"sel_hex", texte(*compte, "sel_hex")},
+                             {"a_mot_de_passe", aMotDePasse(*compte)},
+                             {"premier_acces", premierAcces(*compte)}});
+}
+
+Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
+    const json corps = lireCorpsJson(requete.corps);
+    const std::string code(rogner(texte(corps, "code")));
+    const std::lock_guard verrou(runtime.verrou);
+    auto& etat = runtime.etat;
+    json* invitation = nullptr;
+    for (auto& i : etat.invitations) {
+        if (i.is_object() && i.contains("code") && i["code"].is_string() &&
+            i["code"].get<std::string>() == code) {
+            invitation = &i;
+            break;
+        }
+    }
+    if (invitation == nullptr) {
+        return reponseErreur(404, "Code d'invitation introuvable sur l'appareil maître.");
+    }
+    const std::string statutInvitation = texte(*invitation, "statut");
+    if (statutInvitation == "consommee") {
+        return reponseErreur(400, "Cette invitation a déjà été utilisée.");
+    }
+    if (statutInvitation == "annulee") return reponseErreur(400, "Cette invitation a été annulée.");
+    const auto expire = entier(*invitation, "expire_le_ms");
+    if (expire && *expire != 0 && *expire < runtime.maintenant()) {
+        (*invitation)["statut"] = "expiree";
+        etat.invitations_modifiees = true;
+        runtime.sauvegarderFichierEtat();
+        return reponseErreur(
+            400,
+            "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
+    }
+    const std::string collaborateurId = texte(*invitation, "collaborateur_id");
+    const std::string identifiantInvite = minuscules(texte(*invitation, "identifiant"));
+    const json* compte = nullptr;
+    for (const auto& c : etat.comptes) {
+        if (!c.is_object()) continue;
+        const bool memeId =
+            c.contains("id") && c["id"].is_string() && c["id"].get<std::string>() == collaborateurId;
+        if (memeId || minuscules(texte(c, "identifiant")) == identifiantInvite) {
+            compte = &c;
+            break;
+        }
+    }
+    if (compte == nullptr) return reponseErreur(404, "Compte collaborateur associé introuvable.");
+    if (!estCompteActif(*compte)) return reponseErreur(403, "Ce compte collaborateur a été révoqué.");
+    (*invitation)["statut"] = "reservee";
+    etat.invitations_modifiees = true;
+    // Kept on disk with the other changes the owner's page has not pulled yet.
+    runtime.sauvegarderFichierEtat();
+    return reponseJson(200, {{"ok", true},
+                             {"identifiant", texte(*compte, "identifiant")},
+                             {"nom_complet", texte(*compte, "nom_complet")},
+                             {"role", role(*compte)},
+                             {"premier_acces", premierAcces(*compte)},
+                             {"a_mot_de_passe", aMotDePasse(*compte)},
+                             {"sel_hex", texte(*compte, "sel_hex")}});
+}
+
+Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
+    const json corps = lireCorpsJson(requete.corps);
+    const std::string identifiant = minuscules(rogner(texte(corps, "identifiant")));
+    const std::string pin = texte(corps, "pin_hash_hex");
+    const std::string motDePasse = texte(corps, "mot_de_passe_hash_hex");
+    const std::string nouveauSel = texte(corps, "nouveau_sel_hex");
+    const std::string nouveauPin = texte(corps, "nouveau_pin_hash_hex");
+    const std::string nouveauMdp = texte(corps, "nouveau_mdp_hash_hex");
+    const std::string codeInvite(rogner(texte(corps, "code_invite")));
+    const auto libelle = corps.find("device_label");
+    std::string libelleAppareil = libelle != corps.end() && libelle->is_string()
+                                      ? premiersCaracteres(libelle->get<std::string>(),
+                                                           kLibelleAppareilMax)
+                                      : std::string("Appareil collaborateur");
+
+    const std::lock_guard verrou(runtime.verrou);
+    auto& etat = runtime.etat;
+    json* compte = trouverCompteParIdentifiant(etat, identifiant);
+    if (compte == nullptr) {
+        return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
+    }
+    if (!estCompteActif(*compte)) {
+        return reponseErreur(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
+    }
+    if (pin.empty() || !egalEnTempsConstant(pin, texte(*compte, "pin_hash_hex"))) {
+        return reponseErreur(401, "Code PIN incorrect.");
+    }
+    const std::string mdpStocke = texte(*compte, "mot_de_passe_hash_hex");
+    if (!mdpStocke.empty() && !egalEnTempsConstant(motDePasse, mdpStocke)) {
+        return reponseErreur(401, "Mot de passe incorrect.");
+    }
+    if (estVrai(*compte, "premier_acces")) {
+        if (nouveauSel.empty() || nouveauPin.empty() || nouveauMdp.empty()) {
+            return reponseErreur(400,
+                                 "Premier accès : vous devez définir votre nouveau mot de passe "
+                                 "personnel (6+ caractères) et votre nouveau PIN à 6 chiffres.");
+        }
+        (*compte)["sel_hex"] = nouveauSel;
+        (*compte)["pin_hash_hex"] = nouveauPin;
+        (*compte)["mot_de_passe_hash_hex"] = nouveauMdp;
+        (*compte)["premier_acces"] = false;
+        etat.comptes_modifies = true;
+    }
+    if (!codeInvite.empty()) {
+        for (auto& invitation : etat.invitations) {
+            if (invitation.is_object() && invitation.contains("code") &&
+                invitation["code"].is_string() && invitation["code"].get<std::string>() == codeInvite) {
+                invitation["statut"] = "consommee";
+                etat.invitations_modifiees = true;
+            }
+        }
+    }
+    auto jeton = nouveauJeton();
+    if (!jeton) return reponseErreur(500, "Source aléatoire du système indisponible.");
+    const std::int64_t instant = runtime.maintenant();
+    creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
+    runtime.sauvegarderFichierEtat();
+    return reponseJson(200, {{"ok", true},
+                             {"token", *jeton},
+                             {"compte", comptePublic(*compte)},
+                             {"structure", etat.structure},
+                             {"revision", etat.revision}});
+}
+
+}  // namespace lan::routes

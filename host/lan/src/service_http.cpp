@@ -1,0 +1,340 @@
+#include "lan/service_http.hpp"
+
+#define ASIO_STANDALONE
+#define ASIO_NO_DEPRECATED
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <asio.hpp>
+#include <chrono>
+#include <future>
+#include <mutex>
+
+#include "lan/requete.hpp"
+#include "lan/routes.hpp"
+#include "lan/wifi_runtime.hpp"
+
+namespace lan {
+
+namespace {
+
+using asio::ip::tcp;
+using Horloge = std::chrono::steady_clock;
+
+constexpr auto kPauseAttente = std::chrono::milliseconds(30);
+constexpr auto kPauseErreur = std::chrono::milliseconds(60);
+constexpr std::size_t kMorceau = 4096;
+
+// One request and one response on one connection. Every step runs on the connection's strand.
+class Connexion : public std::enable_shared_from_this<Connexion> {
+public:
+    Connexion(tcp::socket socket, WifiRuntime& runtime, std::atomic<std::size_t>& ouvertes)
+        : socket_(std::move(socket)),
+          minuterie_(socket_.get_executor()),
+          runtime_(runtime),
+          ouvertes_(ouvertes),
+          delai_(runtime.options().delaiLectureEcriture) {
+        ++ouvertes_;
+    }
+    ~Connexion() { --ouvertes_; }
+    Connexion(const Connexion&) = delete;
+    Connexion& operator=(const Connexion&) = delete;
+
+    void demarrer() {
+        prolonger();
+        surveiller();
+        lire();
+    }
+
+private:
+    enum class Phase { Lecture, Ecriture, Fin };
+
+    void prolonger() { echeance_ = Horloge::now() + delai_; }
+
+    // A read or write that makes no progress for the time-out ends: a read as if the peer had
+    // stopped sending, a write by closing the connection.
+    void surveiller() {
+        minuterie_.expires_at(echeance_);
+        minuterie_.async_wait([self = shared_from_this()](const asio::error_code&) {
+            if (self->phase_ == Phase::Fin) return;
+            if (Horloge::now() < self->echeance_) {
+                self->surveiller();
+                return;
+            }
+            asio::error_code ignoree;
+            if (self->phase_ == Phase::Lecture) {
+                self->delaiEcoule_ = true;
+                self->socket_.cancel(ignoree);
+                self->surveiller();
+            } else {
+                self->terminer();
+            }
+        });
+    }
+
+    void lire() {
+        socket_.async_read_some(
+            asio::buffer(tampon_), [self = shared_from_this()](asio::error_code ec, std::size_t n) {
+                if (self->phase_ == Phase::Fin) return;
+                const EtatLecture etat =
+                    ec || self->delaiEcoule_
+                        ? self->lecteur_.finDeFlux()
+                        : self->lecteur_.alimenter(std::string_view(self->tampon_.data(), n));
+                switch (etat) {
+                    case EtatLecture::EnCours:
+                        self->prolonger();
+                        self->lire();
+                        break;
+                    case EtatLecture::Complete: self->repondre(); break;
+                    case EtatLecture::Abandon: self->terminer(); break;
+                }
+            });
+    }
+
+    void repondre() {
+        phase_ = Phase::Ecriture;
+        reponse_ = traiterRequete(runtime_, lecteur_.requete());
+        tete_ = reponse_.tete();
+        morceaux_.clear();
+        morceaux_.push_back(asio::buffer(tete_));
+        for (const auto& m : reponse_.corps) morceaux_.push_back(asio::buffer(*m));
+        prolonger();
+        asio::async_write(
+            socket_, morceaux_,
+            [self = shared_from_this()](const asio::error_code& ec, std::size_t ecrit) -> std::size_t {
+                if (ec) return 0;
+                if (ecrit > self->dejaEcrit_) {
+                    self->dejaEcrit_ = ecrit;
+                    self->prolonger();
+                }
+                return 65'536;
+            },
+            [self = shared_from_this()](const asio::error_code& ec, std::size_t) {
+                if (ec) {
+                    self->terminer();
+                    return;
+                }
+                asio::error_code ignoree;
+                self->socket_.shutdown(tcp::socket::shutdown_send, ignoree);
+                self->vider();
+            });
+    }
+
+    // Reads what the client may still send before closing, so the close does not reset the
+    // connection and destroy the answer before the client has read it.
+    void vider() {
+        socket_.async_read_some(asio::buffer(tampon_),
+                                [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                                    if (ec || self->phase_ == Phase::Fin) {
+                                        self->terminer();
+                                        return;
+                                    }
+                                    self->vider();
+                                });
+    }
+
+    void terminer() {
+        if (phase_ == Phase::Fin) return;
+        phase_ = Phase::Fin;
+        asio::error_code ignoree;
+        socket_.close(ignoree);
+        minuterie_.cancel();
+    }
+
+    tcp::socket socket_;
+    asio::steady_timer minuterie_;
+    WifiRuntime& runtime_;
+    std::atomic<std::size_t>& ouvertes_;
+    const std::chrono::milliseconds delai_;
+    Horloge::time_point echeance_;
+    Phase phase_ = Phase::Lecture;
+    bool delaiEcoule_ = false;
+    LecteurRequete lecteur_;
+    std::array<char, kMorceau> tampon_{};
+    Reponse reponse_;
+    std::string tete_;
+    std::vector<asio::const_buffer> morceaux_;
+    std::size_t dejaEcrit_ = 0;
+};
+
+// One listener, from a start to the next stop.
+struct Ecoute {
+    explicit Ecoute(asio::io_context& io) : brin(asio::make_strand(io)), accepteur(brin), pause(brin) {}
+    asio::strand<asio::io_context::executor_type> brin;
+    tcp::acceptor accepteur;
+    asio::steady_timer pause;
+};
+
+}  // namespace
+
+struct ServiceHttp::Moteur {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> travail{io.get_executor()};
+    std::vector<std::thread> fils;
+    std::mutex verrouEcoute;
+    std::shared_ptr<Ecoute> ecoute;
+};
+
+namespace {
+
+// Many idle clients each hold a descriptor; the usual soft limit would stop far below the cap.
+void releverLimiteDescripteurs(std::size_t voulu) {
+    rlimit limite{};
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return;
+    const rlim_t cible = std::min<rlim_t>(limite.rlim_max, static_cast<rlim_t>(voulu));
+    if (limite.rlim_cur < cible) {
+        limite.rlim_cur = cible;
+        (void)::setrlimit(RLIMIT_NOFILE, &limite);  // best effort: the cap still holds
+    }
+}
+
+void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
+                       std::atomic<std::size_t>& ouvertes, asio::io_context& io) {
+    if (!runtime.actif.load() || !ecoute->accepteur.is_open()) {
+        asio::error_code ignoree;
+        ecoute->accepteur.close(ignoree);
+        return;
+    }
+    auto reprendre = [ecoute, &runtime, &ouvertes, &io](std::chrono::milliseconds pause) {
+        ecoute->pause.expires_after(pause);
+        ecoute->pause.async_wait([ecoute, &runtime, &ouvertes, &io](const asio::error_code& ec) {
+            if (!ec) boucleAcceptation(ecoute, runtime, ouvertes, io);
+        });
+    };
+    if (ouvertes.load() >= runtime.options().connexionsMax) {
+        // Full: new clients wait in the system's queue until a connection ends.
+        reprendre(kPauseAttente);
+        return;
+    }
+    ecoute->accepteur.async_accept(
+        asio::make_strand(io), [ecoute, &runtime, &ouvertes, &io, reprendre](
+                                   const asio::error_code& ec, tcp::socket socket) mutable {
+            if (ec == asio::error::operation_aborted || !ecoute->accepteur.is_open()) return;
+            if (ec) {
+                reprendre(kPauseErreur);  // e.g. out of descriptors: try again a little later
+                return;
+            }
+            if (runtime.actif.load()) {
+                std::make_shared<Connexion>(std::move(socket), runtime, ouvertes)->demarrer();
+            }
+            boucleAcceptation(ecoute, runtime, ouvertes, io);
+        });
+}
+
+}  // namespace
+
+ServiceHttp::ServiceHttp(WifiRuntime& runtime)
+    : runtime_(runtime), moteur_(std::make_unique<Moteur>()) {
+    releverLimiteDescripteurs(runtime.options().connexionsMax + 256);
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
+    for (unsigned i = 0; i < n; ++i) {
+        moteur_->fils.emplace_back([this] { moteur_->io.run(); });
+    }
+}
+
+ServiceHttp::~ServiceHttp() {
+    fermer();
+    moteur_->travail.reset();
+    moteur_->io.stop();
+    for (auto& fil : moteur_->fils) fil.join();
+}
+
+std::variant<std::uint16_t, std::string> ServiceHttp::ouvrir(std::uint16_t port) {
+    auto ecoute = std::make_shared<Ecoute>(moteur_->io);
+    auto essayer = [&](std::uint16_t p, asio::error_code& ec) {
+        asio::error_code ignoree;
+        ecoute->accepteur.close(ignoree);
+        ecoute->accepteur.open(tcp::v4(), ec);
+        if (ec) return false;
+        ecoute->accepteur.set_option(tcp::acceptor::reuse_address(true), ignoree);
+        ecoute->accepteur.bind(tcp::endpoint(asio::ip::address_v4::any(), p), ec);
+        if (ec) return false;
+        ecoute->accepteur.listen(asio::socket_base::max_listen_connections, ec);
+        return !ec;
+    };
+    const unsigned depart = port == 0 ? 47'820U : port;
+    bool lie = false;
+    asio::error_code ec;
+    for (unsigned p = depart; p <= depart + 9 && p <= 65'534 && !lie; ++p) {
+        lie = essayer(static_cast<std::uint16_t>(p), ec);
+    }
+    if (!lie && !essayer(0, ec)) {
+        return "Impossible d'ouvrir le port Wi-Fi local : " + ec.message();
+    }
+    const auto point = ecoute->accepteur.local_endpoint(ec);
+    if (ec) {
+        ecoute->accepteur.close(ec);
+        return "Adresse locale indisponible : " + ec.message();
+    }
+    ecoute->accepteur.non_blocking(true, ec);
+    if (ec) {
+        asio::error_code ignoree;
+        ecoute->accepteur.close(ignoree);
+        return "Configuration socket impossible : " + ec.message();
+    }
+    const std::lock_guard garde(moteur_->verrouEcoute);
+    moteur_->ecoute = std::move(ecoute);
+    return point.port();
+}
+
+void ServiceHttp::accepter() {
+    std::shared_ptr<Ecoute> ecoute;
+    {
+        const std::lock_guard garde(moteur_->verrouEcoute);
+        ecoute = moteur_->ecoute;
+    }
+    if (!ecoute) return;
+    asio::post(ecoute->brin, [ecoute, this] {
+        boucleAcceptation(ecoute, runtime_, ouvertes_, moteur_->io);
+    });
+}
+
+void ServiceHttp::fermer() {
+    std::shared_ptr<Ecoute> ecoute;
+    {
+        const std::lock_guard garde(moteur_->verrouEcoute);
+        ecoute = std::exchange(moteur_->ecoute, nullptr);
+    }
+    if (!ecoute) return;
+    std::promise<void> ferme;
+    auto fait = ferme.get_future();
+    asio::post(ecoute->brin, [ecoute, &ferme] {
+        asio::error_code ignoree;
+        ecoute->accepteur.close(ignoree);
+        ecoute->pause.cancel();
+        ferme.set_value();
+    });
+    // The engine's threads are always running, so this is quick; the bound keeps a stop from
+    // ever hanging the caller.
+    (void)fait.wait_for(std::chrono::seconds(1));
+}
+
+std::string adresseLan() {
+    static constexpr std::array<const char*, 7> kCibles{
+        "192.168.1.1", "192.168.0.1", "192.168.137.1", "192.168.43.1",
+        "10.0.0.1",    "172.16.0.1",  "8.8.8.8",
+    };
+    asio::io_context io;
+    for (const char* cible : kCibles) {
+        asio::error_code ec;
+        asio::ip::udp::socket socket(io);
+        socket.open(asio::ip::udp::v4(), ec);
+        if (ec) continue;
+        socket.bind({asio::ip::address_v4::any(), 0}, ec);
+        if (ec) continue;
+        // Connecting a datagram socket sends nothing; it only picks the outgoing interface.
+        socket.connect({asio::ip::make_address_v4(cible), 80}, ec);
+        if (ec) continue;
+        const auto local = socket.local_endpoint(ec);
+        if (ec || !local.address().is_v4()) continue;
+        const auto octets = local.address().to_v4().to_bytes();
+        const bool boucle = octets[0] == 127;
+        const bool nulle = local.address().to_v4().to_uint() == 0;
+        const bool liaisonLocale = octets[0] == 169 && octets[1] == 254;
+        if (!boucle && !nulle && !liaisonLocale) return local.address().to_string();
+    }
+    return "127.0.0.1";
+}
+
+}  // namespace lan

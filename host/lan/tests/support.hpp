@@ -1,0 +1,105 @@
+// Shared test helpers: temporary folders, a settable clock, a plain HTTP client over loopback
+// and a running service with a known snapshot.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "lan/commandes.hpp"
+#include "lan/wifi_runtime.hpp"
+
+namespace lan::test {
+
+using json = nlohmann::json;
+
+class DossierTemporaire {
+public:
+    DossierTemporaire();
+    ~DossierTemporaire();
+    DossierTemporaire(const DossierTemporaire&) = delete;
+    DossierTemporaire& operator=(const DossierTemporaire&) = delete;
+    const std::filesystem::path& chemin() const { return chemin_; }
+
+private:
+    std::filesystem::path chemin_;
+};
+
+// 2026-03-01T10:00:00.000Z, moved by the tests.
+inline constexpr std::int64_t kDebut = 1'772'359'200'000;
+
+struct HorlogeReglable {
+    std::shared_ptr<std::atomic<std::int64_t>> ms = std::make_shared<std::atomic<std::int64_t>>(kDebut);
+    Horloge fonction() const {
+        return [ms = ms] { return ms->load(); };
+    }
+    void avancer(std::int64_t delta) { *ms += delta; }
+};
+
+struct ReponseHttp {
+    bool recue = false;  // false: the connection closed without an answer
+    int code = 0;
+    std::string ligneStatut;
+    std::multimap<std::string, std::string> entetes;  // names lower-cased
+    std::string corps;
+    json corpsJson() const;
+    std::string entete(const std::string& nom) const;
+};
+
+// Sends bytes as they are and reads until the service closes. `fermerEcriture` half-closes
+// after sending, as a client that has nothing more to send.
+ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool fermerEcriture = false,
+                        std::chrono::milliseconds attente = std::chrono::seconds(10));
+
+ReponseHttp requete(std::uint16_t port, const std::string& methode, const std::string& cible,
+                    const std::string& corps = "", const std::string& jeton = "");
+
+// A loopback port nothing listens on right now.
+std::uint16_t portLibre();
+
+// Accounts of the test snapshot. Hashes are plain stand-ins: the service never checks them.
+json snapshotExemple();
+
+// A service running on loopback with the example snapshot, a settable clock, its own data
+// folder and page folder.
+class ServiceEnMarche {
+public:
+    explicit ServiceEnMarche(std::chrono::milliseconds delai = std::chrono::seconds(5),
+                             std::size_t connexionsMax = 1024);
+    ~ServiceEnMarche();
+
+    std::uint16_t port() const { return port_; }
+    WifiRuntime& runtime() { return *runtime_; }
+    HorlogeReglable& horloge() { return horloge_; }
+    const std::filesystem::path& dossierDonnees() const { return donnees_.chemin(); }
+
+    // Signs in and returns the token.
+    std::string connecter(const std::string& identifiant, const std::string& pin,
+                          const std::string& motDePasse = "");
+
+    ReponseHttp get(const std::string& cible, const std::string& jeton = "") {
+        return requete(port_, "GET", cible, "", jeton);
+    }
+    ReponseHttp post(const std::string& cible, const json& corps, const std::string& jeton = "") {
+        return requete(port_, "POST", cible, corps.dump(), jeton);
+    }
+
+    // The process ends and a new one starts the service with the same data folder.
+    void nouveauProcessus(const json& snapshot);
+
+private:
+    DossierTemporaire donnees_;
+    DossierTemporaire pages_;
+    HorlogeReglable horloge_;
+    std::unique_ptr<WifiRuntime> runtime_;
+    std::uint16_t port_ = 0;
+    void demarrer(std::chrono::milliseconds delai, std::size_t connexionsMax, const json& snapshot);
+};
+
+}  // namespace lan::test

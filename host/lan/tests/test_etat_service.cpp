@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "lan/etat_service.hpp"
+#include "lan/sessions.hpp"
+#include "support.hpp"
+
+namespace lan {
+namespace {
+
+using test::kDebut;
+
+json session(const std::string& jeton, const std::string& compteId, std::int64_t activite = kDebut) {
+    return {{"token", jeton},
+            {"compte_id", compteId},
+            {"role", "operateur"},
+            {"derniere_activite_ms", activite},
+            {"expire_le_ms", kDebut + kDureeSessionMs},
+            {"revoquee", false}};
+}
+
+EtatService etatExemple() {
+    EtatService etat;
+    appliquerSnapshot(etat, test::snapshotExemple());
+    return etat;
+}
+
+TEST(AppliquerSnapshot, RemplaceLesClesDuBonTypeEtIgnoreLesAutres) {
+    EtatService etat = etatExemple();
+    EXPECT_EQ(etat.app_nom, "ZELVAR Ferrolia");
+    EXPECT_EQ(etat.revision, 2);
+    appliquerSnapshot(etat, {{"app_nom", 3},
+                             {"structure", "non"},
+                             {"comptes", {{"x", 1}}},
+                             {"tables", {{"articles", "pas une liste"}, {"ventes", json::array()}}},
+                             {"tombstones", {}}});
+    EXPECT_EQ(etat.app_nom, "ZELVAR Ferrolia");
+    EXPECT_EQ(etat.structure["nomOrganisme"], "Quincaillerie du Port");
+    EXPECT_EQ(etat.comptes.size(), 1U);
+    EXPECT_EQ(etat.tables["articles"], json::array());  // served as empty, never a crash
+    EXPECT_EQ(etat.revision, 3);
+    appliquerSnapshot(etat, json::array());  // not an object: only the revision moves
+    EXPECT_EQ(etat.revision, 4);
+}
+
+TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
+    EtatService etat = etatExemple();
+    etat.mutations = {
+        {{"op_uuid", "o1"}, {"type", "upsert"}, {"table", "ventes"}, {"record", {{"id", "v1"}, {"n", 1}}}},
+        {{"op_uuid", "o2"}, {"type", "upsert"}, {"table", "articles"}, {"record", {{"id", "a1"}, {"designation", "Pince"}}}},
+        {{"op_uuid", "o3"}, {"type", "delete"}, {"table", "stock"}, {"id", "s1"}},
+    };
+    json snapshot = test::snapshotExemple();
+    snapshot["tables"]["stock"] = {{{"id", "s1"}}, {{"id", "s2"}}};
+    appliquerSnapshot(etat, snapshot);
+    EXPECT_EQ(etat.tables["ventes"], json::array({{{"id", "v1"}, {"n", 1}}}));
+    EXPECT_EQ(etat.tables["articles"][0]["designation"], "Pince");
+    EXPECT_EQ(etat.tables["stock"], json::array({{{"id", "s2"}}}));
+    EXPECT_NE(etat.tablesJson()->find("Pince"), std::string::npos);
+}
+
+TEST(AppliquerSnapshot, ComptesChangesParLeServiceNeSontPasEcrasesAvantLeTirage) {
+    EtatService etat = etatExemple();
+    etat.comptes[1]["pin_hash_hex"] = "nouveau-pin";
+    etat.comptes_modifies = true;
+    appliquerSnapshot(etat, test::snapshotExemple());
+    EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "nouveau-pin");
+    const json tirage = tirer(etat, kDebut);
+    EXPECT_EQ(tirage["comptes_maj"][1]["pin_hash_hex"], "nouveau-pin");
+    EXPECT_FALSE(etat.comptes_modifies);
+    appliquerSnapshot(etat, test::snapshotExemple());
+    EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "pin-Gest");
+}
+
+TEST(AppliquerSnapshot, InvitationsChangeesParLeServiceSontGardees) {
+    EtatService etat = etatExemple();
+    etat.invitations[0]["statut"] = "reservee";
+    etat.invitations_modifiees = true;
+    appliquerSnapshot(etat, test::snapshotExemple());
+    EXPECT_EQ(etat.invitations[0]["statut"], "reservee");
+}
+
+TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
+    EtatService etat = etatExemple();
+    etat.sessions = {session("t-gest", "c-gest"), session("t-oper", "c-oper"), session("t-x", "c-oper")};
+    json snapshot = test::snapshotExemple();
+    snapshot["comptes"][2]["actif"] = false;  // c-oper
+    appliquerSnapshot(etat, snapshot);
+    EXPECT_FALSE(estVrai(etat.sessions[0], "revoquee"));
+    EXPECT_TRUE(estVrai(etat.sessions[1], "revoquee"));
+    EXPECT_TRUE(estVrai(etat.sessions[2], "revoquee"));
+
+    // Reactivating the account does not bring a revoked session back.
+    appliquerSnapshot(etat, test::snapshotExemple());
+    EXPECT_TRUE(estVrai(etat.sessions[1], "revoquee"));
+
+    // No list: accounts and sessions untouched; an empty list revokes everything.
+    appliquerSnapshot(etat, {{"app_nom", "X"}});
+    EXPECT_FALSE(estVrai(etat.sessions[0], "revoquee"));
+    appliquerSnapshot(etat, {{"comptes", json::array()}});
+    EXPECT_TRUE(estVrai(etat.sessions[0], "revoquee"));
+}
+
+TEST(Tirer, SansRienEnAttente) {
+    EtatService etat = etatExemple();
+    const json tirage = tirer(etat, kDebut);
+    EXPECT_EQ(tirage["mutations"], json::array());
+    EXPECT_TRUE(tirage["comptes_maj"].is_null());
+    EXPECT_TRUE(tirage["invitations_maj"].is_null());
+    EXPECT_EQ(tirage["sessions"], json::array());
+    EXPECT_EQ(tirage["revision"], 2);
+}
+
+TEST(Tirer, VideLaFileDansLOrdreDAcceptation) {
+    EtatService etat = etatExemple();
+    etat.mutations = {{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}};
+    etat.invitations_modifiees = true;
+    const json tirage = tirer(etat, kDebut);
+    EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
+    EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o2");
+    EXPECT_EQ(tirage["invitations_maj"], etat.invitations);
+    EXPECT_TRUE(etat.mutations.empty());
+    EXPECT_TRUE(tirer(etat, kDebut)["invitations_maj"].is_null());
+}
+
+TEST(SessionsActives, LimitesDeDureeEtDInactivite) {
+    EtatService etat;
+    json expireMaintenant = session("a", "c");
+    expireMaintenant["expire_le_ms"] = kDebut;
+    json sansActivite = session("b", "c");
+    sansActivite.erase("derniere_activite_ms");
+    json revoquee = session("r", "c");
+    revoquee["revoquee"] = true;
+    etat.sessions = {expireMaintenant, sansActivite, revoquee,
+                     session("juste", "c", kDebut - kInactiviteMaxMs),
+                     session("trop", "c", kDebut - kInactiviteMaxMs - 1),
+                     session("futur", "c", kDebut + 10'000)};  // clock went backwards
+    json tokens = json::array();
+    for (const auto& s : sessionsActives(etat, kDebut)) tokens.push_back(s["token"]);
+    EXPECT_EQ(tokens, json::array({"juste", "futur"}));
+}
+
+TEST(RevoquerParJeton, MarqueToutesLesSessionsDuJeton) {
+    EtatService etat;
+    etat.sessions = {session("a", "c"), session("b", "c"), session("a", "d"), session("", "e")};
+    revoquerParJeton(etat, "a");
+    EXPECT_TRUE(estVrai(etat.sessions[0], "revoquee"));
+    EXPECT_FALSE(estVrai(etat.sessions[1], "revoquee"));
+    EXPECT_TRUE(estVrai(etat.sessions[2], "revoquee"));
+    revoquerParJeton(etat, "");
+    EXPECT_FALSE(estVrai(etat.sessions[3], "revoquee"));
+}
+
+TEST(Statut, AdresseDeBaseSeulementEnMarche) {
+    EtatService etat;
+    etat.adresse = "192.168.1.20";
+    etat.port = 47'821;
+    EXPECT_EQ(statut(etat, true, kDebut)["url_base"], "http://192.168.1.20:47821");
+    const json arrete = statut(etat, false, kDebut);
+    EXPECT_EQ(arrete["url_base"], "");
+    EXPECT_EQ(arrete["actif"], false);
+    EXPECT_EQ(arrete["port"], 47'821);
+    EXPECT_EQ(arrete["revision"], 1);
+}
+
+}  // namespace
+}  // namespace lan

@@ -1,0 +1,241 @@
+// The HTTP layer over a real loopback socket: response head, pages, methods, reading limits,
+// ports, stop and the connection cap.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+#include "lan/service_http.hpp"
+#include "support.hpp"
+
+namespace lan {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ServiceEnMarche;
+
+TEST(ServiceHttp, TeteDeReponseFixe) {
+    ServiceEnMarche service;
+    const auto r = service.get("/api/wifi/info");
+    ASSERT_TRUE(r.recue);
+    EXPECT_EQ(r.ligneStatut, "HTTP/1.1 200 OK");
+    EXPECT_EQ(r.entetes.size(), 4U);
+    EXPECT_EQ(r.entete("content-type"), "application/json; charset=utf-8");
+    EXPECT_EQ(r.entete("content-length"), std::to_string(r.corps.size()));
+    EXPECT_EQ(r.entete("cache-control"), "no-store");
+    EXPECT_EQ(r.entete("connection"), "close");
+    EXPECT_EQ(r.corpsJson(), json({{"ok", true},
+                              {"mode_principal", true},
+                              {"app_nom", "ZELVAR Ferrolia"},
+                              {"app_version", "1.0.1"},
+                              {"structure_nom", "Quincaillerie du Port"},
+                              {"revision", 2}}));
+}
+
+struct CasRoute {
+    std::string methode, cible;
+    int code;
+    std::string type;
+    std::string corpsContient;
+};
+
+TEST(ServiceHttp, TableDesRoutesPagesEtMethodes) {
+    ServiceEnMarche service;
+    const std::string meta = R"(<meta name="zelvar-wifi-host" content="1" /></head>)";
+    const CasRoute cas[] = {
+        {"GET", "/", 200, "text/html; charset=utf-8", meta},
+        {"GET", "/rejoindre-equipe?invite=123456", 200, "text/html; charset=utf-8", meta},
+        {"GET", "/rejoindre-equipe/x", 200, "text/html; charset=utf-8", meta},
+        {"GET", "/module/articles", 200, "text/html; charset=utf-8", meta},
+        {"GET", "/api/wifi/login", 200, "text/html; charset=utf-8", meta},
+        {"HEAD", "/", 200, "text/html; charset=utf-8", meta},
+        {"GET", "/assets/app.js", 200, "application/javascript; charset=utf-8", "console.log(1);"},
+        {"GET", "/assets/style.CSS", 200, "text/css; charset=utf-8", "body{}"},
+        {"GET", "/index.html", 200, "text/html; charset=utf-8", "<title>"},
+        {"GET", "/assets/missing.js", 404, "text/plain", "Not Found"},
+        {"GET", "/../x.css", 404, "text/plain", "Not Found"},
+        {"GET", "/a/..%2Fb.css", 404, "text/plain", "Not Found"},
+        {"GET", "/assets/%2e%2e/%2e%2e/etc/passwd.txt", 404, "text/plain", "Not Found"},
+        {"DELETE", "/api/wifi/login", 405, "text/plain", "Method Not Allowed"},
+        {"PUT", "/", 405, "text/plain", "Method Not Allowed"},
+        {"POST", "/api/wifi/info", 405, "text/plain", "Method Not Allowed"},
+        {"OPTIONS", "/api/wifi/mutate", 204, "text/plain", ""},
+    };
+    for (const auto& c : cas) {
+        const auto r = test::requete(service.port(), c.methode, c.cible);
+        ASSERT_TRUE(r.recue) << c.methode << " " << c.cible;
+        EXPECT_EQ(r.code, c.code) << c.methode << " " << c.cible;
+        EXPECT_EQ(r.entete("content-type"), c.type) << c.methode << " " << c.cible;
+        EXPECT_NE(r.corps.find(c.corpsContient), std::string::npos) << c.methode << " " << c.cible;
+    }
+    EXPECT_EQ(test::requete(service.port(), "OPTIONS", "/").corps, "");
+}
+
+TEST(ServiceHttp, PagesEmbarqueesAvantLeDossier) {
+    ServiceEnMarche service;
+    service.runtime().definirPagesEmbarquees([](std::string_view chemin) -> std::optional<std::string> {
+        if (chemin == "index.html") return "<html><head></head><head></head></html>";
+        return std::nullopt;
+    });
+    const auto page = service.get("/");
+    EXPECT_EQ(page.corps,
+              R"(<html><head><meta name="zelvar-wifi-host" content="1" /></head><head><meta name="zelvar-wifi-host" content="1" /></head></html>)");
+    EXPECT_EQ(service.get("/assets/app.js").corps, "console.log(1);");  // from the folder
+}
+
+TEST(ServiceHttp, PageIntrouvableEtPageSansHead) {
+    ServiceEnMarche service;
+    service.runtime().definirPagesEmbarquees([](std::string_view chemin) -> std::optional<std::string> {
+        if (chemin == "index.html") return "<p>\xFF</p>";
+        return std::nullopt;
+    });
+    EXPECT_EQ(service.get("/").corps,
+              std::string(R"(<meta name="zelvar-wifi-host" content="1" /><p>)") + "\xEF\xBF\xBD</p>");
+
+    OptionsRuntime options;
+    options.dossierPages = "/nulle/part";
+    options.dossierDonnees = std::nullopt;
+    WifiRuntime vide(std::move(options));
+    const auto demarre = demarrerServeurWifi(vide, {{"port", test::portLibre()}, {"snapshotJson", "{}"}});
+    ASSERT_TRUE(demarre.ok);
+    const auto port = json::parse(demarre.valeur.get<std::string>())["port"].get<std::uint16_t>();
+    const auto r = test::requete(port, "GET", "/equipe");
+    EXPECT_EQ(r.code, 404);
+    EXPECT_EQ(r.corps, "index.html introuvable");
+    arreterServeurWifi(vide, {});
+}
+
+TEST(ServiceHttp, TeteTropLongueFermeeSansReponse) {
+    ServiceEnMarche service;
+    const std::string tete = "GET / HTTP/1.1\r\nX: " + std::string(70'000, 'a') + "\r\n\r\n";
+    EXPECT_FALSE(test::envoyerBrut(service.port(), tete).recue);
+    EXPECT_FALSE(test::envoyerBrut(service.port(), "GET\r\n\r\n").recue);
+    EXPECT_FALSE(test::envoyerBrut(service.port(), "GET / HTTP/1.1\r\n", true).recue);
+}
+
+TEST(ServiceHttp, CorpsPlusCourtQueLaLongueurAnnonceeApresFermeture) {
+    ServiceEnMarche service;
+    const std::string jeton = service.connecter("gest", "pin-Gest", "mdp-Gest");
+    const std::string requete = "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + jeton +
+                                "\r\nContent-Length: 10\r\n\r\n{\"a\"";
+    const auto r = test::envoyerBrut(service.port(), requete, /*fermerEcriture=*/true);
+    ASSERT_TRUE(r.recue);
+    EXPECT_EQ(r.code, 400);  // read as an empty object
+    EXPECT_EQ(r.corpsJson()["erreur"], "Paramètres de mutation incomplets (table/op_uuid).");
+}
+
+TEST(ServiceHttp, CorpsQuiNArriveJamaisTraiteApresLeDelai) {
+    ServiceEnMarche service(300ms);
+    const std::string requete =
+        "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"code\":\"1234";
+    const auto debut = std::chrono::steady_clock::now();
+    const auto r = test::envoyerBrut(service.port(), requete);
+    ASSERT_TRUE(r.recue);
+    EXPECT_EQ(r.code, 404);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 3s);
+}
+
+TEST(ServiceHttp, ClientMuetFermeApresLeDelai) {
+    ServiceEnMarche service(300ms);
+    const auto debut = std::chrono::steady_clock::now();
+    const auto r = test::envoyerBrut(service.port(), "GET / HT");
+    EXPECT_FALSE(r.recue);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 3s);
+}
+
+int ecouter(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_port = htons(port);
+    adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(fd, 1) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A base port whose next ten ports are all free now.
+std::uint16_t plageLibre() {
+    for (int essai = 0; essai < 50; ++essai) {
+        const std::uint16_t base = static_cast<std::uint16_t>(20'000 + (::getpid() * 37 + essai * 101) % 30'000);
+        std::vector<int> fds;
+        for (int i = 0; i < 10; ++i) {
+            const int fd = ecouter(static_cast<std::uint16_t>(base + i));
+            if (fd < 0) break;
+            fds.push_back(fd);
+        }
+        const bool libre = fds.size() == 10;
+        for (int fd : fds) ::close(fd);
+        if (libre) return base;
+    }
+    throw std::runtime_error("aucune plage libre");
+}
+
+TEST(ServiceHttp, PortsOccupes) {
+    const std::uint16_t base = plageLibre();
+    std::vector<int> occupes{ecouter(base)};
+    WifiRuntime runtime(OptionsRuntime{.dossierDonnees = std::nullopt});
+    auto statut = [&] {
+        const auto r = demarrerServeurWifi(runtime, {{"port", base}, {"snapshotJson", "{}"}});
+        EXPECT_TRUE(r.ok) << r.erreur;
+        return json::parse(r.valeur.get<std::string>());
+    };
+    EXPECT_EQ(statut()["port"], base + 1);
+    arreterServeurWifi(runtime, {});
+    for (int i = 1; i < 10; ++i) occupes.push_back(ecouter(static_cast<std::uint16_t>(base + i)));
+    const json s = statut();
+    const int port = s["port"].get<int>();
+    EXPECT_TRUE(port < base || port > base + 9) << port;
+    EXPECT_EQ(s["url_base"], "http://" + s["ip"].get<std::string>() + ":" + std::to_string(port));
+    EXPECT_EQ(test::requete(static_cast<std::uint16_t>(port), "GET", "/api/wifi/info").code, 200);
+    arreterServeurWifi(runtime, {});
+    for (int fd : occupes) ::close(fd);
+}
+
+TEST(ServiceHttp, ArretEffectifImmediatement) {
+    ServiceEnMarche service;
+    ASSERT_EQ(service.get("/api/wifi/info").code, 200);
+    const auto debut = std::chrono::steady_clock::now();
+    arreterServeurWifi(service.runtime(), {});
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms);
+    EXPECT_FALSE(service.get("/api/wifi/info").recue);
+    const json statut = json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
+    EXPECT_EQ(statut["actif"], false);
+    EXPECT_EQ(statut["url_base"], "");
+}
+
+TEST(ServiceHttp, PlafondDeConnexionsSansBloquerLeService) {
+    ServiceEnMarche service(400ms, /*connexionsMax=*/4);
+    std::vector<int> muets;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_port = htons(service.port());
+        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+        muets.push_back(fd);
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(service.runtime().service().connexionsOuvertes(), 4U);
+    // The fifth client waits in the system's queue and is served once silent ones time out.
+    const auto r = service.get("/api/wifi/info");
+    EXPECT_EQ(r.code, 200);
+    EXPECT_LE(service.runtime().service().connexionsOuvertes(), 4U);
+    for (int fd : muets) ::close(fd);
+}
+
+TEST(ServiceHttp, AdresseLanJamaisBoucleNiLiaisonLocaleSaufRepli) {
+    const std::string adresse = adresseLan();
+    EXPECT_FALSE(adresse.starts_with("169.254."));
+    EXPECT_TRUE(adresse == "127.0.0.1" || !adresse.starts_with("127."));
+}
+
+}  // namespace
+}  // namespace lan

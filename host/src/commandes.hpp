@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ferrolia {
+
+// What a command answers: a JSON result (null for "nothing") or an error text for the page.
+class ResultatCommande {
+  public:
+    static ResultatCommande succes(nlohmann::json valeur = nullptr) {
+        return ResultatCommande(std::move(valeur));
+    }
+    static ResultatCommande echec(std::string erreur) {
+        return ResultatCommande(std::move(erreur));
+    }
+
+    bool ok() const { return std::holds_alternative<nlohmann::json>(contenu_); }
+    const nlohmann::json& valeur() const { return std::get<nlohmann::json>(contenu_); }
+    const std::string& erreur() const { return std::get<std::string>(contenu_); }
+
+  private:
+    explicit ResultatCommande(nlohmann::json valeur) : contenu_(std::move(valeur)) {}
+    explicit ResultatCommande(std::string erreur) : contenu_(std::move(erreur)) {}
+    std::variant<nlohmann::json, std::string> contenu_;
+};
+
+enum class TypeArgument {
+    Texte,
+    Booleen,
+    Port,  // whole number 0–65 535
+};
+
+struct Argument {
+    std::string cle;  // exact and case-sensitive
+    TypeArgument type;
+};
+
+// A handler receives an object whose declared keys are present with the declared types.
+using Gestionnaire = std::function<ResultatCommande(const nlohmann::json& arguments)>;
+
+// The commands the page may send through the bridge. Arguments are checked here, before any
+// handler runs, so a handler never sees a missing or wrongly typed key.
+class TableCommandes {
+  public:
+    void enregistrer(std::string nom, std::vector<Argument> arguments, Gestionnaire gestionnaire);
+
+    ResultatCommande executer(std::string_view nom, const nlohmann::json& arguments) const;
+
+    bool contient(std::string_view nom) const { return commandes_.find(nom) != commandes_.end(); }
+
+  private:
+    struct Commande {
+        std::vector<Argument> arguments;
+        Gestionnaire gestionnaire;
+    };
+    std::map<std::string, Commande, std::less<>> commandes_;
+};
+
+// The texts of refused calls, shared with the tests.
+std::string texteCommandeInconnue(std::string_view nom);
+std::string texteArgumentsNonObjet();
+std::string texteArgumentManquant(std::string_view cle);
+std::string texteArgumentMalType(std::string_view cle, TypeArgument attendu);
+
+}  // namespace ferrolia

@@ -1,0 +1,52 @@
+#include "commandes_application.hpp"
+
+#include "enregistrement.hpp"
+
+#ifndef FERROLIA_PREFIXE_WHATSAPP
+#error "FERROLIA_PREFIXE_WHATSAPP vient de la configuration de la page (voir host/CMakeLists.txt)"
+#endif
+
+namespace ferrolia {
+
+std::string_view prefixeWhatsApp() {
+    return FERROLIA_PREFIXE_WHATSAPP;
+}
+
+std::string texteAdresseRefusee() {
+    return "Adresse refusée : seuls les liens WhatsApp peuvent être ouverts";
+}
+
+void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme services) {
+    table.enregistrer("enregistrer_fichier_local",
+                      {{"dossierApp", TypeArgument::Texte},
+                       {"nomFichier", TypeArgument::Texte},
+                       {"contenuBase64", TypeArgument::Texte},
+                       {"ouvrirApres", TypeArgument::Booleen}},
+                      [services](const nlohmann::json& args) {
+                          ResultatCommande resultat = enregistrerFichierLocal(
+                              services.dossierBase(),
+                              args["dossierApp"].get_ref<const std::string&>(),
+                              args["nomFichier"].get_ref<const std::string&>(),
+                              args["contenuBase64"].get_ref<const std::string&>());
+                          if (resultat.ok() && args["ouvrirApres"].get<bool>()) {
+                              // The file is saved; failing to show it does not undo that, so it is
+                              // not reported.
+                              (void)services.ouvrir(resultat.valeur().get<std::string>());
+                          }
+                          return resultat;
+                      });
+
+    table.enregistrer(
+        "ouvrir_url_externe", {{"url", TypeArgument::Texte}},
+        [services](const nlohmann::json& args) {
+            const auto& url = args["url"].get_ref<const std::string&>();
+            // Case-sensitive on purpose: only the exact click-to-chat form passes.
+            if (!url.starts_with(prefixeWhatsApp()))
+                return ResultatCommande::echec(texteAdresseRefusee());
+            if (auto erreur = services.ouvrir(url))
+                return ResultatCommande::echec("Ouverture externe impossible : " + *erreur);
+            return ResultatCommande::succes();
+        });
+}
+
+}  // namespace ferrolia

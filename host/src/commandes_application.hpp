@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commandes.hpp"
+
+namespace ferrolia {
+
+// What the file and link commands need from the operating system, injected so tests can stand in.
+struct ServicesSysteme {
+    std::function<std::filesystem::path()> dossierBase;
+    // Opens a file path or an address with the user's default program; an error text on failure.
+    std::function<std::optional<std::string>(const std::string& cible)> ouvrir;
+};
+
+// Compiled from the page's configuration (app/hote/configuration.ts) so both sides agree.
+std::string_view prefixeWhatsApp();
+
+std::string texteAdresseRefusee();
+
+// Registers `enregistrer_fichier_local` and `ouvrir_url_externe`.
+void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme services);
+
+}  // namespace ferrolia

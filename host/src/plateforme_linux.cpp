@@ -1,0 +1,34 @@
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "plateforme.hpp"
+
+namespace ferrolia {
+
+SourcesDossiers sourcesDossiersSysteme() {
+    std::optional<std::filesystem::path> documents;
+    // GLib reads the user's XDG folder configuration (user-dirs.dirs); nullptr when absent.
+    if (const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS)) documents = xdg;
+    return lireSourcesDossiers(lecteurEnvironnementProcessus(), std::move(documents),
+                               std::filesystem::temp_directory_path());
+}
+
+std::optional<std::string> ouvrirAvecProgrammeParDefaut(const std::string& cible) {
+    std::unique_ptr<char, decltype(&g_free)> uri(nullptr, g_free);
+    if (g_path_is_absolute(cible.c_str())) {
+        std::unique_ptr<GFile, decltype(&g_object_unref)> fichier(
+            g_file_new_for_path(cible.c_str()), g_object_unref);
+        uri.reset(g_file_get_uri(fichier.get()));
+    } else {
+        uri.reset(g_strdup(cible.c_str()));
+    }
+    // GIO starts the default handler's program itself, with the URI as one argument (no shell).
+    GError* erreur = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.get(), nullptr, &erreur)) return std::nullopt;
+    std::string texte = erreur != nullptr ? erreur->message : "erreur inconnue";
+    g_clear_error(&erreur);
+    return texte;
+}
+
+}  // namespace ferrolia
