@@ -152,7 +152,7 @@ export function ChampSaisie({
       break;
     case 'calcule':
       boite = (
-        <input {...commun} type="text" readOnly className="zelvar-calcule"
+        <input {...commun} placeholder={undefined} type="text" readOnly className="zelvar-calcule"
           value={typeof valeur === 'number' && Number.isFinite(valeur) ? formaterMontant(valeur, devise) : texte} />
       );
       break;
