@@ -1,14 +1,16 @@
 import { APPLICATION } from '../../app/definitions';
-import { Accueil } from './accueil/Accueil';
 import { EnTete } from './entete/EnTete';
 import { EcranInstallation } from './installation/EcranInstallation';
 import { ContexteSession } from './session/contexteSession';
 import { useSessionProprietaire } from './session/useSessionProprietaire';
 import { EcranVerrouillage } from './verrouillage/EcranVerrouillage';
+import { ShellComplet } from './ShellComplet';
+import { useShell } from './useShell';
 
 /** Root of the page: the start-up sequence decides between loading, set-up, lock screen and the shell. */
 export function App() {
   const session = useSessionProprietaire();
+  const { navigation, preferences } = useShell(session);
 
   let contenu;
   if (session.etat === 'chargement') {
@@ -33,14 +35,7 @@ export function App() {
       </>
     );
   } else {
-    contenu = (
-      <>
-        <EnTete identifiant={session.compte?.identifiant ?? ''} surVerrouiller={() => session.verrouiller()} />
-        <main className="zelvar-principal">
-          <Accueil ouvrirModule={() => undefined} />
-        </main>
-      </>
-    );
+    contenu = <ShellComplet session={session} navigation={navigation} preferences={preferences} />;
   }
   return <ContexteSession.Provider value={session}>{contenu}</ContexteSession.Provider>;
 }

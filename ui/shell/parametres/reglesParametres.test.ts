@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { PROFIL_DEFAUT } from '../../../app/accounts';
+import { PROFIL_DEFAUT, type ProfilOrganisation } from '../../../app/accounts';
 import { MESSAGES_PARAMETRES, VISUELS, auManuscrit, avecPays, avecVisuel, estDataUrlImage, refusFichierImage } from './reglesParametres';
 
-const profil = () => ({ ...PROFIL_DEFAUT, niveaux: [] });
+const profil = (): ProfilOrganisation => ({ ...PROFIL_DEFAUT, niveaux: [] });
 
 describe('country choice', () => {
   it.each([

@@ -1,0 +1,105 @@
+import { pbkdf2Sync, randomUUID } from 'node:crypto';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { nouvellePage, type OptionsPage } from '../support/navigateur';
+
+/** Shared steps of the shell's browser flows (navigation and settings). */
+
+export const id = (page: Page, testId: string) => page.getByTestId(testId);
+
+export async function ouvrirPage(navigateur: Browser, url: string, options?: OptionsPage): Promise<{ contexte: BrowserContext; page: Page; erreurs: string[] }> {
+  const { contexte, page } = await nouvellePage(navigateur, options);
+  const erreurs: string[] = [];
+  page.on('pageerror', (e) => erreurs.push(String(e)));
+  await page.goto(url);
+  return { contexte, page, erreurs };
+}
+
+export async function installer(page: Page, identifiant = 'proprietaire', pin = '135790'): Promise<void> {
+  await id(page, 'champ-identifiant').fill(identifiant);
+  await id(page, 'champ-pin').fill(pin);
+  await id(page, 'bouton-creer-proprietaire').click();
+  await id(page, 'accueil').waitFor();
+}
+
+export async function deverrouiller(page: Page, identifiant: string, pin: string): Promise<void> {
+  await id(page, 'ecran-connexion').waitFor();
+  // With several accounts the field becomes a list once the lock screen has re-read them.
+  await page
+    .waitForFunction(() => document.querySelector('[data-testid=login-identifiant]')?.tagName === 'SELECT', null, { timeout: 3000 })
+    .catch(() => undefined);
+  const champ = id(page, 'login-identifiant');
+  if ((await champ.evaluate((e) => e.tagName)) === 'SELECT') await champ.selectOption(identifiant);
+  else await champ.fill(identifiant);
+  await id(page, 'login-pin').fill(pin);
+  await id(page, 'bouton-deverrouiller').click();
+  await id(page, 'accueil').waitFor();
+}
+
+/** Adds a collaborator account straight into the page's database, as the team screen would. */
+export async function ajouterCollaborateur(page: Page, identifiant: string, pin: string, role: string): Promise<void> {
+  const sel_hex = randomUUID().replace(/-/g, '');
+  const compte = {
+    id: randomUUID(),
+    identifiant,
+    nom_affiche: identifiant,
+    nom_complet: `Compte ${identifiant}`,
+    role,
+    sel_hex,
+    pin_hash_hex: pbkdf2Sync(pin, Buffer.from(sel_hex, 'hex'), 600_000, 32, 'sha256').toString('hex'),
+    mot_de_passe_hash_hex: '0'.repeat(64),
+    actif: true,
+    premier_acces: false,
+    cree_le: new Date().toISOString(),
+  };
+  await page.evaluate(
+    (c) =>
+      new Promise<void>((ok, ko) => {
+        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
+        req.onerror = () => ko(req.error);
+        req.onsuccess = () => {
+          const db = req.result;
+          const tx = db.transaction('comptes', 'readwrite');
+          tx.objectStore('comptes').put(c);
+          tx.oncomplete = () => {
+            db.close();
+            ok();
+          };
+          tx.onerror = () => ko(tx.error);
+        };
+      }),
+    compte,
+  );
+}
+
+/** Raw read of a table of the page's database. */
+export function lireTable(page: Page, table: string): Promise<Record<string, unknown>[]> {
+  return page.evaluate(
+    (t) =>
+      new Promise<Record<string, unknown>[]>((ok, ko) => {
+        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
+        req.onerror = () => ko(req.error);
+        req.onsuccess = () => {
+          const db = req.result;
+          const lecture = db.transaction(t).objectStore(t).getAll();
+          lecture.onsuccess = () => {
+            db.close();
+            ok(lecture.result);
+          };
+          lecture.onerror = () => ko(lecture.error);
+        };
+      }),
+    table,
+  );
+}
+
+/** Which screen is shown: the home section, the settings screen, or the module workspace's title. */
+export async function ecranVisible(page: Page): Promise<string> {
+  await page.waitForTimeout(50);
+  return page.evaluate(() => {
+    if (document.querySelector('[data-testid=accueil]')) return 'accueil';
+    if (document.querySelector('[data-testid=ecran-parametres]')) return 'parametres';
+    const actif = document.querySelector('.zelvar-barre-laterale [aria-current=page], .zelvar-barre-bas [aria-current=page]');
+    if (document.querySelector('[data-testid=espace-module]')) return `module:${actif?.getAttribute('data-testid') ?? '?'}`;
+    return 'autre';
+  });
+}
