@@ -1,0 +1,178 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CONFIGURATION_HOTE } from './configuration';
+import {
+  MESSAGE_WHATSAPP_OUVERT,
+  adresseWhatsApp,
+  enregistrerFichier,
+  estApplicationInstallee,
+  estDansHoteBureau,
+  nomDossierApplication,
+  octetsVersBase64,
+  ouvrirWhatsApp,
+  texteVersBase64,
+  type PontHote,
+} from './hote';
+
+function installerHote(invoke: PontHote['invoke']) {
+  window.zelvarHote = { invoke: vi.fn(invoke) };
+  return window.zelvarHote.invoke as ReturnType<typeof vi.fn>;
+}
+
+afterEach(() => {
+  delete window.zelvarHote;
+  delete window.ZelvarAndroid;
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe('détection du hôte', () => {
+  it('reconnaît la fenêtre de bureau par son pont de commandes, et l’application Android par le sien', () => {
+    expect([estDansHoteBureau(), estApplicationInstallee()]).toEqual([false, false]);
+    window.ZelvarAndroid = { enregistrerFichier: () => '', ouvrirUrl: () => undefined };
+    expect([estDansHoteBureau(), estApplicationInstallee()]).toEqual([false, true]);
+    installerHote(async () => null);
+    expect([estDansHoteBureau(), estApplicationInstallee()]).toEqual([true, true]);
+  });
+});
+
+describe('texte en Base64', () => {
+  it.each([
+    ['abc', 'YWJj'],
+    ['été', 'w6l0w6k='],
+    ['', ''],
+    ['€\n', '4oKsCg=='],
+  ])('%j devient %s (UTF-8 puis Base64 standard)', (texte, attendu) => {
+    expect(texteVersBase64(texte)).toBe(attendu);
+  });
+
+  it('encode sans perte un contenu plus grand qu’une tranche', () => {
+    const octets = new Uint8Array(100_000).map((_, i) => (i * 7) % 256);
+    expect(octetsVersBase64(octets)).toBe(Buffer.from(octets).toString('base64'));
+  });
+});
+
+describe('nom du dossier de l’application', () => {
+  it.each([
+    ['ZELVAR Ferrolia', 'ZELVAR Ferrolia'],
+    ['Quincaillerie Éloïse & Fils', 'Quincaillerie Eloise  Fils'],
+    ['  Ça_va-bien !  ', 'Ca_va-bien'],
+    ['€€€', 'ZELVAR'],
+  ])('%j donne %j', (nom, attendu) => {
+    expect(nomDossierApplication(nom)).toBe(attendu);
+  });
+});
+
+describe('enregistrerFichier', () => {
+  it('passe par le hôte avec les clés exactes et rend le chemin écrit', async () => {
+    const invoke = installerHote(async () => '/home/ana/Documents/ZELVAR Ferrolia/f.pdf');
+    const resultat = await enregistrerFichier('f.pdf', 'application/pdf', 'YWJj', true);
+    expect(invoke).toHaveBeenCalledWith('enregistrer_fichier_local', {
+      dossierApp: 'ZELVAR Ferrolia',
+      nomFichier: 'f.pdf',
+      contenuBase64: 'YWJj',
+      ouvrirApres: true,
+    });
+    expect(resultat).toEqual({
+      ok: true,
+      chemin: '/home/ana/Documents/ZELVAR Ferrolia/f.pdf',
+      message: 'Fichier enregistré dans : /home/ana/Documents/ZELVAR Ferrolia/f.pdf',
+    });
+  });
+
+  it('rapporte l’erreur du hôte sans se replier sur un téléchargement', async () => {
+    installerHote(async () => {
+      throw 'Caractère base64 invalide';
+    });
+    const clic = vi.spyOn(HTMLAnchorElement.prototype, 'click');
+    const resultat = await enregistrerFichier('f.pdf', 'application/pdf', 'YW-j');
+    expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Caractère base64 invalide" });
+    expect(clic).not.toHaveBeenCalled();
+  });
+
+  it('dans l’application Android, passe par son pont', async () => {
+    const enregistrer = vi.fn(() => '/sdcard/Documents/f.csv');
+    window.ZelvarAndroid = { enregistrerFichier: enregistrer, ouvrirUrl: () => undefined };
+    expect(await enregistrerFichier('f.csv', 'text/csv', 'YQ==')).toEqual({
+      ok: true,
+      chemin: '/sdcard/Documents/f.csv',
+      message: 'Fichier enregistré dans : /sdcard/Documents/f.csv',
+    });
+    expect(enregistrer).toHaveBeenCalledWith('f.csv', 'text/csv', 'YQ==', false);
+  });
+
+  describe('dans un navigateur', () => {
+    let blobs: Blob[];
+    beforeEach(() => {
+      blobs = [];
+      // jsdom has no object URLs: record what would be downloaded.
+      URL.createObjectURL = vi.fn((b: Blob) => {
+        blobs.push(b);
+        return 'blob:essai';
+      });
+      URL.revokeObjectURL = vi.fn();
+    });
+
+    it('télécharge les octets décodés sous le nom du fichier et libère l’adresse après 1 500 ms', async () => {
+      vi.useFakeTimers();
+      let lien: HTMLAnchorElement | undefined;
+      vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+        lien = this;
+      });
+      const resultat = await enregistrerFichier('Facture été.pdf', 'application/pdf', 'YWJj', true);
+      expect(resultat).toEqual({ ok: true, chemin: 'Facture été.pdf', message: 'Fichier « Facture été.pdf » téléchargé.' });
+      expect(lien?.download).toBe('Facture été.pdf');
+      expect(lien?.isConnected).toBe(false);
+      expect(blobs[0]?.type).toBe('application/pdf');
+      expect(blobs[0]?.size).toBe(3); // "abc", decoded
+      vi.advanceTimersByTime(1_499);
+      expect(URL.revokeObjectURL).not.toHaveBeenCalled();
+      vi.advanceTimersByTime(1);
+      expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:essai');
+    });
+
+    it('rapporte un contenu illisible', async () => {
+      const resultat = await enregistrerFichier('x.pdf', 'application/pdf', '%%%');
+      expect(resultat.ok).toBe(false);
+      expect(resultat.message).toMatch(/^Échec du téléchargement : .+/);
+    });
+  });
+});
+
+describe('ouvrirWhatsApp', () => {
+  const prefixe = CONFIGURATION_HOTE.prefixeWhatsApp;
+
+  it.each([
+    ['+225 07 01-02', 'Bonjour', `${prefixe}225070102?text=Bonjour`],
+    ['', 'Devis n°3\nTotal : 5 000 FCFA & TVA', `${prefixe}${CONFIGURATION_HOTE.numeroWhatsAppEditeur}?text=Devis%20n%C2%B03%0ATotal%20%3A%205%20000%20FCFA%20%26%20TVA`],
+    ['pas de chiffres', 'a', `${prefixe}${CONFIGURATION_HOTE.numeroWhatsAppEditeur}?text=a`],
+  ])('numéro %j et message %j donnent %s', (telephone, message, attendu) => {
+    expect(adresseWhatsApp(message, telephone)).toBe(attendu);
+  });
+
+  it('demande au hôte d’ouvrir l’adresse', async () => {
+    const invoke = installerHote(async () => null);
+    const ouvrir = vi.spyOn(window, 'open');
+    const resultat = await ouvrirWhatsApp('Salut', '22501');
+    expect(invoke).toHaveBeenCalledWith('ouvrir_url_externe', { url: `${prefixe}22501?text=Salut` });
+    expect(resultat).toEqual({ ok: true, url: `${prefixe}22501?text=Salut`, message: MESSAGE_WHATSAPP_OUVERT });
+    expect(ouvrir).not.toHaveBeenCalled();
+  });
+
+  it('se replie en silence sur un nouvel onglet sans opener quand le hôte refuse', async () => {
+    installerHote(async () => {
+      throw 'Adresse refusée';
+    });
+    const ouvrir = vi.spyOn(window, 'open').mockImplementation(() => null);
+    const resultat = await ouvrirWhatsApp('Salut', '22501');
+    expect(ouvrir).toHaveBeenCalledWith(`${prefixe}22501?text=Salut`, '_blank', 'noopener,noreferrer');
+    expect(resultat.ok).toBe(true);
+  });
+
+  it('ne rapporte jamais d’échec, même si le navigateur bloque la fenêtre', async () => {
+    vi.spyOn(window, 'open').mockImplementation(() => {
+      throw new Error('bloqué');
+    });
+    expect((await ouvrirWhatsApp('x')).ok).toBe(true);
+  });
+});

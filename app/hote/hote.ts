@@ -1,0 +1,193 @@
+import { APPLICATION } from '../definitions/identite';
+import { CONFIGURATION_HOTE } from './configuration';
+
+/** The desktop window's command bridge, injected by the host before the page's scripts run. */
+export interface PontHote {
+  invoke(commande: string, args?: Record<string, unknown>): Promise<unknown>;
+}
+
+/** The Android application's native bridge (outside this system; named for the fallback order). */
+export interface PontAndroid {
+  /** Returns the full path of the saved file; throws on failure. */
+  enregistrerFichier(nomFichier: string, typeMime: string, contenuBase64: string, ouvrirApres: boolean): string;
+  ouvrirUrl(url: string): void;
+}
+
+declare global {
+  interface Window {
+    zelvarHote?: PontHote;
+    ZelvarAndroid?: PontAndroid;
+  }
+}
+
+export interface ResultatEnregistrement {
+  ok: boolean;
+  chemin?: string;
+  message: string;
+}
+
+export interface ResultatWhatsApp {
+  ok: boolean;
+  url: string;
+  message: string;
+}
+
+const TAILLE_TRANCHE = 32_768;
+const DELAI_LIBERATION_MS = 1_500;
+export const MESSAGE_WHATSAPP_OUVERT =
+  "WhatsApp s'est ouvert avec votre message : appuyez sur Envoyer dans WhatsApp.";
+
+function pontHote(): PontHote | undefined {
+  const pont = typeof window === 'undefined' ? undefined : window.zelvarHote;
+  return pont && typeof pont.invoke === 'function' ? pont : undefined;
+}
+
+function pontAndroid(): PontAndroid | undefined {
+  return typeof window === 'undefined' ? undefined : window.ZelvarAndroid;
+}
+
+/** True inside the desktop window: the host's command bridge exists. */
+export function estDansHoteBureau(): boolean {
+  return pontHote() !== undefined;
+}
+
+/** True inside an installed application: the desktop window or the Android application. */
+export function estApplicationInstallee(): boolean {
+  return estDansHoteBureau() || pontAndroid() !== undefined;
+}
+
+/** The bridge's rejection is the host's error text; anything else is described as text. */
+function texteErreur(erreur: unknown): string {
+  if (typeof erreur === 'string') return erreur;
+  if (erreur instanceof Error) return erreur.message;
+  return String(erreur);
+}
+
+/** Standard Base64 of bytes; converted to characters in slices so large files fit the call stack. */
+export function octetsVersBase64(octets: Uint8Array): string {
+  let binaire = '';
+  for (let debut = 0; debut < octets.length; debut += TAILLE_TRANCHE) {
+    binaire += String.fromCharCode(...octets.subarray(debut, debut + TAILLE_TRANCHE));
+  }
+  return btoa(binaire);
+}
+
+/** UTF-8 text to standard Base64. */
+export function texteVersBase64(texte: string): string {
+  return octetsVersBase64(new TextEncoder().encode(texte));
+}
+
+/** The sub-folder of the user's documents: the application name without accents or symbols. */
+export function nomDossierApplication(nom: string = APPLICATION.nom): string {
+  const propre = nom
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .replace(/[^A-Za-z0-9 _-]/g, '')
+    .trim();
+  return propre || 'ZELVAR';
+}
+
+function telecharger(nomFichier: string, typeMime: string, contenuBase64: string): ResultatEnregistrement {
+  try {
+    const binaire = atob(contenuBase64);
+    const octets = new Uint8Array(binaire.length);
+    for (let i = 0; i < binaire.length; i += 1) octets[i] = binaire.charCodeAt(i);
+    const adresse = URL.createObjectURL(new Blob([octets], { type: typeMime }));
+    const lien = document.createElement('a');
+    lien.href = adresse;
+    lien.download = nomFichier;
+    lien.style.display = 'none';
+    document.body.appendChild(lien);
+    lien.click();
+    lien.remove();
+    // Released later: some browsers start reading the object only after the click returns.
+    setTimeout(() => URL.revokeObjectURL(adresse), DELAI_LIBERATION_MS);
+    return { ok: true, chemin: nomFichier, message: `Fichier « ${nomFichier} » téléchargé.` };
+  } catch (erreur) {
+    return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
+  }
+}
+
+/**
+ * Saves a file into the user's documents (desktop or Android application), or downloads it in a
+ * browser. Failures come back as { ok: false, message }.
+ */
+export async function enregistrerFichier(
+  nomFichier: string,
+  typeMime: string,
+  contenuBase64: string,
+  ouvrirApres = false,
+): Promise<ResultatEnregistrement> {
+  const hote = pontHote();
+  if (hote) {
+    try {
+      const chemin = String(
+        await hote.invoke('enregistrer_fichier_local', {
+          dossierApp: nomDossierApplication(),
+          nomFichier,
+          contenuBase64,
+          ouvrirApres,
+        }),
+      );
+      return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+    } catch (erreur) {
+      // No fallback: the user is in the desktop window and must learn that the save failed.
+      return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
+    }
+  }
+  const android = pontAndroid();
+  if (android) {
+    try {
+      const chemin = String(android.enregistrerFichier(nomFichier, typeMime, contenuBase64, ouvrirApres));
+      return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+    } catch (erreur) {
+      return { ok: false, message: `Échec d'enregistrement Android : ${texteErreur(erreur)}` };
+    }
+  }
+  return telecharger(nomFichier, typeMime, contenuBase64);
+}
+
+/** WhatsApp click-to-chat address: the number's digits in the path, the message in `text`. */
+export function adresseWhatsApp(
+  message: string,
+  telephone: string = CONFIGURATION_HOTE.numeroWhatsAppEditeur,
+): string {
+  const chiffres = telephone.replace(/\D/g, '') || CONFIGURATION_HOTE.numeroWhatsAppEditeur.replace(/\D/g, '');
+  return `${CONFIGURATION_HOTE.prefixeWhatsApp}${chiffres}?text=${encodeURIComponent(message)}`;
+}
+
+/**
+ * Opens WhatsApp with a prepared message: through the host, else the Android application, else a
+ * new browsing context. Never reports a failure: the last way is always tried.
+ */
+export async function ouvrirWhatsApp(
+  message: string,
+  telephone: string = CONFIGURATION_HOTE.numeroWhatsAppEditeur,
+): Promise<ResultatWhatsApp> {
+  const url = adresseWhatsApp(message, telephone);
+  const reussi: ResultatWhatsApp = { ok: true, url, message: MESSAGE_WHATSAPP_OUVERT };
+  const hote = pontHote();
+  if (hote) {
+    try {
+      await hote.invoke('ouvrir_url_externe', { url });
+      return reussi;
+    } catch {
+      // The host's refusal or failure is not shown: the next way is tried.
+    }
+  }
+  const android = pontAndroid();
+  if (android) {
+    try {
+      android.ouvrirUrl(url);
+      return reussi;
+    } catch {
+      // Same: fall through to the browser.
+    }
+  }
+  try {
+    window.open(url, '_blank', 'noopener,noreferrer');
+  } catch {
+    // A blocked pop-up is not reported either: the operation never fails.
+  }
+  return reussi;
+}
