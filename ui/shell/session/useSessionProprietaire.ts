@@ -63,14 +63,13 @@ export function useSessionProprietaire(options: OptionsSession = {}): SessionShe
     (async () => {
       const [lus, profilLu] = await Promise.all([lireComptesInstallation(), lireProfil()]);
       const decision = decisionDemarrage(lus, lireSessionUid());
-      // The lock screen needs no counts: they are read behind it and again on arrival at home.
-      const lecture = lireCompteurs();
-      const compteursLus = decision.etat === 'connecte' ? await lecture : null;
+      // Only the home screen shows counts: the lock screen does not wait for (or compete with) reading
+      // every module table, and signing in counts on the way to home.
+      const compteursLus = decision.etat === 'connecte' ? await lireCompteurs() : null;
       if (abandonne) return;
       definirComptes(lus);
       definirProfil(profilLu);
       if (compteursLus) definirCompteurs(compteursLus);
-      else lecture.then((c) => !abandonne && definirCompteurs(c)).catch(() => undefined);
       if (decision.etat === 'installation') {
         definirEtat('installation');
       } else {
