@@ -13,7 +13,7 @@ import {
   type ValeursFormulaire,
 } from './formulaire/regles';
 import { baseIndicateurs } from './regles/indicateurs';
-import { filtrerFiches, FILTRE_TOUS } from './regles/recherche';
+import { filtrerFiches, FILTRE_TOUS, preparerRecherche } from './regles/recherche';
 import { basculerTri, trierFiches } from './regles/tri';
 import { ordreChargement, type AccesDonnees } from './services/acces';
 import { effacerBrouillonFormulaire, ecrireBrouillonFormulaire, lireBrouillonFormulaire } from './services/brouillon';
@@ -155,6 +155,8 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     setFiches([]);
     void recharger();
   }, [config.id, modeFormation, recharger]);
+
+  useEffect(() => preparerRecherche(fiches), [fiches]);
 
   const affichees = useMemo(
     () => trierFiches(filtrerFiches(fiches, recherche, filtreStatut, statut?.cle), config, tri.colonne, tri.sens),

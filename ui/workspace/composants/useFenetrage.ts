@@ -27,7 +27,9 @@ export function plageVisible(n: number, hautTable: number, scrollY: number, haut
 export function useFenetrage(n: number, corps: RefObject<HTMLElement | null>): Plage {
   const calculer = (): Plage => {
     const el = corps.current;
-    if (!el || n <= SEUIL_FENETRAGE) return { debut: 0, fin: Math.min(n, SEUIL_FENETRAGE) };
+    if (n <= SEUIL_FENETRAGE) return { debut: 0, fin: n };
+    // Before the table is placed, one window's height of rows from the top is enough.
+    if (!el) return { debut: 0, fin: Math.min(n, Math.ceil(window.innerHeight / HAUTEUR_LIGNE) + MARGE) };
     const haut = el.getBoundingClientRect().top + window.scrollY;
     return plageVisible(n, haut, window.scrollY, window.innerHeight);
   };

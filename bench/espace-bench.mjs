@@ -1,0 +1,94 @@
+#!/usr/bin/env node
+// Workspace benchmark: builds bench/espace/ with Vite into a temporary folder, serves it on loopback,
+// opens it in Debian's Chromium with 10 000 sales in the real store and prints the figures.
+// Usage: node bench/espace-bench.mjs [number of sales, default 10000]
+import { createServer } from 'node:http';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+
+const racine = resolve(import.meta.dirname, '..');
+const nVentes = Number(process.argv[2] ?? 10_000);
+const CHROMIUM = process.env.FERROLIA_CHROMIUM ?? '/usr/bin/chromium';
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css' };
+
+function servir(dossier) {
+  const serveur = createServer(async (req, res) => {
+    const fichier = normalize(join(dossier, decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)));
+    if (!fichier.startsWith(dossier + sep)) return res.writeHead(403).end();
+    try {
+      const corps = await readFile(fichier);
+      res.writeHead(200, { 'Content-Type': TYPES[extname(fichier)] ?? 'application/octet-stream' }).end(corps);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
+}
+
+const ms = (n) => `${n.toFixed(1)} ms`;
+const mediane = (valeurs) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length / 2)];
+const verdict = (valeur, objectif) => (valeur < objectif ? `objectif < ${objectif} ms atteint` : `OBJECTIF < ${objectif} ms MANQUÉ`);
+
+const dossier = await mkdtemp(join(tmpdir(), 'ferrolia-banc-espace-'));
+const sortie = join(dossier, 'dist');
+let serveur;
+let navigateur;
+try {
+  await build({
+    root: racine,
+    configFile: join(racine, 'vite.config.ts'),
+    publicDir: false,
+    logLevel: 'warn',
+    build: { outDir: sortie, emptyOutDir: true, rollupOptions: { input: join(racine, 'bench/espace/index.html') } },
+  });
+  serveur = await servir(sortie);
+  const { port } = serveur.address();
+  navigateur = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  const page = await navigateur.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(`http://127.0.0.1:${port}/bench/espace/index.html`);
+  await page.waitForFunction(() => document.title === 'banc prêt');
+  const n = await page.evaluate((k) => window.bancEspace.preparer(k), nVentes);
+  console.log(`Banc de l'espace module — Chromium ${navigateur.version()}, ${n} ventes dans le stockage local`);
+
+  const lectures = [];
+  for (let i = 0; i < 3; i++) lectures.push(await page.evaluate(() => window.bancEspace.lecture()));
+  const brutes = [];
+  for (let i = 0; i < 3; i++) brutes.push(await page.evaluate(() => window.bancEspace.lectureBrute()));
+  console.log(`lecture seule de la table des ventes : stockage ${ms(mediane(lectures))}, getAll IndexedDB seul ${ms(mediane(brutes))}`);
+  const ouvertures = [];
+  for (let i = 0; i < 5; i++) ouvertures.push(await page.evaluate(() => window.bancEspace.ouverture()));
+  const drawn = await page.evaluate(() => window.bancEspace.affichees());
+  const memoire = [];
+  for (let i = 0; i < 5; i++) memoire.push(await page.evaluate(() => window.bancEspace.ouverture(true)));
+  console.log(`ouverture sans la lecture IndexedDB (fiches déjà en mémoire) : médiane ${ms(mediane(memoire))}, max ${ms(Math.max(...memoire))} — ${verdict(mediane(memoire), 300)}`);
+  console.log(`ouverture du module jusqu'à la liste dessinée : médiane ${ms(mediane(ouvertures))}, première ${ms(ouvertures[0])}, max ${ms(Math.max(...ouvertures))} (${drawn} lignes dessinées sur ${n}) — ${verdict(mediane(ouvertures), 300)}`);
+
+  const frappes = [];
+  let texte = '';
+  for (const c of 'chantier djiri') {
+    texte += c;
+    frappes.push(await page.evaluate((t) => window.bancEspace.frappe(t), texte));
+  }
+  for (let i = texte.length - 1; i >= 0; i--) frappes.push(await page.evaluate((t) => window.bancEspace.frappe(t), texte.slice(0, i)));
+  const durees = frappes.map((f) => f.duree);
+  console.log(`frappe dans la recherche jusqu'à la liste redessinée : médiane ${ms(mediane(durees))}, max ${ms(Math.max(...durees))} sur ${durees.length} frappes (${frappes[texte.length - 1].lignes} résultats pour « ${texte} ») — ${verdict(Math.max(...durees), 100)}`);
+
+  const tris = [];
+  for (const cle of ['nom_client', 'nom_client', 'quantite', 'date_vente', 'date_vente']) tris.push(await page.evaluate((k) => window.bancEspace.tri(k), cle));
+  console.log(`bascule de tri (texte, nombre, date) : médiane ${ms(mediane(tris))}, max ${ms(Math.max(...tris))} — ${verdict(Math.max(...tris), 100)}`);
+
+  const exports = [];
+  for (let i = 0; i < 3; i++) exports.push(await page.evaluate(() => window.bancEspace.export()));
+  console.log(`export CSV de ${n} fiches (texte, Base64, message) : médiane ${ms(mediane(exports.map((e) => e.duree)))}, ${(exports[0].octetsBase64 / 1e6).toFixed(1)} Mo en Base64 — ${verdict(Math.max(...exports.map((e) => e.duree)), 1000)}`);
+} finally {
+  await navigateur?.close();
+  await new Promise((ok) => (serveur ? serveur.close(ok) : ok()));
+  await rm(dossier, { recursive: true, force: true });
+}
