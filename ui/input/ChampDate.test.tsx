@@ -99,6 +99,19 @@ describe('saisie au clavier', () => {
   });
 });
 
+describe('texte changé par le formulaire', () => {
+  it('drops the widget’s message about the previous text', async () => {
+    const { rerender } = render(<ChampDate id={ID} libelle="Date vente" valeur="" onChange={() => {}} />);
+    await userEvent.type(boite(), '3');
+    rerender(<ChampDate id={ID} libelle="Date vente" valeur="32" onChange={() => {}} />);
+    await userEvent.click(screen.getByTestId(`calendrier-${ID}`)); // leaves the box: full validation
+    expect(erreur()).toBe('Format attendu : JJ/MM/AAAA (ex. 20/11/2026).');
+    rerender(<ChampDate id={ID} libelle="Date vente" valeur="29/11/2026" onChange={() => {}} />);
+    expect(erreur()).toBeNull();
+    expect(boite().value).toBe('29/11/2026');
+  });
+});
+
 describe('en quittant la boîte', () => {
   it.each([
     ['32/13/2026', false, 'Le mois doit être compris entre 01 et 12.'],

@@ -58,9 +58,21 @@ export function ChampDate({
   const bouton = useRef<HTMLButtonElement>(null);
   const selecteur = useRef<HTMLInputElement>(null);
   const dernierToucher = useRef(0);
+  const dernierNotifie = useRef(valeur);
 
   const libelles = libelleChamp({ cle: id, libelle, type: 'date', obligatoire });
   const texte = valeur ?? '';
+
+  // A text changed by the owner (form reset, another record) drops the message about the old text.
+  useEffect(() => {
+    if (valeur !== dernierNotifie.current) setErreur(null);
+    dernierNotifie.current = valeur;
+  }, [valeur]);
+
+  const notifier = (nouveau: string) => {
+    dernierNotifie.current = nouveau;
+    onChange(nouveau);
+  };
 
   // While open: Escape, a press outside the widget or the shell's back request close the pop-up.
   useEffect(() => {
@@ -94,14 +106,14 @@ export function ChampDate({
   const adopter = (nouveau: string) => {
     const r = validerDate(nouveau);
     setErreur(messageDe(r));
-    onChange(nouveau);
+    notifier(nouveau);
     prereglerSelecteur(r.iso);
     setOuvert(false);
   };
 
   const saisir = (e: ChangeEvent<HTMLInputElement>) => {
     const masque = masquerDate(e.target.value);
-    onChange(masque);
+    notifier(masque);
     setErreur(messageDe(verifierDateEnSaisie(masque, obligatoire)));
   };
 
@@ -212,7 +224,7 @@ export function ChampDate({
               onChoisirJour={(jour) => adopter(composerDateTexte(jour, affiche.mois + 1, affiche.annee))}
               onAujourdhui={() => {
                 setErreur(null);
-                onChange(aujourdhuiTexte());
+                notifier(aujourdhuiTexte());
                 setOuvert(false);
               }}
               onSysteme={systeme}
