@@ -154,6 +154,16 @@ describe('sélection d’une partie de la date', () => {
   });
 });
 
+it('two touch releases in quick succession select the part under the caret', async () => {
+  render(<Formulaire initial="20/11/2026" />);
+  boite().setSelectionRange(4, 4);
+  fireEvent.touchEnd(boite());
+  expect([boite().selectionStart, boite().selectionEnd]).toEqual([4, 4]);
+  fireEvent.touchEnd(boite());
+  await new Promise((fin) => setTimeout(fin, 0));
+  expect([boite().selectionStart, boite().selectionEnd]).toEqual([3, 5]);
+});
+
 describe('calendrier', () => {
   it('opens on today’s month for a partial text, as a named dialog', async () => {
     render(<Formulaire initial="20/1" />);
