@@ -5,6 +5,7 @@
 import { createRoot, type Root } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { calculerChamps, moduleParId, type Fiche } from '../../app/definitions';
+import { texteVersBase64 } from '../../app/hote/hote';
 import { base, lireTable, ouvrirBase, supprimerBase } from '../../app/store';
 import { EspaceModule } from '../../ui/workspace';
 import type { AccesDonnees, OperationsHote } from '../../ui/workspace';
@@ -21,12 +22,7 @@ const hote: OperationsHote = {
     return { ok: true, chemin: 'banc.csv', message: 'Fichier enregistré dans : banc.csv' };
   },
   ouvrirWhatsApp: async () => ({ ok: true, message: '' }),
-  texteEnBase64: (texte) => {
-    const octets = new TextEncoder().encode(texte);
-    let binaire = '';
-    for (let i = 0; i < octets.length; i += 32768) binaire += String.fromCharCode(...octets.subarray(i, i + 32768));
-    return btoa(binaire);
-  },
+  texteEnBase64: texteVersBase64,
 };
 
 function vente(i: number): Fiche {
