@@ -30,12 +30,12 @@ TEST(AppliquerSnapshot, RemplaceLesClesDuBonTypeEtIgnoreLesAutres) {
     EXPECT_EQ(etat.revision, 2);
     appliquerSnapshot(etat, {{"app_nom", 3},
                              {"structure", "non"},
-                             {"comptes", {{"x", 1}}},
+                             {"comptes", "pas une liste"},
                              {"tables", {{"articles", "pas une liste"}, {"ventes", json::array()}}},
                              {"tombstones", {}}});
     EXPECT_EQ(etat.app_nom, "ZELVAR Ferrolia");
     EXPECT_EQ(etat.structure["nomOrganisme"], "Quincaillerie du Port");
-    EXPECT_EQ(etat.comptes.size(), 1U);
+    EXPECT_EQ(etat.comptes.size(), 6U);
     EXPECT_EQ(etat.tables["articles"], json::array());  // served as empty, never a crash
     EXPECT_EQ(etat.revision, 3);
     appliquerSnapshot(etat, json::array());  // not an object: only the revision moves

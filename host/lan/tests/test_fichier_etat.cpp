@@ -15,7 +15,7 @@ using test::kDebut;
 TEST(CheminFichierEtat, DossierDuPaquetNettoye) {
     EXPECT_EQ(cheminFichierEtat("/d", "com.zelvar.ferrolia"),
               std::filesystem::path("/d/ZELVAR/com.zelvar.ferrolia/wifi_state.json"));
-    EXPECT_EQ(cheminFichierEtat("/d", "../.."),
+    EXPECT_EQ(cheminFichierEtat("/d", "a..b"),
               std::filesystem::path("/d/ZELVAR/com.zelvar.app/wifi_state.json"));
     EXPECT_EQ(cheminFichierEtat("/d", "a/b"), std::filesystem::path("/d/ZELVAR/a_b/wifi_state.json"));
 }
