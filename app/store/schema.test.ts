@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto';
 import { beforeEach, expect, it } from 'vitest';
-import { base, NOM_BASE, nomBase, supprimerBase } from './index';
+import { base, NOM_BASE, nomBase, ouvrirBase, supprimerBase } from './index';
 
 beforeEach(supprimerBase);
 
@@ -28,4 +28,10 @@ it('opens exactly the tables, keys and indexes of schema version 1', async () =>
     achats_grossistes: 'id, cree_le, est_exemple, est_formation, numero_achat, date_achat, fournisseur, code_stock',
     caisse_quincaillerie: 'id, cree_le, est_exemple, est_formation, numero_piece, date_operation, type_operation, libelle_operation',
   });
+});
+
+it('asks the engine for strict write durability unless told otherwise', async () => {
+  expect(base()._options.chromeTransactionDurability).toBe('strict');
+  expect(ouvrirBase('relaxed')._options.chromeTransactionDurability).toBe('relaxed');
+  expect(ouvrirBase()._options.chromeTransactionDurability).toBe('strict');
 });
