@@ -18,7 +18,7 @@ export const binaireHote = resolve(
 export const NOM_APPLICATION = 'ZELVAR Ferrolia';
 
 const DRIVER = process.env.FERROLIA_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
-const ELEMENT = 'element-6066-11e4-a52e-4a4e9d5b3f38';
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 async function portLibre(): Promise<number> {
   return new Promise((ok, ko) => {
@@ -88,6 +88,8 @@ export interface OptionsPilote {
 
 /** One running WebKitWebDriver. */
 export class PiloteWebKit {
+  private readonly hotes: number[] = [];
+
   private constructor(
     private readonly processus: ChildProcess,
     private readonly base: string,
@@ -136,15 +138,28 @@ export class PiloteWebKit {
         },
       },
     });
-    const hotes = enfantsDe(this.pid);
-    return new SessionFenetre(this, valeur.sessionId, hotes[0] ?? -1);
+    const hote = enfantsDe(this.pid).find((pid) => !this.hotes.includes(pid)) ?? -1;
+    if (hote > 0) this.hotes.push(hote);
+    return new SessionFenetre(this, valeur.sessionId, hote);
   }
 
+  /** Stops the driver, and any host it started that is still running (a failed test's window). */
   async arreter(): Promise<void> {
+    for (const pid of this.hotes.filter(processusVivant)) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // Already gone.
+      }
+    }
     if (this.processus.exitCode !== null || this.processus.signalCode !== null) return;
-    const fin = new Promise((ok) => this.processus.once('exit', ok));
+    const fin = new Promise((ok) => this.processus.once('exit', () => ok(true)));
     this.processus.kill('SIGTERM');
-    await Promise.race([fin, pause(5000)]);
+    // The driver may hang on a host that was killed under it: then it is killed too.
+    if (!(await Promise.race([fin, pause(3000).then(() => false)]))) {
+      this.processus.kill('SIGKILL');
+      await fin;
+    }
   }
 }
 
