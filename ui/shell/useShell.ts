@@ -22,12 +22,15 @@ export function useShell(session: SessionShell): { navigation: NavigationShell; 
 
   // Signing in and owner creation show the home screen; locking closes the drawers.
   const etatPrecedent = useRef(session.etat);
+  const nav = useRef(navigation);
+  nav.current = navigation;
   useEffect(() => {
     const avant = etatPrecedent.current;
+    if (avant === session.etat) return;
     etatPrecedent.current = session.etat;
-    if (session.etat === 'ouvert' && (avant === 'verrouille' || avant === 'installation')) navigation.afficherAccueil();
-    if (session.etat === 'verrouille') navigation.fermerTiroirs();
-  }, [session.etat, navigation]);
+    if (session.etat === 'ouvert' && (avant === 'verrouille' || avant === 'installation')) nav.current.afficherAccueil();
+    if (session.etat === 'verrouille') nav.current.fermerTiroirs();
+  }, [session.etat]);
 
   useRetourPlateforme(navigation.retour, session.etat === 'ouvert');
   return { navigation, preferences };

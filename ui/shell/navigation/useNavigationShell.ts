@@ -143,7 +143,10 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
       entrainerSurModule: (moduleId) => modifier((e) => ({ ...e, moduleId, modeFormation: true })),
       basculerTiroirModules: () => modifier(basculerTiroirModules),
       basculerTiroirPlus: () => modifier(basculerTiroirPlus),
-      fermerTiroirs: () => modifier((e) => ({ ...e, tiroirModulesOuvert: false, tiroirPlusOuvert: false })),
+      fermerTiroirs: () => {
+        const { tiroirModulesOuvert, tiroirPlusOuvert } = courant.current;
+        if (tiroirModulesOuvert || tiroirPlusOuvert) modifier((e) => ({ ...e, tiroirModulesOuvert: false, tiroirPlusOuvert: false }));
+      },
       basculerBarreLaterale: () => modifier((e) => ({ ...e, barreLateraleReduite: !e.barreLateraleReduite })),
       afficherAccueil: () => {
         modifier((e) => ({ ...etatInitial(e.moduleId), barreLateraleReduite: e.barreLateraleReduite, modeFormation: e.modeFormation }));

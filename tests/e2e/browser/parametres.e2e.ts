@@ -1,0 +1,177 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { lancerChromium } from '../support/navigateur';
+import { servirDist, type ServeurStatique } from '../support/serveur';
+import { id, installer, lireTable, ouvrirPage } from './outils-shell';
+
+let serveur: ServeurStatique;
+let navigateur: Browser;
+const contextes: BrowserContext[] = [];
+
+beforeAll(async () => {
+  serveur = await servirDist();
+  navigateur = await lancerChromium();
+});
+afterAll(async () => {
+  for (const c of contextes) await c.close().catch(() => undefined);
+  await navigateur?.close();
+  await serveur?.fermer();
+});
+
+async function parametres(options?: Parameters<typeof ouvrirPage>[2]): Promise<Page> {
+  const { contexte, page } = await ouvrirPage(navigateur, serveur.url, options);
+  contextes.push(contexte);
+  await installer(page);
+  if ((options?.largeur ?? 1280) >= 640) await id(page, 'bouton-parametres').click();
+  else {
+    await id(page, 'bouton-menu-mobile').click();
+    await id(page, 'drawer-parametres').click();
+  }
+  await id(page, 'ecran-parametres').waitFor();
+  return page;
+}
+
+const message = (page: Page) => id(page, 'message-parametres').locator('span').innerText();
+
+async function profilStocke(page: Page): Promise<Record<string, unknown> | undefined> {
+  const lignes = await lireTable(page, 'parametres');
+  return lignes.find((l) => l.cle === 'structure')?.valeur as Record<string, unknown> | undefined;
+}
+
+// A 1 × 1 PNG.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64');
+
+describe('identity', () => {
+  it('choosing "Sénégal" rewrites currency and mentions, stores nothing until saved, then saves with a journal entry', async () => {
+    const page = await parametres();
+    await id(page, 'param-mentions').fill('Mentions tapées à la main');
+    await id(page, 'param-nom-org').fill('Quincaillerie du Port');
+    await expect(page.locator('[data-testid=accueil], [data-testid=ecran-parametres] h2').first().innerText()).resolves.toBe('Paramètres');
+    await id(page, 'param-pays').selectOption('SN');
+    await expect(id(page, 'param-mentions').inputValue()).resolves.toBe('Sénégal\nDevise : FCFA (XOF)');
+    expect((await profilStocke(page))?.paysCode).toBe('CG');
+
+    await id(page, 'btn-sauver-structure').click();
+    await expect(message(page)).resolves.toBe('Identité et préférences documentaires enregistrées.');
+    const stocke = await profilStocke(page);
+    expect([stocke?.nomOrganisme, stocke?.paysCode, stocke?.devise, stocke?.mentionsDroite]).toEqual(['Quincaillerie du Port', 'SN', 'FCFA', 'Sénégal\nDevise : FCFA (XOF)']);
+    const journal = await lireTable(page, 'journal');
+    const maj = journal.filter((e) => e.action === 'MAJ_PARAMETRES');
+    expect(maj.map((e) => [e.cible, e.details, e.utilisateur])).toEqual([['structure', 'Quincaillerie du Port', 'proprietaire']]);
+
+    // The home title follows the profile held by the shell.
+    await id(page, 'nav-accueil').click();
+    await expect(page.locator('[data-testid=accueil] h2').innerText()).resolves.toBe('Tableau de bord — Quincaillerie du Port');
+    await id(page, 'message-parametres').waitFor({ state: 'detached' });
+  });
+});
+
+describe('A4 images', () => {
+  it('imports the same logo twice, keeps it when its box is unticked, and refuses bad files without storing anything', async () => {
+    const page = await parametres();
+    const importer = (cle: string, fichier: { name: string; mimeType: string; buffer: Buffer }) => id(page, `param-import-${cle}`).setInputFiles(fichier);
+    const logo = { name: 'logo.png', mimeType: 'image/png', buffer: PNG };
+
+    for (let fois = 0; fois < 2; fois++) {
+      await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click().catch(() => undefined);
+      await importer('logo', logo);
+      await expect(message(page)).resolves.toBe('Visuel importé et activé pour vos documents A4.');
+    }
+    await id(page, 'param-vignette-logo').waitFor();
+    let stocke = await profilStocke(page);
+    expect(stocke?.afficherLogo).toBe(true);
+    expect(String(stocke?.logoDataUrl)).toMatch(/^data:image\/png;base64,/);
+
+    await id(page, 'param-case-logo').uncheck();
+    await page.waitForFunction(() => !(document.querySelector('[data-testid=param-case-logo]') as HTMLInputElement).checked);
+    await page.waitForTimeout(200);
+    stocke = await profilStocke(page);
+    expect(stocke?.afficherLogo).toBe(false);
+    expect(String(stocke?.logoDataUrl)).toMatch(/^data:image\/png;base64,/);
+
+    const avant = await lireTable(page, 'journal');
+    const refus: [{ name: string; mimeType: string; buffer: Buffer }, string][] = [
+      [{ name: 'faux.png', mimeType: 'image/png', buffer: Buffer.from('ceci n’est pas une image') }, 'Impossible de charger ce fichier image.'],
+      [{ name: 'vide.png', mimeType: 'image/png', buffer: Buffer.alloc(0) }, 'Impossible de charger ce fichier image.'],
+      [{ name: 'enorme.jpg', mimeType: 'image/jpeg', buffer: Buffer.alloc(20 * 1024 * 1024, 1) }, 'Image trop volumineuse : 5 Mo au maximum.'],
+    ];
+    for (const [fichier, attendu] of refus) {
+      await importer('signature', fichier);
+      await expect.poll(() => message(page)).toBe(attendu);
+      await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
+    }
+    stocke = await profilStocke(page);
+    expect(stocke?.signatureDataUrl).toBeUndefined();
+    expect(stocke?.apposerSignature).toBe(false);
+    expect(await lireTable(page, 'journal')).toHaveLength(avant.length);
+
+    await importer('cachet', { name: 'cachet.png', mimeType: 'image/png', buffer: PNG });
+    await expect.poll(() => message(page)).toBe('Visuel importé et activé pour vos documents A4.');
+    await page.getByRole('button', { name: 'Retour au manuscrit' }).click();
+    await expect.poll(() => message(page)).toBe('Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.');
+    stocke = await profilStocke(page);
+    expect([stocke?.apposerCachet, stocke?.apposerSignature, typeof stocke?.cachetDataUrl]).toEqual([false, false, 'string']);
+  });
+});
+
+describe('display', () => {
+  it('moving the height slider to 56 on a desktop window makes every form field 56 px high', async () => {
+    const page = await parametres();
+    const curseur = id(page, 'slider-hauteur-champs');
+    await curseur.focus();
+    await page.keyboard.press('End');
+    await expect(page.getByText('Hauteur (56 px)').count()).resolves.toBe(1);
+    await expect(id(page, 'apercu-reglages-form').locator('input').evaluate((e) => e.getBoundingClientRect().height)).resolves.toBe(56);
+    await expect(id(page, 'param-nom-org').evaluate((e) => e.getBoundingClientRect().height)).resolves.toBe(56);
+
+    await id(page, 'nav-module1').click();
+    await page.getByRole('button', { name: 'Ajouter Article quincaillerie' }).click();
+    const hauteurs = await id(page, 'formulaire-fiche')
+      .locator('input[type=text], input:not([type]), select')
+      .evaluateAll((champs) => champs.filter((c) => (c as HTMLElement).offsetParent !== null).map((c) => Math.round(c.getBoundingClientRect().height)));
+    expect(hauteurs.length).toBeGreaterThan(3);
+    expect(new Set(hauteurs)).toEqual(new Set([56]));
+  });
+
+  it('on a phone-profile window the sliders read in dp and the defaults button restores 40 and 2', async () => {
+    const page = await parametres({ largeur: 600, hauteur: 900 });
+    await expect(id(page, 'apercu-reglages-form').innerText()).resolves.toContain('Aperçu immédiat (mémorisé pour votre compte)');
+    await id(page, 'slider-hauteur-champs').fill('50');
+    await id(page, 'slider-espacement-libelle').fill('12');
+    await expect(page.getByText('Hauteur (50 dp)').count()).resolves.toBe(1);
+    await expect(page.getByText('Écart libellé (12 dp)').count()).resolves.toBe(1);
+    await id(page, 'btn-reset-reglages-form').click();
+    await expect(id(page, 'btn-reset-reglages-form').innerText()).resolves.toBe('Rétablir par défaut (40 dp / 2 dp)');
+    await expect(page.getByText('Hauteur (40 dp)').count()).resolves.toBe(1);
+    await expect(page.getByText('Écart libellé (2 dp)').count()).resolves.toBe(1);
+    const stocke = await page.evaluate(() => JSON.parse(localStorage.getItem('zelvar-form-affichage-android') ?? 'null'));
+    expect(stocke).toMatchObject({ hauteurChampPx: 40, espacementLibellePx: 2, versionSchema: 2 });
+  });
+
+  it('a stored standard value of 60 px and 1 px is applied as 56 and 2', async () => {
+    const { contexte, page } = await ouvrirPage(navigateur, serveur.url);
+    contextes.push(contexte);
+    await page.evaluate(() => localStorage.setItem('zelvar-form-affichage', JSON.stringify({ hauteurChampPx: 60, espacementLibellePx: 1 })));
+    await installer(page);
+    await id(page, 'bouton-parametres').click();
+    await expect(page.getByText('Hauteur (56 px)').count()).resolves.toBe(1);
+    await expect(page.getByText('Écart libellé (2 px)').count()).resolves.toBe(1);
+  });
+});
+
+describe('examples', () => {
+  it('generates the 16 examples, erases them with their message, and erasing none still says so and journals it', async () => {
+    const page = await parametres({ largeur: 800, hauteur: 600 });
+    await id(page, 'btn-generer-exemples').click();
+    await expect.poll(() => message(page)).toBe('16 exemples créés.');
+    await id(page, 'btn-effacer-exemples').click();
+    await expect.poll(() => message(page)).toBe('16 exemples supprimés (vos fiches réelles sont préservées).');
+    await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
+    await id(page, 'btn-effacer-exemples').click();
+    await expect.poll(() => message(page)).toBe('0 exemples supprimés (vos fiches réelles sont préservées).');
+    const actions = (await lireTable(page, 'journal')).map((e) => e.action);
+    expect(actions.filter((a) => a === 'EFFACEMENT_EXEMPLES')).toHaveLength(2);
+    await id(page, 'btn-retour-header').click();
+    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('0');
+  });
+});
