@@ -1,3 +1,6 @@
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium } from '../support/navigateur';
@@ -69,13 +72,14 @@ describe('identity', () => {
 describe('A4 images', () => {
   it('imports the same logo twice, keeps it when its box is unticked, and refuses bad files without storing anything', async () => {
     const page = await parametres();
-    const importer = (cle: string, fichier: { name: string; mimeType: string; buffer: Buffer }) => id(page, `param-import-${cle}`).setInputFiles(fichier);
+    const importer = (cle: string, fichier: { name: string; mimeType: string; buffer: Buffer } | string) => id(page, `param-import-${cle}`).setInputFiles(fichier);
     const logo = { name: 'logo.png', mimeType: 'image/png', buffer: PNG };
 
     for (let fois = 0; fois < 2; fois++) {
-      await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click().catch(() => undefined);
       await importer('logo', logo);
-      await expect(message(page)).resolves.toBe('Visuel importé et activé pour vos documents A4.');
+      await expect.poll(() => message(page)).toBe('Visuel importé et activé pour vos documents A4.');
+      await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
+      await id(page, 'message-parametres').waitFor({ state: 'detached' });
     }
     await id(page, 'param-vignette-logo').waitFor();
     let stocke = await profilStocke(page);
@@ -90,16 +94,20 @@ describe('A4 images', () => {
     expect(String(stocke?.logoDataUrl)).toMatch(/^data:image\/png;base64,/);
 
     const avant = await lireTable(page, 'journal');
-    const refus: [{ name: string; mimeType: string; buffer: Buffer }, string][] = [
+    // A 20 MB file goes by path: the browser reads it from disk like a chosen file.
+    const enorme = join(mkdtempSync(join(tmpdir(), 'ferrolia-image-')), 'enorme.jpg');
+    writeFileSync(enorme, Buffer.alloc(20 * 1024 * 1024, 1));
+    const refus: [{ name: string; mimeType: string; buffer: Buffer } | string, string][] = [
       [{ name: 'faux.png', mimeType: 'image/png', buffer: Buffer.from('ceci n’est pas une image') }, 'Impossible de charger ce fichier image.'],
       [{ name: 'vide.png', mimeType: 'image/png', buffer: Buffer.alloc(0) }, 'Impossible de charger ce fichier image.'],
-      [{ name: 'enorme.jpg', mimeType: 'image/jpeg', buffer: Buffer.alloc(20 * 1024 * 1024, 1) }, 'Image trop volumineuse : 5 Mo au maximum.'],
+      [enorme, 'Image trop volumineuse : 5 Mo au maximum.'],
     ];
     for (const [fichier, attendu] of refus) {
       await importer('signature', fichier);
       await expect.poll(() => message(page)).toBe(attendu);
       await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
     }
+    rmSync(dirname(enorme), { recursive: true, force: true });
     stocke = await profilStocke(page);
     expect(stocke?.signatureDataUrl).toBeUndefined();
     expect(stocke?.apposerSignature).toBe(false);
