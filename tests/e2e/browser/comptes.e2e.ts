@@ -280,14 +280,19 @@ describe('accounts on the lock screen', () => {
     await id(page, 'accueil').waitFor();
   });
 
-  it('locks by itself after 15 minutes without activity', async () => {
+  it('locks by itself after 15 minutes without activity, counted from the opening of the session', async () => {
     const { contexte, page } = await nouvellePage(navigateur);
     contextes.push(contexte);
     await page.clock.install();
     await page.goto(serveur.url);
+    // A long set-up does not count against the new session.
+    await id(page, 'champ-identifiant').waitFor();
+    await page.clock.fastForward('20:00');
     await installer(page, 'patron', '777777');
+    await page.clock.fastForward('00:30');
+    await expect(id(page, 'accueil').count()).resolves.toBe(1);
     await page.clock.fastForward('14:00');
-    await page.mouse.click(5, 300);
+    await page.keyboard.press('Shift');
     await page.clock.fastForward('14:00');
     await expect(id(page, 'accueil').count()).resolves.toBe(1);
     await page.clock.fastForward('01:15');
