@@ -37,7 +37,10 @@ export interface ProprietesEspaceModule {
   onDonneesModifiees?: () => void;
   onDirtyChange?: (sale: boolean) => void;
   onVueChange?: (vue: Vue, titre: string) => void;
-  /** Back to the screen that opened the workspace (shown as a button on the list). */
+  /**
+   * The way back out of the workspace. The shell's back request reaches the workspace as the
+   * module-back event and navigates itself when the workspace leaves it unhandled.
+   */
   onRetour?: () => void;
 }
 
@@ -55,7 +58,6 @@ export function EspaceModule({
   onDonneesModifiees,
   onDirtyChange,
   onVueChange,
-  onRetour,
 }: ProprietesEspaceModule) {
   const devise = deviseDonnee || structure.devise || DEVISE_PAR_DEFAUT;
   const acces = useMemo(() => accesDonne ?? accesLocal(utilisateur, modeFormation), [accesDonne, utilisateur, modeFormation]);
@@ -121,7 +123,6 @@ export function EspaceModule({
         onImporter={(f) => void importer(f)}
         onExporter={() => void exporter()}
         onRetourListe={() => void e.gererRetour()}
-        onRetourAccueil={onRetour}
       />
 
       {etroit && e.vue !== 'liste' && (

@@ -15,7 +15,6 @@ export function EnTeteEspace({
   onImporter,
   onExporter,
   onRetourListe,
-  onRetourAccueil,
 }: {
   nom: string;
   ligneCompte: string;
@@ -28,7 +27,6 @@ export function EnTeteEspace({
   onImporter: (fichier: File) => void;
   onExporter: () => void;
   onRetourListe: () => void;
-  onRetourAccueil?: () => void;
 }) {
   const choix = useRef<HTMLInputElement>(null);
   const surChoix = (e: ChangeEvent<HTMLInputElement>) => {
@@ -52,11 +50,6 @@ export function EnTeteEspace({
   return (
     <header className="zelvar-espace-entete">
       <div className="zelvar-espace-titres">
-        {onRetourAccueil && vue === 'liste' && (
-          <button type="button" className="zelvar-bouton zelvar-petit" onClick={onRetourAccueil} data-testid="retour-accueil">
-            <Icone nom="chevron-gauche" taille={18} /> Accueil
-          </button>
-        )}
         <h1 className="zelvar-espace-titre">{nom}</h1>
         <div className="zelvar-muet" data-testid="ligne-compte">
           {ligneCompte}

@@ -29,6 +29,14 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
   const { debut, fin } = useFenetrage(p.fiches.length, corps);
   return (
     <table className="zelvar-table zelvar-table-compacte" data-testid="table-compacte">
+      <colgroup>
+        <col className="zelvar-col-case" />
+        {colonnes.map((cle) => (
+          // Amounts are shown whole (no line break, no cut): their column gets the room for it.
+          <col key={cle} className={colonneArgentCompacte(p.module, cle) ? 'zelvar-col-argent' : undefined} />
+        ))}
+        <col className="zelvar-col-actions" />
+      </colgroup>
       <thead>
         <tr>
           <th className="zelvar-col-case">
