@@ -81,11 +81,15 @@ for _ in range(${essais}):
 /** Each run is a new window of the installation: empty session storage, so start-up ends on the lock screen. */
 async function mesurerVerrou(contexte, url, nbFiches) {
   const interactif = [];
+  const premierRendu = [];
   const deverrouillage = [];
   for (let i = 0; i < essais; i++) {
     const p = await contexte.newPage();
     await p.addInitScript(() => {
       new MutationObserver((_m, obs) => {
+        if (window.__chargement === undefined && document.querySelector('[data-testid=chargement]')) {
+          window.__chargement = performance.now();
+        }
         const bouton = document.querySelector('[data-testid=bouton-deverrouiller]');
         if (bouton && !bouton.disabled) {
           obs.disconnect();
@@ -96,7 +100,9 @@ async function mesurerVerrou(contexte, url, nbFiches) {
     });
     await p.goto(url);
     await p.waitForFunction(() => window.__verrouPret !== undefined);
-    interactif.push(await p.evaluate(() => window.__verrouPret));
+    const [pret, chargement] = await p.evaluate(() => [window.__verrouPret, window.__chargement ?? Number.NaN]);
+    interactif.push(pret);
+    premierRendu.push(chargement);
     await p.getByTestId('login-pin').fill('123456');
     const debut = Date.now();
     await p.getByTestId('bouton-deverrouiller').click();
@@ -107,7 +113,7 @@ async function mesurerVerrou(contexte, url, nbFiches) {
     deverrouillage.push(Date.now() - debut);
     await p.close();
   }
-  return { interactif, deverrouillage };
+  return { interactif, premierRendu, deverrouillage };
 }
 
 const dossier = await mkdtemp(join(tmpdir(), 'ferrolia-banc-comptes-'));
@@ -142,7 +148,10 @@ try {
   await page.getByTestId('bouton-creer-proprietaire').click();
   await page.getByTestId('accueil').waitFor();
   const vide = await mesurerVerrou(contexte, url, 0);
-  console.log(`écran de verrouillage interactif sans fiche : médiane ${ms(mediane(vide.interactif))} sur ${essais}`);
+  console.log(
+    `écran de verrouillage interactif sans fiche : médiane ${ms(mediane(vide.interactif))} sur ${essais} ` +
+      `(texte de chargement affiché à ${ms(mediane(vide.premierRendu))})`,
+  );
   await page.evaluate(
     (n) =>
       new Promise((ok, ko) => {
@@ -179,12 +188,16 @@ try {
   );
   await page.close();
 
-  const { interactif, deverrouillage } = await mesurerVerrou(contexte, url, NB_FICHES);
+  const { interactif, premierRendu, deverrouillage } = await mesurerVerrou(contexte, url, NB_FICHES);
   const objectif = 500;
   console.log(
     `écran de verrouillage interactif avec ${NB_FICHES} fiches (depuis le début de la page) : médiane ${ms(mediane(interactif))}, ` +
       `min ${ms(min(interactif))}, max ${ms(Math.max(...interactif))} sur ${essais} — ` +
       (mediane(interactif) < objectif ? `objectif < ${objectif} ms atteint` : `OBJECTIF < ${objectif} ms MANQUÉ`),
+  );
+  console.log(
+    `  dont chargement de la page jusqu'au texte « Chargement… » : médiane ${ms(mediane(premierRendu))} ; ` +
+      `décision de démarrage (lecture des comptes et du profil) et rendu du verrou : médiane ${ms(mediane(interactif.map((t, i) => t - premierRendu[i])))}`,
   );
   console.log(`déverrouillage complet (clic → accueil compté) : médiane ${ms(mediane(deverrouillage))}`);
 
