@@ -1,5 +1,5 @@
 import { pbkdf2Sync, randomUUID } from 'node:crypto';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
 import { servirDist, type ServeurStatique } from '../support/serveur';
@@ -7,10 +7,16 @@ import { servirDist, type ServeurStatique } from '../support/serveur';
 let serveur: ServeurStatique;
 let navigateur: Browser;
 const contextes: BrowserContext[] = [];
+/** Script errors of every page opened by the current test: none is expected. */
+const erreursPage: string[] = [];
 
 beforeAll(async () => {
   serveur = await servirDist();
   navigateur = await lancerChromium();
+});
+afterEach(() => {
+  expect(erreursPage).toEqual([]);
+  erreursPage.length = 0;
 });
 afterAll(async () => {
   for (const c of contextes) await c.close().catch(() => undefined);
@@ -21,8 +27,8 @@ afterAll(async () => {
 async function ouvrir(options?: Parameters<typeof nouvellePage>[1]): Promise<Page> {
   const { contexte, page } = await nouvellePage(navigateur, options);
   contextes.push(contexte);
-  const erreurs: string[] = [];
-  page.on('pageerror', (e) => erreurs.push(String(e)));
+  contexte.on('page', (autre) => autre.on('pageerror', (e) => erreursPage.push(String(e))));
+  page.on('pageerror', (e) => erreursPage.push(String(e)));
   await page.goto(serveur.url);
   return page;
 }
