@@ -38,11 +38,11 @@ export function EnTeteEspace({
   const outils = (
     <div className={etroit ? 'zelvar-outils-tiroir zelvar-card' : 'zelvar-outils'} data-testid="outils-espace">
       {peutEcrire && (
-        <button type="button" className="zelvar-bouton" onClick={() => choix.current?.click()}>
+        <button type="button" className="zelvar-bouton" data-testid="importer-csv" onClick={() => choix.current?.click()}>
           <Icone nom="importer" taille={18} /> Importer CSV
         </button>
       )}
-      <button type="button" className="zelvar-bouton" disabled={nbAffichees === 0} onClick={onExporter}>
+      <button type="button" className="zelvar-bouton" data-testid="exporter-csv" disabled={nbAffichees === 0} onClick={onExporter}>
         <Icone nom="exporter" taille={18} /> CSV
       </button>
     </div>

@@ -1,0 +1,85 @@
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, expect, it } from 'vitest';
+import { attendre, binaireHote, PiloteWebKit, processusVivant, type SessionFenetre } from '../support/webdriver';
+
+// The owner's computer: a private home folder, so the CSV lands in its own Documents folder.
+let maison: string;
+let pilote: PiloteWebKit | undefined;
+
+beforeAll(async () => {
+  maison = await mkdtemp(join(tmpdir(), 'ferrolia-fenetre-espace-'));
+});
+afterAll(async () => {
+  await pilote?.arreter();
+  await rm(maison, { recursive: true, force: true });
+});
+
+const sel = (testId: string) => `[data-testid="${testId}"]`;
+
+async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string): Promise<string> {
+  let vu = '';
+  await attendre(async () => {
+    vu = await fenetre.texte(await fenetre.trouver(selecteur, 30_000));
+    return condition(vu);
+  }, `${quoi} (vu « ${vu} »)`, 30_000);
+  return vu;
+}
+
+async function cliquer(fenetre: SessionFenetre, selecteur: string) {
+  await fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
+}
+
+async function saisir(fenetre: SessionFenetre, selecteur: string, valeur: string) {
+  await fenetre.saisir(await fenetre.trouver(selecteur, 30_000), valeur);
+}
+
+it.skipIf(!existsSync(binaireHote))(
+  'in the window, a sale is created and the sales list is exported as CSV into the documents folder',
+  async () => {
+    pilote = await PiloteWebKit.demarrer({
+      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
+    });
+    const fenetre = await pilote.ouvrirFenetre();
+    await saisir(fenetre, sel('champ-pin'), '123456');
+    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
+    await fenetre.trouver(sel('accueil'), 60_000);
+
+    await cliquer(fenetre, sel('nav-module2'));
+    await fenetre.trouver('[data-testid="espace-module"][data-module="module2"]');
+    await cliquer(fenetre, 'button[aria-label="Ajouter Vente / Facture"]');
+    await saisir(fenetre, sel('champ-nom_client'), 'Chantier "Djiri"; villa');
+    await saisir(fenetre, sel('champ-code_article'), 'Ciment CPJ 42.5');
+    await saisir(fenetre, sel('champ-quantite'), '4');
+    await saisir(fenetre, sel('champ-prix_unitaire'), '5000');
+    await saisir(fenetre, sel('champ-montant_verse'), '15000');
+    await cliquer(fenetre, sel('enregistrer-fiche'));
+    await texte(fenetre, `${sel('message-espace')} span`, (t) => t === 'Enregistrement créé avec succès.', 'message de création');
+    await texte(fenetre, sel('ligne-compte'), (t) => t === '1 élément', 'une vente');
+
+    await cliquer(fenetre, sel('exporter-csv'));
+    const message = await texte(
+      fenetre,
+      `${sel('message-espace')} span`,
+      (t) => t.startsWith('1 ligne(s) CSV exportée(s). Fichier enregistré dans : '),
+      "message d'export",
+    );
+    const chemin = message.slice('1 ligne(s) CSV exportée(s). Fichier enregistré dans : '.length);
+    expect(chemin.startsWith(join(maison, 'Documents') + '/')).toBe(true);
+    expect(chemin).toMatch(/\/module2-\d{2}-\d{2}-\d{4}\.csv$/);
+    const lignes = readFileSync(chemin, 'utf8').split('\r\n');
+    expect(lignes).toHaveLength(2);
+    expect(lignes[0]).toBe(
+      '\uFEFFN° facture / devis;Date vente;Profil client;Client / Chantier;Article vendu;Quantité;Prix unitaire;Total TTC;Encaissé;Reste à payer;Paiement;État facture;Livraison & chantier',
+    );
+    expect(lignes[1]).toMatch(
+      /^VEN-\d{4}-\d{4};\d{2}\/\d{2}\/\d{4};Artisan \/ Maçon \/ Plombier;"Chantier ""Djiri""; villa";Ciment CPJ 42\.5;4;5000;20000;15000;5000;Espèces;Payée & Livrée;$/,
+    );
+
+    await fenetre.fermer();
+    await attendre(() => !processusVivant(fenetre.pidHote), "l'hôte devrait se terminer avec sa fenêtre", 15_000);
+  },
+  240_000,
+);

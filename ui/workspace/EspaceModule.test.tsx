@@ -1,0 +1,141 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { moduleParId, type Fiche } from '../../app/definitions';
+import { EspaceModule, EVENEMENT_RETOUR_MODULE, type AccesDonnees } from '.';
+import type { OperationsHote } from './services/hote';
+
+const catalogue = moduleParId('module1')!;
+
+/** An in-memory record source standing in for the store or for the owner's computer. */
+function accesMemoire(fiches: Fiche[], options: { refuserSuppression?: string } = {}) {
+  const tables: Record<string, Fiche[]> = { [catalogue.table]: fiches };
+  const enregistrees: Fiche[] = [];
+  const acces: AccesDonnees = {
+    lire: async (t) => (tables[t] ?? []).map((f) => ({ ...f })),
+    enregistrer: async (t, f) => {
+      const record = { ...f, id: f.id ?? `n${enregistrees.length}`, version_enregistrement: 1, modifie_le: '2026-12-01T00:00:00.000Z' };
+      enregistrees.push(record);
+      tables[t] = [...(tables[t] ?? []).filter((x) => x.id !== record.id), record];
+      return { ok: true, record };
+    },
+    supprimer: async (t, ids) => {
+      if (options.refuserSuppression !== undefined) return { ok: false, message: options.refuserSuppression || undefined };
+      tables[t] = (tables[t] ?? []).filter((f) => !ids.includes(String(f.id)));
+      return { ok: true };
+    },
+  };
+  return { acces, enregistrees };
+}
+
+const hote: OperationsHote = {
+  enregistrerFichier: vi.fn(async () => ({ ok: true, chemin: '/d/x.csv', message: 'Fichier enregistré dans : /d/x.csv' })),
+  ouvrirWhatsApp: vi.fn(async () => ({ ok: true, message: '' })),
+  texteEnBase64: (t) => Buffer.from(t, 'utf8').toString('base64'),
+};
+
+const article = (id: string, designation: string, extra: Fiche = {}): Fiche => ({
+  id,
+  code_article: `ART-${id}`,
+  designation,
+  prix_achat: 100,
+  prix_unitaire: 150,
+  statut: 'Disponible',
+  modifie_le: `2026-11-0${id}T00:00:00.000Z`,
+  ...extra,
+});
+
+function retourShell(): boolean {
+  const e = new Event(EVENEMENT_RETOUR_MODULE, { cancelable: true });
+  act(() => {
+    window.dispatchEvent(e);
+  });
+  return e.defaultPrevented;
+}
+
+// jsdom draws nothing and has no scrolling; the workspace's scroll restoration is a no-op here.
+window.scrollTo = () => undefined;
+
+afterEach(() => {
+  cleanup();
+  localStorage.clear();
+});
+
+describe('module workspace', () => {
+  it('handles the back request in order: dialog, then form, then leaves it to the shell', async () => {
+    const onVueChange = vi.fn();
+    const onDirtyChange = vi.fn();
+    const { acces } = accesMemoire([article('1', 'Ciment')]);
+    render(
+      <EspaceModule config={catalogue} utilisateur="patron" structure={{ nomOrganisme: 'Q' }} acces={acces} hote={hote}
+        onVueChange={onVueChange} onDirtyChange={onDirtyChange} />,
+    );
+    await screen.findByText('Ciment');
+    fireEvent.click(screen.getByRole('button', { name: 'Ajouter Article quincaillerie' }));
+    expect(onVueChange).toHaveBeenLastCalledWith('formulaire', 'Nouveau — Article quincaillerie');
+    fireEvent.change(screen.getByTestId('champ-designation'), { target: { value: 'Tôle' } });
+    expect(onDirtyChange).toHaveBeenLastCalledWith(true);
+
+    expect(retourShell()).toBe(true);
+    expect(screen.getByRole('dialog', { name: 'Modifications non enregistrées' })).toBeTruthy();
+    expect(retourShell()).toBe(true);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByTestId('formulaire-fiche')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Annuler' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Abandonner' }));
+    expect(onVueChange).toHaveBeenLastCalledWith('liste', catalogue.nom);
+    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+    expect(retourShell()).toBe(false);
+  });
+
+  it('a reader sees no creation, edit, import or delete control and the count says read-only', async () => {
+    const { acces } = accesMemoire([article('1', 'Ciment', { est_exemple: true })]);
+    render(<EspaceModule config={catalogue} utilisateur="l" role="lecteur" structure={{ nomOrganisme: 'Q' }} acces={acces} hote={hote} />);
+    await screen.findByText('Ciment');
+    expect(screen.getByTestId('ligne-compte').textContent).toBe('1 élément (exemples) · Lecture seule');
+    expect(screen.queryByRole('button', { name: /^Ajouter/ })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Modifier' })).toBeNull();
+    expect(screen.queryByTestId('importer-csv')).toBeNull();
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Sélectionner ART-1' }));
+    expect(screen.queryByRole('button', { name: /^Supprimer/ })).toBeNull();
+  });
+
+  it('a refused deletion reports the refusal, keeps the records and closes the dialog', async () => {
+    const { acces } = accesMemoire([article('1', 'Ciment'), article('2', 'Sable')], { refuserSuppression: '' });
+    render(<EspaceModule config={catalogue} utilisateur="p" structure={{ nomOrganisme: 'Q' }} acces={acces} hote={hote} />);
+    await screen.findByText('Sable');
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Tout sélectionner' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Supprimer (2)' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Confirmer la suppression' }));
+    await waitFor(() =>
+      expect(screen.getByTestId('message-espace').textContent).toContain("Suppression refusée par l'appareil maître."),
+    );
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getAllByTestId('ligne-fiche')).toHaveLength(2);
+  });
+
+  it('shares a record through WhatsApp and exports only the shown records', async () => {
+    const { acces } = accesMemoire([article('1', 'Ciment'), article('2', 'Sable')]);
+    render(<EspaceModule config={catalogue} utilisateur="p" structure={{ nomOrganisme: 'Quincaillerie Djiri' }} acces={acces} hote={hote} />);
+    await screen.findByText('Sable');
+    fireEvent.change(screen.getByRole('searchbox'), { target: { value: 'sable' } });
+    fireEvent.click(screen.getByTestId('exporter-csv'));
+    await waitFor(() =>
+      expect(screen.getByTestId('message-espace').textContent).toContain('1 ligne(s) CSV exportée(s). Fichier enregistré dans : /d/x.csv'),
+    );
+    const [, , base64] = vi.mocked(hote.enregistrerFichier).mock.calls.at(-1)!;
+    const csv = Buffer.from(base64, 'base64').toString('utf8');
+    expect(csv.split('\r\n')).toHaveLength(2);
+    expect(csv).toContain(';Sable;');
+
+    fireEvent.click(screen.getByRole('button', { name: 'Ouvrir' }));
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    await waitFor(() => expect(hote.ouvrirWhatsApp).toHaveBeenCalled());
+    expect(vi.mocked(hote.ouvrirWhatsApp).mock.calls.at(-1)![0].split('\n').slice(0, 3)).toEqual([
+      '*Quincaillerie Djiri — Article quincaillerie*',
+      '- Code article : ART-2',
+      '- Matériau / Outil / Peinture : Sable',
+    ]);
+    expect(screen.getByTestId('message-espace').textContent).toContain('WhatsApp ouvert avec le récapitulatif de la fiche.');
+  });
+});
