@@ -1,4 +1,5 @@
 import { build } from 'esbuild';
+import { spawnSync } from 'node:child_process';
 import { createServer, type Server } from 'node:http';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -260,6 +261,19 @@ describe('la fenêtre et ses commandes', () => {
     await session.executerAsync(`return await window.zelvarHote.invoke('ouvrir_url_externe', { url: arguments[0] });`, brute);
     await attendre(() => lignesOuvertes().includes(brute), 'l’adresse brute n’a pas été ouverte');
     expect(existsSync(join(racine, 'pirate'))).toBe(false);
+  });
+});
+
+describe('le démarrage', () => {
+  it('sans affichage joignable, s’arrête avec le message fatal et l’erreur de la coquille', () => {
+    const resultat = spawnSync(binaire, [], {
+      env: { ...environnement(), DISPLAY: ':9999' },
+      cwd: execution,
+      encoding: 'utf8',
+      timeout: 20_000,
+    });
+    expect(resultat.status).toBe(1);
+    expect(resultat.stderr).toMatch(/^Erreur au démarrage de l'application ZELVAR : .*DISPLAY=:9999/m);
   });
 });
 
