@@ -82,7 +82,9 @@ export function EspaceModule({
       e.setMessage("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.");
       return;
     }
-    const r = await importerCsv(config, octets, acces);
+    const r = await importerCsv(config, octets, acces, (faites, total) =>
+      e.setMessage(`Import CSV en cours : ${faites} / ${total} ligne(s)…`),
+    );
     if (r.termine) {
       await e.recharger();
       onDonneesModifiees?.();

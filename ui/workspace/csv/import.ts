@@ -42,11 +42,22 @@ export function completerFiche(champs: readonly ChampModule[], fiche: Fiche): Fi
 
 export type ResultatLecture = { ok: true; fiches: Fiche[] } | { ok: false; message: string };
 
+export interface FichierPrepare {
+  ok: true;
+  /** Data lines (the header removed), quoted line breaks kept inside their line. */
+  lignes: string[];
+  separateur: string;
+  colonnes: Map<number, ChampModule>;
+}
+
 /**
- * Turns the file's text into new records, all of them before anything is saved, so that
- * a malformed file is refused as a whole instead of being imported halfway.
+ * Splits the file and matches its header; refuses it as a whole when it is malformed, empty
+ * or names none of the module's fields (importing it would only create empty records).
  */
-export function lireFichesCsv(module: Pick<ModuleEspace, 'champs'>, contenu: string): ResultatLecture {
+export function preparerImport(
+  module: Pick<ModuleEspace, 'champs'>,
+  contenu: string,
+): FichierPrepare | { ok: false; message: string } {
   let lignes: string[];
   try {
     lignes = decouperLignes(contenu.replace(/^\uFEFF/, ''));
@@ -57,21 +68,31 @@ export function lireFichesCsv(module: Pick<ModuleEspace, 'champs'>, contenu: str
   if (lignes.length < 2) return { ok: false, message: MESSAGE_CSV_VIDE };
   const separateur = separateurDe(lignes[0]);
   const colonnes = associerEntetes(parserLigneCsv(lignes[0], separateur), module.champs);
-  // A header that names none of the module's fields is not a file of this module:
-  // importing it would only create empty records.
   if (colonnes.size === 0) return { ok: false, message: MESSAGE_CSV_ILLISIBLE };
-  const fiches: Fiche[] = [];
-  for (let l = 1; l < lignes.length; l++) {
-    const cellules = parserLigneCsv(lignes[l], separateur);
-    const fiche: Fiche = { est_exemple: false };
-    for (const [i, champ] of colonnes) {
-      if (i >= cellules.length) continue;
-      const cellule = retirerProtectionFormule(cellules[i]);
-      fiche[champ.cle] = NUMERIQUES.has(champ.type) ? lireNombreImport(cellule) : cellule;
-    }
-    fiches.push(completerFiche(module.champs, fiche));
+  return { ok: true, lignes: lignes.slice(1), separateur, colonnes };
+}
+
+/** One new record from one data line. */
+export function ficheDeLigne(
+  module: Pick<ModuleEspace, 'champs'>,
+  fichier: Pick<FichierPrepare, 'separateur' | 'colonnes'>,
+  ligne: string,
+): Fiche {
+  const cellules = parserLigneCsv(ligne, fichier.separateur);
+  const fiche: Fiche = { est_exemple: false };
+  for (const [i, champ] of fichier.colonnes) {
+    if (i >= cellules.length) continue;
+    const cellule = retirerProtectionFormule(cellules[i]);
+    fiche[champ.cle] = NUMERIQUES.has(champ.type) ? lireNombreImport(cellule) : cellule;
   }
-  return { ok: true, fiches };
+  return completerFiche(module.champs, fiche);
+}
+
+/** The whole file as new records, all of them read before anything is saved. */
+export function lireFichesCsv(module: Pick<ModuleEspace, 'champs'>, contenu: string): ResultatLecture {
+  const fichier = preparerImport(module, contenu);
+  if (!fichier.ok) return fichier;
+  return { ok: true, fiches: fichier.lignes.map((l) => ficheDeLigne(module, fichier, l)) };
 }
 
 /** Strict UTF-8 reading: invalid bytes make the file unreadable rather than silently altered. */

@@ -1,6 +1,6 @@
 import { aujourdhuiTexte } from '../../input';
 import { construireCsv, nomFichierCsv, TYPE_CSV } from '../csv/ecriture';
-import { decoderUtf8, lireFichesCsv, MESSAGE_CSV_ILLISIBLE } from '../csv/import';
+import { decoderUtf8, ficheDeLigne, MESSAGE_CSV_ILLISIBLE, preparerImport } from '../csv/import';
 import type { Fiche, ModuleEspace } from '../types';
 import type { AccesDonnees } from './acces';
 
@@ -33,23 +33,34 @@ export interface ResultatImport {
   termine: boolean;
 }
 
+const TRANCHE = 1000;
+const pause = () => new Promise<void>((ok) => setTimeout(ok, 0));
+
 /**
- * Imports a chosen file: the whole file is read and checked before the first record is saved;
- * then every record goes through the save path, refused ones skipped.
+ * Imports a chosen file: the whole file is read and checked before the first record is saved,
+ * in slices so that a large file does not freeze the page; then every record goes through the
+ * save path, refused ones skipped, with the progress reported along the way.
  */
 export async function importerCsv(
   module: ModuleEspace,
   octets: ArrayBuffer,
   acces: AccesDonnees,
+  progression?: (faites: number, total: number) => void,
 ): Promise<ResultatImport> {
   const texte = decoderUtf8(octets);
   if (texte === null) return { message: MESSAGE_CSV_ILLISIBLE, importees: 0, termine: false };
-  const lecture = lireFichesCsv(module, texte);
-  if (!lecture.ok) return { message: lecture.message, importees: 0, termine: false };
   let importees = 0;
   try {
-    for (const fiche of lecture.fiches) {
-      const r = await acces.enregistrer(module.table, fiche);
+    const fichier = preparerImport(module, texte);
+    if (!fichier.ok) return { message: fichier.message, importees: 0, termine: false };
+    const fiches: Fiche[] = [];
+    for (let i = 0; i < fichier.lignes.length; i++) {
+      if (i > 0 && i % TRANCHE === 0) await pause();
+      fiches.push(ficheDeLigne(module, fichier, fichier.lignes[i]));
+    }
+    for (let i = 0; i < fiches.length; i++) {
+      if (progression && i > 0 && i % 200 === 0) progression(i, fiches.length);
+      const r = await acces.enregistrer(module.table, fiches[i]);
       if (r.ok) importees++;
     }
   } catch {
