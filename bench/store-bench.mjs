@@ -4,7 +4,7 @@
 // the figures. Usage: node bench/store-bench.mjs [number of saves, default 1000]
 import { createServer } from 'node:http';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
@@ -62,7 +62,9 @@ try {
   await page.goto(`http://127.0.0.1:${port}/bench/store/index.html`);
   await page.waitForFunction(() => document.title === 'banc prêt');
 
-  console.log(`Banc du stockage — Chromium ${contexte.browser()?.version() ?? ''}, profil sur disque ${profil}`);
+  // Figures depend heavily on what else runs: print the machine's load beside them.
+  console.log(`Banc du stockage — Chromium ${contexte.browser()?.version() ?? ''}, profil sur disque, ` +
+    `${availableParallelism()} cœurs, charge moyenne ${loadavg()[0].toFixed(1)}`);
   const effective = await page.evaluate(() => window.bancStore.durabiliteEffective('strict'));
   console.log(`durabilité des transactions d'écriture vue par le moteur : ${effective}`);
   const strict = await page.evaluate((n) => window.bancStore.sauvegardes('strict', n), nSauvegardes);
