@@ -86,7 +86,7 @@ export function DialogueProtection({ continuer, quitter }: { continuer: () => vo
           enregistrer ?
         </p>
         <div className="zelvar-modal-actions">
-          <button type="button" className="zelvar-bouton zelvar-destructif" onClick={quitter}>
+          <button type="button" className="zelvar-bouton zelvar-danger" onClick={quitter}>
             Quitter sans enregistrer
           </button>
           <button type="button" className="zelvar-bouton zelvar-primaire" onClick={continuer} autoFocus>

@@ -65,7 +65,7 @@ export function SectionAffichage({ preferences: p, boutonsSauvegarde, generer, e
         <button type="button" className="zelvar-bouton" data-testid="btn-generer-exemples" onClick={generer}>
           Générer des exemples
         </button>
-        <button type="button" className="zelvar-bouton zelvar-destructif" data-testid="btn-effacer-exemples" onClick={effacer}>
+        <button type="button" className="zelvar-bouton zelvar-danger" data-testid="btn-effacer-exemples" onClick={effacer}>
           Effacer les exemples
         </button>
       </div>
