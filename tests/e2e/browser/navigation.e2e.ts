@@ -248,6 +248,20 @@ describe('theme per account', () => {
   });
 });
 
+describe('training mode', () => {
+  it('"S\'entraîner sur ce formulaire" shows the banner; "Revenir au mode opérationnel" ends it', async () => {
+    const { page } = await nouvelleInstallation();
+    await id(page, 'nav-module5').click();
+    await page.getByRole('button', { name: /^Ajouter / }).click();
+    await page.getByRole('button', { name: "S'entraîner sur ce formulaire" }).click();
+    const bandeau = page.getByText('Mode formation — Données fictives isolées');
+    await bandeau.waitFor();
+    expect(await ecranVisible(page)).toBe('module:nav-module5');
+    await page.getByRole('button', { name: 'Revenir au mode opérationnel' }).click();
+    await bandeau.waitFor({ state: 'detached' });
+  });
+});
+
 describe('printing', () => {
   it('prints the screen without header, side bar, bottom or contextual bar', async () => {
     const { page } = await nouvelleInstallation();
