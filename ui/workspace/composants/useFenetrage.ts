@@ -48,8 +48,7 @@ export function useFenetrage(n: number, corps: RefObject<HTMLElement | null>): P
       window.removeEventListener('scroll', maj);
       window.removeEventListener('resize', maj);
     };
-    // calculer reads the ref and n only
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // `calculer` reads only `n` and the ref, so `n` is the one dependency.
   }, [n]);
   return plage;
 }
