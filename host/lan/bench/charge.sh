@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Load and reliability figures of the LAN service on loopback, with nginx serving the same
+# snapshot bytes as the reference. Prints figures; asserts nothing.
+#   host/lan/bench/charge.sh [seconds per throughput run, default 10]
+set -euo pipefail
+cd "$(dirname "$0")/../../.."
+duree=${1:-10}
+build=${FERROLIA_LAN_BANC_BUILD:-build-lan-banc}
+ici=host/lan/bench
+tmp=$(mktemp -d)
+serveur_pid=""
+nginx_pid=""
+arreter() {
+  [ -n "$serveur_pid" ] && kill "$serveur_pid" 2>/dev/null || true
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap arreter EXIT
+
+cmake -S host/lan -B "$build" -DCMAKE_BUILD_TYPE=Release -DFERROLIA_LAN_TESTS=OFF >/dev/null
+cmake --build "$build" --target ferrolia_lan_banc -j "$(nproc)" >/dev/null
+
+"$build/ferrolia_lan_banc" 2000 >"$tmp/serveur.out" 2>&1 &
+serveur_pid=$!
+for _ in $(seq 100); do grep -q '^PORT' "$tmp/serveur.out" 2>/dev/null && break; sleep 0.1; done
+port=$(awk '/^PORT/ {print $2}' "$tmp/serveur.out")
+base="http://127.0.0.1:$port"
+rss() { awk '/VmRSS/ {print $2}' "/proc/$serveur_pid/status"; }
+jeton=$(curl -s -X POST "$base/api/wifi/login" -d '{"identifiant":"banc","pin_hash_hex":"pin-banc","device_label":"banc"}' |
+  sed -E 's/.*"token":"([0-9a-f]{64})".*/\1/')
+export JETON=$jeton
+curl -s -H "Authorization: Bearer $jeton" "$base/api/wifi/snapshot" -o "$tmp/snapshot.json"
+echo "Snapshot : 5 tables x 2000 fiches, $(stat -c %s "$tmp/snapshot.json") octets ; mémoire au départ $(rss) Ko"
+
+chiffres() {  # wrk output -> "N req/s, p99 X"
+  awk '/Requests\/sec/ {r=$2} /^ +99%/ {p=$2} /Non-2xx/ {e=$NF} /Socket errors/ {s=$0}
+       END {printf "%10s req/s   p99 %-9s %s %s\n", r, p, (e ? "non-2xx " e : ""), s}'
+}
+
+echo "== Débit (wrk, 2 fils, 50 connexions, ${duree} s)"
+printf '%-34s' "LAN /api/wifi/info";     wrk -t2 -c50 -d"${duree}s" --latency "$base/api/wifi/info" | chiffres
+printf '%-34s' "LAN /api/wifi/snapshot"; wrk -t2 -c50 -d"${duree}s" --latency -s "$ici/jeton.lua" "$base/api/wifi/snapshot" | chiffres
+echo "   mémoire $(rss) Ko"
+
+mkdir -p "$tmp/www"
+cp "$tmp/snapshot.json" "$tmp/www/snapshot.json"
+nginx_port=$((port + 1000))
+cat >"$tmp/nginx.conf" <<CONF
+user root;
+worker_processes 2;
+daemon off;
+pid $tmp/nginx.pid;
+error_log $tmp/nginx-erreurs.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  keepalive_timeout 0;
+  default_type application/json;
+  server { listen 127.0.0.1:$nginx_port; root $tmp/www; }
+}
+CONF
+nginx -c "$tmp/nginx.conf" &
+nginx_pid=$!
+sleep 0.5
+printf '%-34s' "nginx snapshot.json (référence)"; wrk -t2 -c50 -d"${duree}s" --latency "http://127.0.0.1:$nginx_port/snapshot.json" | chiffres
+kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
+
+echo "== 200 mutations mixtes par seconde pendant 30 s (50 clients)"
+DELAI_MS=250 wrk -t2 -c50 -d30s --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
+chiffres <"$tmp/mutations.out"
+acceptees=$(awk '/^ACCEPTEES/ {print $2}' "$tmp/mutations.out")
+refusees=$(awk '/^REFUSEES/ {print $2}' "$tmp/mutations.out")
+echo "   acceptées $acceptees, refusées $refusees ; mémoire $(rss) Ko"
+
+echo "== 1 000 connexions inactives ouvertes, puis un nouveau client"
+muettes=()
+for _ in $(seq 1000); do exec {fd}<>"/dev/tcp/127.0.0.1/$port"; muettes+=("$fd"); done
+temps=$(curl -s -o /dev/null -w '%{time_total}' --max-time 30 "$base/api/wifi/info")
+echo "   nouveau client servi en ${temps} s (objectif < 6 s) avec ${#muettes[@]} connexions inactives ouvertes"
+for fd in "${muettes[@]}"; do exec {fd}>&-; done
+
+sleep 3  # one more pull by the owner's loop
+kill -TERM "$serveur_pid"; wait "$serveur_pid" || true; serveur_pid=""
+tirees=$(awk '/^TIREES/ {print $2}' "$tmp/serveur.out")
+echo "== Bilan"
+echo "   mutations acceptées (200) : $acceptees ; tirées par le propriétaire : $tirees ; perdues : $((acceptees - tirees))"
+echo "   mémoire en fin de course : $(awk '/^RSS_KO/ {print $2}' "$tmp/serveur.out") Ko"

@@ -1,0 +1,51 @@
+-- wrk script: mixed changes (4 upserts for 1 delete), each with a fresh op_uuid, paced by
+-- DELAI_MS per connection (50 connections x 250 ms = 200 requests per second).
+local fils = {}
+local numero = 0
+
+function setup(fil)
+   numero = numero + 1
+   fil:set("id", numero)
+   table.insert(fils, fil)
+end
+
+function init(args)
+   compteur = 0
+   acceptees = 0
+   refusees = 0
+   wrk.method = "POST"
+   wrk.headers["Authorization"] = "Bearer " .. os.getenv("JETON")
+   wrk.headers["Content-Type"] = "application/json"
+end
+
+function delay()
+   return tonumber(os.getenv("DELAI_MS") or "250")
+end
+
+function request()
+   compteur = compteur + 1
+   local op = string.format("banc-%d-%d", id, compteur)
+   local fiche = math.random(0, 1999)
+   local corps
+   if compteur % 5 == 0 then
+      corps = string.format('{"type":"delete","table":"ventes","id":"ventes-%d","op_uuid":"%s"}', fiche, op)
+   else
+      corps = string.format('{"type":"upsert","table":"articles","op_uuid":"%s",' ..
+         '"record":{"id":"articles-%d","designation":"Modifiee par le banc","quantite":%d}}',
+         op, fiche, compteur)
+   end
+   return wrk.format(nil, nil, nil, corps)
+end
+
+function response(status, headers, body)
+   if status == 200 then acceptees = acceptees + 1 else refusees = refusees + 1 end
+end
+
+function done(summary, latency, requests)
+   local a, r = 0, 0
+   for _, fil in ipairs(fils) do
+      a = a + fil:get("acceptees")
+      r = r + fil:get("refusees")
+   end
+   io.write(string.format("ACCEPTEES %d\nREFUSEES %d\n", a, r))
+end
