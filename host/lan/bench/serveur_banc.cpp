@@ -34,19 +34,20 @@ nlohmann::json snapshot(int fichesParTable) {
     for (const char* table : {"articles", "ventes", "stock", "achats", "caisse"}) {
         auto& liste = tables[table] = nlohmann::json::array();
         for (int i = 0; i < fichesParTable; ++i) {
-            liste.push_back({{"id", std::string(table) + "-" + std::to_string(i)},
-                             {"op_uuid", "op-" + std::to_string(i)},
-                             {"version_enregistrement", 1},
-                             {"cree_le", "2026-01-01T00:00:00.000Z"},
-                             {"modifie_le", "2026-01-01T00:00:00.000Z"},
-                             {"est_exemple", false},
-                             {"est_formation", false},
-                             {"designation", "Article de quincaillerie numéro " + std::to_string(i)},
-                             {"categorie", "Outillage"},
-                             {"prix_vente", 1500 + i},
-                             {"quantite", i % 40},
-                             {"date", "14/12/2026"},
-                             {"statut", "Validée"}});
+            liste.push_back(
+                {{"id", std::string(table) + "-" + std::to_string(i)},
+                 {"op_uuid", "op-" + std::to_string(i)},
+                 {"version_enregistrement", 1},
+                 {"cree_le", "2026-01-01T00:00:00.000Z"},
+                 {"modifie_le", "2026-01-01T00:00:00.000Z"},
+                 {"est_exemple", false},
+                 {"est_formation", false},
+                 {"designation", "Article de quincaillerie numéro " + std::to_string(i)},
+                 {"categorie", "Outillage"},
+                 {"prix_vente", 1500 + i},
+                 {"quantite", i % 40},
+                 {"date", "14/12/2026"},
+                 {"statut", "Validée"}});
         }
     }
     return {{"app_nom", "ZELVAR Ferrolia"},
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
         if (std::chrono::steady_clock::now() < prochain) continue;
         prochain += std::chrono::seconds(2);
         // The owner's page: apply what was pulled to its own copy, then publish it.
-        const auto tirage = nlohmann::json::parse(
-            lan::tirerMutationsWifi(runtime, {}).valeur.get<std::string>());
+        const auto tirage =
+            nlohmann::json::parse(lan::tirerMutationsWifi(runtime, {}).valeur.get<std::string>());
         for (const auto& mutation : tirage["mutations"]) {
             lan::appliquerMutation(publie["tables"], mutation);
             ++tirees;

@@ -38,7 +38,8 @@ const lan::EtatService& etatInitial() {
     static const lan::EtatService etat = [] {
         lan::EtatService e;
         lan::appliquerSnapshot(
-            e, nlohmann::json::parse(R"({"comptes":[{"id":"c","identifiant":"a","role":"gestionnaire",
+            e,
+            nlohmann::json::parse(R"({"comptes":[{"id":"c","identifiant":"a","role":"gestionnaire",
                 "pin_hash_hex":"p","actif":true,"premier_acces":true}],
                 "invitations":[{"code":"123456","collaborateur_id":"c","expire_le_ms":1}],
                 "tables":{"t":[{"id":"x","version_enregistrement":2}]}})"));
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const auto& a = entier.requete();
     const auto& b = decoupe.requete();
     if (a.methode != b.methode || a.chemin != b.chemin || a.requete != b.requete ||
-        a.jeton != b.jeton || a.corps != b.corps || a.corps.size() > lan::LecteurRequete::kCorpsMax) {
+        a.jeton != b.jeton || a.corps != b.corps ||
+        a.corps.size() > lan::LecteurRequete::kCorpsMax) {
         std::abort();
     }
 

@@ -40,10 +40,10 @@ std::variant<json, std::string> lireSnapshot(const std::string& texte) {
 }  // namespace
 
 ResultatCommande demarrerServeurWifi(WifiRuntime& runtime, const json& arguments) {
-    const auto port = arguments.is_object() && arguments.contains("port") &&
-                              arguments["port"].is_number_integer()
-                          ? arguments["port"].get<std::int64_t>()
-                          : -1;
+    const auto port =
+        arguments.is_object() && arguments.contains("port") && arguments["port"].is_number_integer()
+            ? arguments["port"].get<std::int64_t>()
+            : -1;
     if (port < 0 || port > 65'535) return argumentInvalide("port");
     const auto snapshotJson = argumentTexte(arguments, "snapshotJson");
     if (!snapshotJson) return argumentInvalide("snapshotJson");

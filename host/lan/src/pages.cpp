@@ -26,7 +26,8 @@ std::optional<std::string> Pages::lire(std::string_view chemin) const {
 }
 
 Reponse Pages::servir(std::string_view chemin) const {
-    if (chemin == "/" || chemin == "/rejoindre-equipe" || chemin.starts_with("/rejoindre-equipe/")) {
+    if (chemin == "/" || chemin == "/rejoindre-equipe" ||
+        chemin.starts_with("/rejoindre-equipe/")) {
         return pageApplication();
     }
     const std::size_t barre = chemin.rfind('/');

@@ -35,8 +35,8 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
     if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
     // The large part is shared with every other download until the data changes.
     Reponse r{200, std::string(kTypeJson), {}};
-    r.ajouter(R"({"ok":true,"revision":)" + std::to_string(etat.revision) +
-              R"(,"structure":)" + ecrireJson(etat.structure) + R"(,"compte":)" +
+    r.ajouter(R"({"ok":true,"revision":)" + std::to_string(etat.revision) + R"(,"structure":)" +
+              ecrireJson(etat.structure) + R"(,"compte":)" +
               ecrireJson(comptePublic(*verification.compte)) + R"(,"tables":)");
     r.corps.push_back(etat.tablesJson());
     r.ajouter(R"(,"tombstones":)");
@@ -70,9 +70,11 @@ Reponse supprimer(WifiRuntime& runtime, const json& mutation, const std::string&
     etat.tombstones.push_back(
         {{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
     etat.noterOperation(op);
-    etat.mutations.push_back(
-        {{"op_uuid", op}, {"type", "delete"}, {"table", table}, {"id", id},
-         {"utilisateur", utilisateur}});
+    etat.mutations.push_back({{"op_uuid", op},
+                              {"type", "delete"},
+                              {"table", table},
+                              {"id", id},
+                              {"utilisateur", utilisateur}});
     etat.revision += 1;
     etat.donneesModifiees();
     runtime.sauvegarderFichierEtat();
@@ -109,11 +111,12 @@ Reponse enregistrer(WifiRuntime& runtime, const json& mutation, const std::strin
         auto v = entier(*stockee, "version_enregistrement");
         const std::int64_t actuelle = v && *v >= 0 ? *v : 1;
         if (versionBase && !force && *versionBase < actuelle) {
-            return reponseJson(409, {{"ok", false},
-                                     {"conflit", true},
-                                     {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
-                                     {"current", *stockee},
-                                     {"revision", etat.revision}});
+            return reponseJson(
+                409, {{"ok", false},
+                      {"conflit", true},
+                      {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                      {"current", *stockee},
+                      {"revision", etat.revision}});
         }
         version = (versionBase ? std::max(actuelle, *versionBase) : actuelle) + 1;
         if (auto c = stockee->find("cree_le"); c != stockee->end() && c->is_string()) {
@@ -141,7 +144,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& mutation, const std::strin
     etat.revision += 1;
     etat.donneesModifiees();
     runtime.sauvegarderFichierEtat();
-    return reponseJson(200, {{"ok", true}, {"record", std::move(fiche)}, {"revision", etat.revision}});
+    return reponseJson(200,
+                       {{"ok", true}, {"record", std::move(fiche)}, {"revision", etat.revision}});
 }
 
 Reponse muter(WifiRuntime& runtime, const Requete& requete) {
@@ -152,8 +156,9 @@ Reponse muter(WifiRuntime& runtime, const Requete& requete) {
     const auto verification = verifierSession(etat, requete.jeton, instant);
     if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
     const json& session = *verification.session;
-    const std::string role =
-        session.contains("role") && session["role"].is_string() ? texte(session, "role") : "lecteur";
+    const std::string role = session.contains("role") && session["role"].is_string()
+                                 ? texte(session, "role")
+                                 : "lecteur";
     std::string utilisateur = texte(session, "identifiant");
     if (utilisateur.empty()) utilisateur = "collab";
     const std::string type = texte(mutation, "type");

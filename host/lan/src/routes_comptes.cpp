@@ -25,7 +25,9 @@ std::string parametre(std::string_view requete, std::string_view nom) {
     }
 }
 
-bool aMotDePasse(const json& compte) { return !texte(compte, "mot_de_passe_hash_hex").empty(); }
+bool aMotDePasse(const json& compte) {
+    return !texte(compte, "mot_de_passe_hash_hex").empty();
+}
 
 json premierAcces(const json& compte) {
     const auto it = compte.find("premier_acces");
@@ -40,8 +42,7 @@ std::string role(const json& compte) {
 }  // namespace
 
 Reponse sel(WifiRuntime& runtime, const Requete& requete) {
-    const std::string identifiant =
-        minuscules(rogner(parametre(requete.requete, "identifiant")));
+    const std::string identifiant = minuscules(rogner(parametre(requete.requete, "identifiant")));
     const std::lock_guard verrou(runtime.verrou);
     const json* compte = trouverCompteParIdentifiant(runtime.etat, identifiant);
     if (compte == nullptr) {
@@ -91,15 +92,16 @@ Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
     const json* compte = nullptr;
     for (const auto& c : etat.comptes) {
         if (!c.is_object()) continue;
-        const bool memeId =
-            c.contains("id") && c["id"].is_string() && c["id"].get<std::string>() == collaborateurId;
+        const bool memeId = c.contains("id") && c["id"].is_string() &&
+                            c["id"].get<std::string>() == collaborateurId;
         if (memeId || minuscules(texte(c, "identifiant")) == identifiantInvite) {
             compte = &c;
             break;
         }
     }
     if (compte == nullptr) return reponseErreur(404, "Compte collaborateur associé introuvable.");
-    if (!estCompteActif(*compte)) return reponseErreur(403, "Ce compte collaborateur a été révoqué.");
+    if (!estCompteActif(*compte))
+        return reponseErreur(403, "Ce compte collaborateur a été révoqué.");
     (*invitation)["statut"] = "reservee";
     etat.invitations_modifiees = true;
     // Kept on disk with the other changes the owner's page has not pulled yet.
@@ -123,10 +125,10 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
     const std::string nouveauMdp = texte(corps, "nouveau_mdp_hash_hex");
     const std::string codeInvite(rogner(texte(corps, "code_invite")));
     const auto libelle = corps.find("device_label");
-    std::string libelleAppareil = libelle != corps.end() && libelle->is_string()
-                                      ? premiersCaracteres(libelle->get<std::string>(),
-                                                           kLibelleAppareilMax)
-                                      : std::string("Appareil collaborateur");
+    std::string libelleAppareil =
+        libelle != corps.end() && libelle->is_string()
+            ? premiersCaracteres(libelle->get<std::string>(), kLibelleAppareilMax)
+            : std::string("Appareil collaborateur");
 
     const std::lock_guard verrou(runtime.verrou);
     auto& etat = runtime.etat;
@@ -159,7 +161,8 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
     if (!codeInvite.empty()) {
         for (auto& invitation : etat.invitations) {
             if (invitation.is_object() && invitation.contains("code") &&
-                invitation["code"].is_string() && invitation["code"].get<std::string>() == codeInvite) {
+                invitation["code"].is_string() &&
+                invitation["code"].get<std::string>() == codeInvite) {
                 invitation["statut"] = "consommee";
                 etat.invitations_modifiees = true;
             }

@@ -28,7 +28,7 @@ constexpr std::size_t kMorceau = 4096;
 
 // One request and one response on one connection. Every step runs on the connection's strand.
 class Connexion : public std::enable_shared_from_this<Connexion> {
-public:
+  public:
     Connexion(tcp::socket socket, WifiRuntime& runtime, std::atomic<std::size_t>& ouvertes)
         : socket_(std::move(socket)),
           minuterie_(socket_.get_executor()),
@@ -47,7 +47,7 @@ public:
         lire();
     }
 
-private:
+  private:
     enum class Phase { Lecture, Ecriture, Fin };
 
     void prolonger() { echeance_ = Horloge::now() + delai_; }
@@ -86,8 +86,12 @@ private:
                         self->prolonger();
                         self->lire();
                         break;
-                    case EtatLecture::Complete: self->repondre(); break;
-                    case EtatLecture::Abandon: self->terminer(); break;
+                    case EtatLecture::Complete:
+                        self->repondre();
+                        break;
+                    case EtatLecture::Abandon:
+                        self->terminer();
+                        break;
                 }
             });
     }
@@ -102,7 +106,8 @@ private:
         prolonger();
         asio::async_write(
             socket_, morceaux_,
-            [self = shared_from_this()](const asio::error_code& ec, std::size_t ecrit) -> std::size_t {
+            [self = shared_from_this()](const asio::error_code& ec,
+                                        std::size_t ecrit) -> std::size_t {
                 if (ec) return 0;
                 if (ecrit > self->dejaEcrit_) {
                     self->dejaEcrit_ = ecrit;
@@ -160,7 +165,8 @@ private:
 
 // One listener, from a start to the next stop.
 struct Ecoute {
-    explicit Ecoute(asio::io_context& io) : brin(asio::make_strand(io)), accepteur(brin), pause(brin) {}
+    explicit Ecoute(asio::io_context& io)
+        : brin(asio::make_strand(io)), accepteur(brin), pause(brin) {}
     asio::strand<asio::io_context::executor_type> brin;
     tcp::acceptor accepteur;
     asio::steady_timer pause;
@@ -285,9 +291,8 @@ void ServiceHttp::accepter() {
         ecoute = moteur_->ecoute;
     }
     if (!ecoute) return;
-    asio::post(ecoute->brin, [ecoute, this] {
-        boucleAcceptation(ecoute, runtime_, ouvertes_, moteur_->io);
-    });
+    asio::post(ecoute->brin,
+               [ecoute, this] { boucleAcceptation(ecoute, runtime_, ouvertes_, moteur_->io); });
 }
 
 void ServiceHttp::fermer() {

@@ -52,7 +52,9 @@ bool estJetonBienForme(std::string_view jeton) {
     return true;
 }
 
-bool estCompteActif(const json& compte) { return estVrai(compte, "actif"); }
+bool estCompteActif(const json& compte) {
+    return estVrai(compte, "actif");
+}
 
 json comptePublic(const json& compte) {
     json publicCompte = compte.is_object() ? compte : json::object();

@@ -144,12 +144,11 @@ std::string instantIso(std::int64_t ms) {
     const std::int64_t mois = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t annee = yoe + ere * 400 + (mois <= 2 ? 1 : 0);
     char tampon[96];
-    std::snprintf(tampon, sizeof tampon, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
-                  static_cast<long long>(annee), static_cast<long long>(mois),
-                  static_cast<long long>(jour), static_cast<long long>(resteMs / 3'600'000),
-                  static_cast<long long>(resteMs / 60'000 % 60),
-                  static_cast<long long>(resteMs / 1000 % 60),
-                  static_cast<long long>(resteMs % 1000));
+    std::snprintf(
+        tampon, sizeof tampon, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
+        static_cast<long long>(annee), static_cast<long long>(mois), static_cast<long long>(jour),
+        static_cast<long long>(resteMs / 3'600'000), static_cast<long long>(resteMs / 60'000 % 60),
+        static_cast<long long>(resteMs / 1000 % 60), static_cast<long long>(resteMs % 1000));
     return tampon;
 }
 

@@ -23,7 +23,9 @@ DossierTemporaire::~DossierTemporaire() {
     std::filesystem::remove_all(chemin_, ignoree);
 }
 
-json ReponseHttp::corpsJson() const { return nlohmann::json::parse(corps, nullptr, false); }
+json ReponseHttp::corpsJson() const {
+    return nlohmann::json::parse(corps, nullptr, false);
+}
 
 std::string ReponseHttp::entete(const std::string& nom) const {
     const auto it = entetes.find(nom);
@@ -58,7 +60,8 @@ ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool ferm
     }
     std::size_t envoye = 0;
     while (envoye < octets.size()) {
-        const ssize_t n = ::send(s.fd, octets.data() + envoye, octets.size() - envoye, MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(s.fd, octets.data() + envoye, octets.size() - envoye, MSG_NOSIGNAL);
         if (n <= 0) break;
         envoye += static_cast<std::size_t>(n);
     }
@@ -86,7 +89,8 @@ ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool ferm
         nl = tete.find("\r\n");
         const std::string_view ligne = tete.substr(0, nl);
         const std::size_t dp = ligne.find(':');
-        r.entetes.emplace(minuscules(ligne.substr(0, dp)), std::string(rogner(ligne.substr(dp + 1))));
+        r.entetes.emplace(minuscules(ligne.substr(0, dp)),
+                          std::string(rogner(ligne.substr(dp + 1))));
     }
     r.corps = recu.substr(fin + 4);
     return r;
@@ -97,8 +101,9 @@ ReponseHttp requete(std::uint16_t port, const std::string& methode, const std::s
     std::string brut = methode + " " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!jeton.empty()) brut += "Authorization: Bearer " + jeton + "\r\n";
     if (!corps.empty()) {
-        brut += "Content-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) +
-                "\r\n";
+        brut +=
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) +
+            "\r\n";
     }
     brut += "\r\n" + corps;
     return envoyerBrut(port, brut);
@@ -138,9 +143,9 @@ json snapshotExemple() {
         {"structure", {{"nomOrganisme", "Quincaillerie du Port"}, {"devise", "FCFA"}}},
         {"comptes",
          {compte("c-proprio", "patron", "proprietaire", false),
-          compte("c-gest", "Gest", "gestionnaire", true), compte("c-oper", "oper", "operateur", true),
-          compte("c-lect", "lect", "lecteur", true), compte("c-ancien", "ancien", "operateur", true, false),
-          nouveau}},
+          compte("c-gest", "Gest", "gestionnaire", true),
+          compte("c-oper", "oper", "operateur", true), compte("c-lect", "lect", "lecteur", true),
+          compte("c-ancien", "ancien", "operateur", true, false), nouveau}},
         {"invitations",
          {{{"code", "123456"},
            {"collaborateur_id", "c-nouveau"},
@@ -178,12 +183,15 @@ void ServiceEnMarche::demarrer(std::chrono::milliseconds delai, std::size_t conn
     options.delaiLectureEcriture = delai;
     options.connexionsMax = connexionsMax;
     runtime_ = std::make_unique<WifiRuntime>(std::move(options));
-    const auto r = demarrerServeurWifi(*runtime_, {{"port", portLibre()}, {"snapshotJson", snapshot.dump()}});
+    const auto r =
+        demarrerServeurWifi(*runtime_, {{"port", portLibre()}, {"snapshotJson", snapshot.dump()}});
     if (!r.ok) throw std::runtime_error(r.erreur);
     port_ = static_cast<std::uint16_t>(json::parse(r.valeur.get<std::string>())["port"].get<int>());
 }
 
-ServiceEnMarche::~ServiceEnMarche() { arreterServeurWifi(*runtime_, json::object()); }
+ServiceEnMarche::~ServiceEnMarche() {
+    arreterServeurWifi(*runtime_, json::object());
+}
 
 std::string ServiceEnMarche::connecter(const std::string& identifiant, const std::string& pin,
                                        const std::string& motDePasse) {

@@ -20,14 +20,14 @@ namespace lan::test {
 using json = nlohmann::json;
 
 class DossierTemporaire {
-public:
+  public:
     DossierTemporaire();
     ~DossierTemporaire();
     DossierTemporaire(const DossierTemporaire&) = delete;
     DossierTemporaire& operator=(const DossierTemporaire&) = delete;
     const std::filesystem::path& chemin() const { return chemin_; }
 
-private:
+  private:
     std::filesystem::path chemin_;
 };
 
@@ -35,7 +35,8 @@ private:
 inline constexpr std::int64_t kDebut = 1'772'359'200'000;
 
 struct HorlogeReglable {
-    std::shared_ptr<std::atomic<std::int64_t>> ms = std::make_shared<std::atomic<std::int64_t>>(kDebut);
+    std::shared_ptr<std::atomic<std::int64_t>> ms =
+        std::make_shared<std::atomic<std::int64_t>>(kDebut);
     Horloge fonction() const {
         return [ms = ms] { return ms->load(); };
     }
@@ -69,7 +70,7 @@ json snapshotExemple();
 // A service running on loopback with the example snapshot, a settable clock, its own data
 // folder and page folder.
 class ServiceEnMarche {
-public:
+  public:
     explicit ServiceEnMarche(std::chrono::milliseconds delai = std::chrono::seconds(5),
                              std::size_t connexionsMax = 1024);
     ~ServiceEnMarche();
@@ -93,7 +94,7 @@ public:
     // The process ends and a new one starts the service with the same data folder.
     void nouveauProcessus(const json& snapshot);
 
-private:
+  private:
     DossierTemporaire donnees_;
     DossierTemporaire pages_;
     HorlogeReglable horloge_;

@@ -9,7 +9,8 @@ namespace {
 
 using test::kDebut;
 
-json session(const std::string& jeton, const std::string& compteId, std::int64_t activite = kDebut) {
+json session(const std::string& jeton, const std::string& compteId,
+             std::int64_t activite = kDebut) {
     return {{"token", jeton},
             {"compte_id", compteId},
             {"role", "operateur"},
@@ -45,8 +46,14 @@ TEST(AppliquerSnapshot, RemplaceLesClesDuBonTypeEtIgnoreLesAutres) {
 TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
     EtatService etat = etatExemple();
     etat.mutations = {
-        {{"op_uuid", "o1"}, {"type", "upsert"}, {"table", "ventes"}, {"record", {{"id", "v1"}, {"n", 1}}}},
-        {{"op_uuid", "o2"}, {"type", "upsert"}, {"table", "articles"}, {"record", {{"id", "a1"}, {"designation", "Pince"}}}},
+        {{"op_uuid", "o1"},
+         {"type", "upsert"},
+         {"table", "ventes"},
+         {"record", {{"id", "v1"}, {"n", 1}}}},
+        {{"op_uuid", "o2"},
+         {"type", "upsert"},
+         {"table", "articles"},
+         {"record", {{"id", "a1"}, {"designation", "Pince"}}}},
         {{"op_uuid", "o3"}, {"type", "delete"}, {"table", "stock"}, {"id", "s1"}},
     };
     json snapshot = test::snapshotExemple();
@@ -81,7 +88,8 @@ TEST(AppliquerSnapshot, InvitationsChangeesParLeServiceSontGardees) {
 
 TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
     EtatService etat = etatExemple();
-    etat.sessions = {session("t-gest", "c-gest"), session("t-oper", "c-oper"), session("t-x", "c-oper")};
+    etat.sessions = {session("t-gest", "c-gest"), session("t-oper", "c-oper"),
+                     session("t-x", "c-oper")};
     json snapshot = test::snapshotExemple();
     snapshot["comptes"][2]["actif"] = false;  // c-oper
     appliquerSnapshot(etat, snapshot);
@@ -130,7 +138,9 @@ TEST(SessionsActives, LimitesDeDureeEtDInactivite) {
     sansActivite.erase("derniere_activite_ms");
     json revoquee = session("r", "c");
     revoquee["revoquee"] = true;
-    etat.sessions = {expireMaintenant, sansActivite, revoquee,
+    etat.sessions = {expireMaintenant,
+                     sansActivite,
+                     revoquee,
                      session("juste", "c", kDebut - kInactiviteMaxMs),
                      session("trop", "c", kDebut - kInactiviteMaxMs - 1),
                      session("futur", "c", kDebut + 10'000)};  // clock went backwards

@@ -17,7 +17,8 @@ TEST(CheminFichierEtat, DossierDuPaquetNettoye) {
               std::filesystem::path("/d/ZELVAR/com.zelvar.ferrolia/wifi_state.json"));
     EXPECT_EQ(cheminFichierEtat("/d", "a..b"),
               std::filesystem::path("/d/ZELVAR/com.zelvar.app/wifi_state.json"));
-    EXPECT_EQ(cheminFichierEtat("/d", "a/b"), std::filesystem::path("/d/ZELVAR/a_b/wifi_state.json"));
+    EXPECT_EQ(cheminFichierEtat("/d", "a/b"),
+              std::filesystem::path("/d/ZELVAR/a_b/wifi_state.json"));
 }
 
 TEST(CheminFichierEtat, DossierDeDonneesDeLUtilisateur) {
@@ -60,7 +61,7 @@ TEST(EcritureAtomique, EchecSignaleSansRienLaisser) {
 }
 
 class FichierEtat : public testing::Test {
-protected:
+  protected:
     std::unique_ptr<WifiRuntime> nouveauRuntime() {
         OptionsRuntime options;
         options.horloge = horloge.fonction();
@@ -153,9 +154,11 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
 
 TEST_F(FichierEtat, LeFichierEtLaMemoireSeFusionnentSansDoublon) {
     auto runtime = nouveauRuntime();
-    runtime->etat.mutations = {{{"op_uuid", "o1"}, {"type", "delete"}, {"table", "t"}, {"id", "x"}}};
+    runtime->etat.mutations = {
+        {{"op_uuid", "o1"}, {"type", "delete"}, {"table", "t"}, {"id", "x"}}};
     runtime->sauvegarderFichierEtat();
-    runtime->etat.mutations.push_back({{"op_uuid", "o2"}, {"type", "delete"}, {"table", "t"}, {"id", "y"}});
+    runtime->etat.mutations.push_back(
+        {{"op_uuid", "o2"}, {"type", "delete"}, {"table", "t"}, {"id", "y"}});
     runtime->chargerFichierEtat();
     ASSERT_EQ(runtime->etat.mutations.size(), 2U);
     EXPECT_EQ(runtime->etat.mutations[0]["op_uuid"], "o1");

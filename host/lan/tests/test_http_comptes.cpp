@@ -14,30 +14,36 @@ TEST(RouteSel, ParIdentifiantSansCasse) {
     ServiceEnMarche service;
     const auto r = service.get("/api/wifi/salt?x=1&identifiant=+GEST%20&identifiant=oper");
     EXPECT_EQ(r.code, 200);
-    EXPECT_EQ(r.corpsJson(), json({{"ok", true}, {"sel_hex", "sel-Gest"}, {"a_mot_de_passe", true},
-                              {"premier_acces", false}}));
-    EXPECT_EQ(service.get("/api/wifi/salt?identifiant=patron").corpsJson()["a_mot_de_passe"], false);
+    EXPECT_EQ(r.corpsJson(), json({{"ok", true},
+                                   {"sel_hex", "sel-Gest"},
+                                   {"a_mot_de_passe", true},
+                                   {"premier_acces", false}}));
+    EXPECT_EQ(service.get("/api/wifi/salt?identifiant=patron").corpsJson()["a_mot_de_passe"],
+              false);
     const auto revoque = service.get("/api/wifi/salt?identifiant=ancien");
     EXPECT_EQ(revoque.code, 403);
     EXPECT_EQ(revoque.corpsJson()["erreur"], "Ce compte a été révoqué par le Propriétaire.");
     const auto inconnu = service.get("/api/wifi/salt");
     EXPECT_EQ(inconnu.code, 404);
-    EXPECT_EQ(inconnu.corpsJson(), json({{"ok", false},
-                                    {"erreur", "Identifiant collaborateur introuvable sur l'appareil maître."}}));
+    EXPECT_EQ(inconnu.corpsJson(),
+              json({{"ok", false},
+                    {"erreur", "Identifiant collaborateur introuvable sur l'appareil maître."}}));
 }
 
 TEST(RouteRejoindre, CodeValideReserveLInvitation) {
     ServiceEnMarche service;
-    const auto r = service.post("/api/wifi/rejoindre", {{"code", " 123456 "}, {"device_label", "x"}});
+    const auto r =
+        service.post("/api/wifi/rejoindre", {{"code", " 123456 "}, {"device_label", "x"}});
     ASSERT_EQ(r.code, 200);
     EXPECT_EQ(r.corpsJson(), json({{"ok", true},
-                              {"identifiant", "Nouveau"},
-                              {"nom_complet", "Nom Nouveau"},
-                              {"role", "operateur"},
-                              {"premier_acces", true},
-                              {"a_mot_de_passe", true},
-                              {"sel_hex", "sel-Nouveau"}}));
-    const json tirage = json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
+                                   {"identifiant", "Nouveau"},
+                                   {"nom_complet", "Nom Nouveau"},
+                                   {"role", "operateur"},
+                                   {"premier_acces", true},
+                                   {"a_mot_de_passe", true},
+                                   {"sel_hex", "sel-Nouveau"}}));
+    const json tirage =
+        json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "reservee");
 }
 
@@ -62,8 +68,10 @@ TEST(RouteRejoindre, Refus) {
         {"999999", 404, "Code d'invitation introuvable sur l'appareil maître."},
         {"111111", 400, "Cette invitation a déjà été utilisée."},
         {"222222", 400, "Cette invitation a été annulée."},
-        {"333333", 400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire."},
-        {"333333", 400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire."},
+        {"333333", 400,
+         "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire."},
+        {"333333", 400,
+         "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire."},
         {"444444", 404, "Compte collaborateur associé introuvable."},
         {"555555", 403, "Ce compte collaborateur a été révoqué."},
         {"666666", 200, ""},
@@ -73,7 +81,8 @@ TEST(RouteRejoindre, Refus) {
         EXPECT_EQ(r.code, statut) << code;
         if (!erreur.empty()) EXPECT_EQ(r.corpsJson()["erreur"], erreur) << code;
     }
-    const json tirage = json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
+    const json tirage =
+        json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
     EXPECT_EQ(tirage["invitations_maj"][3]["statut"], "expiree");
     EXPECT_EQ(service.post("/api/wifi/rejoindre", json::object()).code, 404);
 }
@@ -92,12 +101,14 @@ TEST(RouteLogin, ConnexionDonneUnJetonEtLeComptePublic) {
     EXPECT_EQ(corps["compte"]["identifiant"], "Gest");
     EXPECT_EQ(corps["structure"]["nomOrganisme"], "Quincaillerie du Port");
     EXPECT_EQ(corps["revision"], 2);
-    const json statut = json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
+    const json statut =
+        json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
     ASSERT_EQ(statut["sessions"].size(), 1U);
     EXPECT_EQ(statut["sessions"][0]["device_label"], std::string(80, 'x'));
     EXPECT_EQ(statut["sessions"][0]["role"], "gestionnaire");
     // Saved at once, readable by the user only.
-    const auto fichier = lireFichierEtat(service.dossierDonnees() / "ZELVAR/com.zelvar.ferrolia/wifi_state.json");
+    const auto fichier =
+        lireFichierEtat(service.dossierDonnees() / "ZELVAR/com.zelvar.ferrolia/wifi_state.json");
     ASSERT_TRUE(fichier);
     EXPECT_EQ((*fichier)["sessions"][0]["token"], corps["token"]);
 }
@@ -105,18 +116,28 @@ TEST(RouteLogin, ConnexionDonneUnJetonEtLeComptePublic) {
 TEST(RouteLogin, Refus) {
     ServiceEnMarche service;
     const std::tuple<json, int, std::string> cas[] = {
-        {{{"identifiant", "personne"}, {"pin_hash_hex", "x"}}, 401, "Identifiant introuvable sur l'appareil maître."},
-        {{{"identifiant", "ancien"}, {"pin_hash_hex", "pin-ancien"}}, 403,
+        {{{"identifiant", "personne"}, {"pin_hash_hex", "x"}},
+         401,
+         "Identifiant introuvable sur l'appareil maître."},
+        {{{"identifiant", "ancien"}, {"pin_hash_hex", "pin-ancien"}},
+         403,
          "Ce compte collaborateur a été révoqué par le Propriétaire."},
         {{{"identifiant", "gest"}}, 401, "Code PIN incorrect."},
         {{{"identifiant", "gest"}, {"pin_hash_hex", "pin-Ges"}}, 401, "Code PIN incorrect."},
         {{{"identifiant", "gest"}, {"pin_hash_hex", "pin-Gest"}}, 401, "Mot de passe incorrect."},
-        {{{"identifiant", "gest"}, {"pin_hash_hex", "pin-Gest"}, {"mot_de_passe_hash_hex", "mdp-Gest-"}}, 401,
+        {{{"identifiant", "gest"},
+          {"pin_hash_hex", "pin-Gest"},
+          {"mot_de_passe_hash_hex", "mdp-Gest-"}},
+         401,
          "Mot de passe incorrect."},
-        {{{"identifiant", "nouveau"}, {"pin_hash_hex", "pin-Nouveau"}, {"mot_de_passe_hash_hex", "mdp-Nouveau"},
-          {"nouveau_sel_hex", "s"}, {"nouveau_pin_hash_hex", "p"}},
+        {{{"identifiant", "nouveau"},
+          {"pin_hash_hex", "pin-Nouveau"},
+          {"mot_de_passe_hash_hex", "mdp-Nouveau"},
+          {"nouveau_sel_hex", "s"},
+          {"nouveau_pin_hash_hex", "p"}},
          400,
-         "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre "
+         "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) "
+         "et votre "
          "nouveau PIN à 6 chiffres."},
     };
     for (const auto& [corps, statut, erreur] : cas) {
@@ -140,13 +161,16 @@ TEST(RouteLogin, PremierAccesRemplaceLesEmpreintesEtConsommeLeCode) {
     EXPECT_EQ(r.corpsJson()["compte"]["premier_acces"], false);
     EXPECT_EQ(r.corpsJson()["compte"]["pin_hash_hex"], "");
     // The owner's next snapshot does not bring the old hashes back before the pull.
-    ASSERT_TRUE(majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok);
-    EXPECT_EQ(service.post("/api/wifi/login", {{"identifiant", "nouveau"},
-                                               {"pin_hash_hex", "pin2"},
-                                               {"mot_de_passe_hash_hex", "mdp2"}})
+    ASSERT_TRUE(
+        majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok);
+    EXPECT_EQ(service
+                  .post("/api/wifi/login", {{"identifiant", "nouveau"},
+                                            {"pin_hash_hex", "pin2"},
+                                            {"mot_de_passe_hash_hex", "mdp2"}})
                   .code,
               200);
-    const json tirage = json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
+    const json tirage =
+        json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
     EXPECT_EQ(tirage["comptes_maj"][5]["sel_hex"], "sel2");
     EXPECT_EQ(tirage["comptes_maj"][5]["premier_acces"], false);
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "consommee");
@@ -156,8 +180,9 @@ TEST(RouteLogin, PremierAccesRemplaceLesEmpreintesEtConsommeLeCode) {
 TEST(RouteLogin, ProprietaireSansMotDePasse) {
     ServiceEnMarche service;
     const std::string jeton = service.connecter("patron", "pin-patron");
-    const auto r = service.post("/api/wifi/mutate",
-                                {{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "o"}}, jeton);
+    const auto r = service.post(
+        "/api/wifi/mutate",
+        {{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "o"}}, jeton);
     EXPECT_EQ(r.code, 200);
 }
 
@@ -165,7 +190,8 @@ TEST(RouteLogout, RevoqueLeJetonEtRepondToujours) {
     ServiceEnMarche service;
     const std::string jeton = service.connecter("oper", "pin-oper", "mdp-oper");
     EXPECT_EQ(service.get("/api/wifi/snapshot", jeton).code, 200);
-    EXPECT_EQ(test::requete(service.port(), "POST", "/api/wifi/logout", "", jeton).corpsJson(), json({{"ok", true}}));
+    EXPECT_EQ(test::requete(service.port(), "POST", "/api/wifi/logout", "", jeton).corpsJson(),
+              json({{"ok", true}}));
     const auto apres = service.get("/api/wifi/snapshot", jeton);
     EXPECT_EQ(apres.code, 401);
     EXPECT_EQ(apres.corpsJson()["erreur"], "Session révoquée par le Propriétaire.");
@@ -182,7 +208,8 @@ TEST(SessionsHttp, InactiviteEtDureeMaximaleAvecHorlogeInjectee) {
     const auto inactif = service.get("/api/wifi/snapshot", jeton);
     EXPECT_EQ(inactif.code, 401);
     EXPECT_EQ(inactif.corpsJson()["erreur"], "Session expirée après 5 minutes d'inactivité.");
-    EXPECT_EQ(service.get("/api/wifi/snapshot", jeton).corpsJson()["erreur"], "Session révoquée par le Propriétaire.");
+    EXPECT_EQ(service.get("/api/wifi/snapshot", jeton).corpsJson()["erreur"],
+              "Session révoquée par le Propriétaire.");
 
     const std::string second = service.connecter("oper", "pin-oper", "mdp-oper");
     for (int i = 0; i < 24 * 12; ++i) {  // active every 5 minutes for 24 hours
@@ -199,13 +226,15 @@ TEST(SessionsHttp, RevocationParLeProprietaireEtParSnapshot) {
     const std::string oper = service.connecter("oper", "pin-oper", "mdp-oper");
     const std::string gest = service.connecter("gest", "pin-Gest", "mdp-Gest");
     revoquerSessionWifi(service.runtime(), {{"token", oper}});
-    EXPECT_EQ(service.get("/api/wifi/snapshot", oper).corpsJson()["erreur"], "Session révoquée par le Propriétaire.");
+    EXPECT_EQ(service.get("/api/wifi/snapshot", oper).corpsJson()["erreur"],
+              "Session révoquée par le Propriétaire.");
     auto snapshot = test::snapshotExemple();
     snapshot["comptes"][1]["actif"] = false;
     ASSERT_TRUE(majSnapshotWifi(service.runtime(), {{"snapshotJson", snapshot.dump()}}).ok);
-    EXPECT_EQ(service.get("/api/wifi/snapshot", gest).corpsJson()["erreur"], "Session révoquée par le Propriétaire.");
-    const auto basic = test::envoyerBrut(service.port(),
-                                         "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Basic abc\r\n\r\n");
+    EXPECT_EQ(service.get("/api/wifi/snapshot", gest).corpsJson()["erreur"],
+              "Session révoquée par le Propriétaire.");
+    const auto basic = test::envoyerBrut(
+        service.port(), "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Basic abc\r\n\r\n");
     EXPECT_EQ(basic.corpsJson()["erreur"], "Jeton de session manquant.");
 }
 
@@ -213,27 +242,31 @@ TEST(SessionsHttp, RevocationParLeProprietaireEtParSnapshot) {
 TEST(SessionsHttp, EtatConserveApresRedemarrage) {
     ServiceEnMarche service;
     const std::string jeton = service.connecter("gest", "pin-Gest", "mdp-Gest");
-    const auto accepte = service.post("/api/wifi/mutate",
-                                      {{"type", "upsert"}, {"table", "ventes"}, {"op_uuid", "op-r"},
-                                       {"record", {{"id", "v9"}}}},
-                                      jeton);
+    const auto accepte = service.post(
+        "/api/wifi/mutate",
+        {{"type", "upsert"}, {"table", "ventes"}, {"op_uuid", "op-r"}, {"record", {{"id", "v9"}}}},
+        jeton);
     ASSERT_EQ(accepte.code, 200);
     const int revision = accepte.corpsJson()["revision"];
 
     service.nouveauProcessus(test::snapshotExemple());
-    const json statut = json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
+    const json statut =
+        json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
     EXPECT_GE(statut["revision"].get<int>(), revision);
     const auto port = service.port();
     const auto snapshot = test::requete(port, "GET", "/api/wifi/snapshot", "", jeton);
     ASSERT_EQ(snapshot.code, 200);
     EXPECT_EQ(snapshot.corpsJson()["tables"]["ventes"][0]["id"], "v9");  // the unpulled change
     const auto rejoue = test::requete(port, "POST", "/api/wifi/mutate",
-                                      json{{"type", "upsert"}, {"table", "ventes"}, {"op_uuid", "op-r"},
+                                      json{{"type", "upsert"},
+                                           {"table", "ventes"},
+                                           {"op_uuid", "op-r"},
                                            {"record", {{"id", "v9"}}}}
                                           .dump(),
                                       jeton);
     EXPECT_EQ(rejoue.corpsJson()["idempotent"], true);
-    const json tirage = json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
+    const json tirage =
+        json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
     ASSERT_EQ(tirage["mutations"].size(), 1U);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "op-r");
 }

@@ -9,7 +9,7 @@ namespace {
 using test::ServiceEnMarche;
 
 class Donnees : public testing::Test {
-protected:
+  protected:
     ServiceEnMarche service;
     std::string gest = service.connecter("gest", "pin-Gest", "mdp-Gest");
 
@@ -18,7 +18,10 @@ protected:
     }
     json upsert(const std::string& op, const json& fiche, std::optional<int> base = std::nullopt,
                 bool force = false) {
-        json m{{"type", "upsert"}, {"table", "articles"}, {"op_uuid", op}, {"record", fiche},
+        json m{{"type", "upsert"},
+               {"table", "articles"},
+               {"op_uuid", op},
+               {"record", fiche},
                {"cree_le", "ignoré"}};
         if (base) m["base_version"] = *base;
         if (force) m["force"] = true;
@@ -40,13 +43,19 @@ TEST_F(Donnees, SnapshotAvecLeComptePublicDeLaSession) {
     EXPECT_EQ(corps["tables"], test::snapshotExemple()["tables"]);
     EXPECT_EQ(corps["tombstones"], json::array());
     EXPECT_EQ(corps["structure"]["nomOrganisme"], "Quincaillerie du Port");
-    EXPECT_EQ(service.get("/api/wifi/snapshot").corpsJson()["erreur"], "Jeton de session manquant.");
-    EXPECT_EQ(service.get("/api/wifi/snapshot", "inconnu").corpsJson()["erreur"], "Session inconnue ou expirée.");
+    EXPECT_EQ(service.get("/api/wifi/snapshot").corpsJson()["erreur"],
+              "Jeton de session manquant.");
+    EXPECT_EQ(service.get("/api/wifi/snapshot", "inconnu").corpsJson()["erreur"],
+              "Session inconnue ou expirée.");
 }
 
 TEST_F(Donnees, UpsertNouveauPuisModification) {
-    const auto cree = muter(upsert("op-1", {{"id", "a2"}, {"designation", "Scie"}, {"version_enregistrement", 9},
-                                            {"est_formation", true}, {"est_exemple", true}},
+    const auto cree = muter(upsert("op-1",
+                                   {{"id", "a2"},
+                                    {"designation", "Scie"},
+                                    {"version_enregistrement", 9},
+                                    {"est_formation", true},
+                                    {"est_exemple", true}},
                                    7),
                             gest);
     ASSERT_EQ(cree.code, 200) << cree.corps;
@@ -60,7 +69,8 @@ TEST_F(Donnees, UpsertNouveauPuisModification) {
     EXPECT_EQ(cree.corpsJson()["revision"], 3);
 
     service.horloge().avancer(1234);
-    const auto modifie = muter(upsert("op-2", {{"id", "a2"}, {"designation", "Scie égoïne"}}, 1), gest);
+    const auto modifie =
+        muter(upsert("op-2", {{"id", "a2"}, {"designation", "Scie égoïne"}}, 1), gest);
     fiche = modifie.corpsJson()["record"];
     EXPECT_EQ(fiche["version_enregistrement"], 2);
     EXPECT_EQ(fiche["cree_le"], "2026-03-01T10:00:00.000Z");
@@ -71,8 +81,11 @@ TEST_F(Donnees, UpsertNouveauPuisModification) {
     EXPECT_EQ(tables[1]["designation"], "Scie égoïne");
     const json t = tirage();
     ASSERT_EQ(t["mutations"].size(), 2U);
-    EXPECT_EQ(t["mutations"][1], json({{"op_uuid", "op-2"}, {"type", "upsert"}, {"table", "articles"},
-                                       {"record", fiche}, {"utilisateur", "Gest"}}));
+    EXPECT_EQ(t["mutations"][1], json({{"op_uuid", "op-2"},
+                                       {"type", "upsert"},
+                                       {"table", "articles"},
+                                       {"record", fiche},
+                                       {"utilisateur", "Gest"}}));
 }
 
 TEST_F(Donnees, ConflitsDeVersion) {
@@ -88,16 +101,24 @@ TEST_F(Donnees, ConflitsDeVersion) {
     EXPECT_EQ(tirage()["mutations"], json::array());
 
     const auto force = muter(upsert("op-c", {{"id", "a1"}, {"designation", "X"}}, 3, true), gest);
-    EXPECT_EQ(force.corpsJson()["record"]["version_enregistrement"], 6);  // same op_uuid: not a replay
+    EXPECT_EQ(force.corpsJson()["record"]["version_enregistrement"],
+              6);  // same op_uuid: not a replay
     EXPECT_EQ(force.corpsJson()["record"]["cree_le"], "2026-01-02T00:00:00.000Z");
-    EXPECT_EQ(muter(upsert("op-d", {{"id", "a1"}}, 7), gest).corpsJson()["record"]["version_enregistrement"], 8);
-    EXPECT_EQ(muter(upsert("op-e", {{"id", "a1"}}), gest).corpsJson()["record"]["version_enregistrement"], 9);
-    EXPECT_EQ(muter(upsert("op-f", {{"id", "a1"}}, -1), gest).corpsJson()["record"]["version_enregistrement"], 10);
+    EXPECT_EQ(muter(upsert("op-d", {{"id", "a1"}}, 7), gest)
+                  .corpsJson()["record"]["version_enregistrement"],
+              8);
+    EXPECT_EQ(
+        muter(upsert("op-e", {{"id", "a1"}}), gest).corpsJson()["record"]["version_enregistrement"],
+        9);
+    EXPECT_EQ(muter(upsert("op-f", {{"id", "a1"}}, -1), gest)
+                  .corpsJson()["record"]["version_enregistrement"],
+              10);
 }
 
 TEST_F(Donnees, RejeuIdempotentMemeAvecUnAutreContenu) {
     ASSERT_EQ(muter(upsert("op-1", {{"id", "a9"}}), gest).code, 200);
-    const auto rejeu = muter({{"type", "delete"}, {"table", "autre"}, {"id", "a9"}, {"op_uuid", "op-1"}}, gest);
+    const auto rejeu =
+        muter({{"type", "delete"}, {"table", "autre"}, {"id", "a9"}, {"op_uuid", "op-1"}}, gest);
     EXPECT_EQ(rejeu.code, 200);
     EXPECT_EQ(rejeu.corpsJson(), json({{"ok", true}, {"idempotent", true}, {"revision", 3}}));
     EXPECT_EQ(tirage()["mutations"].size(), 1U);
@@ -106,22 +127,30 @@ TEST_F(Donnees, RejeuIdempotentMemeAvecUnAutreContenu) {
 TEST_F(Donnees, SuppressionAvecTombstoneMemeInconnue) {
     ASSERT_EQ(muter(upsert("op-0", {{"id", "a7"}}), gest).code, 200);
     service.horloge().avancer(5);
-    const auto r = muter({{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "op-1"}}, gest);
+    const auto r =
+        muter({{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "op-1"}}, gest);
     EXPECT_EQ(r.corpsJson(), json({{"ok", true}, {"revision", 4}}));
-    const auto inconnue = muter({{"type", "delete"}, {"table", "rien"}, {"id", "zz"}, {"op_uuid", "op-2"}}, gest);
+    const auto inconnue =
+        muter({{"type", "delete"}, {"table", "rien"}, {"id", "zz"}, {"op_uuid", "op-2"}}, gest);
     EXPECT_EQ(inconnue.corpsJson()["revision"], 5);
     const json snapshot = service.get("/api/wifi/snapshot", gest).corpsJson();
     EXPECT_EQ(snapshot["tables"]["articles"].size(), 1U);
-    EXPECT_EQ(snapshot["tombstones"],
-              json::array({{{"table", "articles"}, {"id", "a1"}, {"deleted_at", "2026-03-01T10:00:00.005Z"},
-                            {"deleted_by", "Gest"}},
-                           {{"table", "rien"}, {"id", "zz"}, {"deleted_at", "2026-03-01T10:00:00.005Z"},
-                            {"deleted_by", "Gest"}}}));
+    EXPECT_EQ(snapshot["tombstones"], json::array({{{"table", "articles"},
+                                                    {"id", "a1"},
+                                                    {"deleted_at", "2026-03-01T10:00:00.005Z"},
+                                                    {"deleted_by", "Gest"}},
+                                                   {{"table", "rien"},
+                                                    {"id", "zz"},
+                                                    {"deleted_at", "2026-03-01T10:00:00.005Z"},
+                                                    {"deleted_by", "Gest"}}}));
     // A record brought back is no longer deleted.
     ASSERT_EQ(muter(upsert("op-3", {{"id", "a1"}}), gest).code, 200);
     EXPECT_EQ(service.get("/api/wifi/snapshot", gest).corpsJson()["tombstones"].size(), 1U);
     const json t = tirage();
-    EXPECT_EQ(t["mutations"][2], json({{"op_uuid", "op-2"}, {"type", "delete"}, {"table", "rien"}, {"id", "zz"},
+    EXPECT_EQ(t["mutations"][2], json({{"op_uuid", "op-2"},
+                                       {"type", "delete"},
+                                       {"table", "rien"},
+                                       {"id", "zz"},
                                        {"utilisateur", "Gest"}}));
 }
 
@@ -130,16 +159,35 @@ TEST_F(Donnees, RefusDansLOrdre) {
     const std::string lect = service.connecter("lect", "pin-lect", "mdp-lect");
     const std::tuple<json, std::string, int, std::string> cas[] = {
         {upsert("o1", {{"id", "x"}}), "", 401, "Jeton de session manquant."},
-        {upsert("o1", {{"id", "x"}}), lect, 403, "Rôle Lecteur : accès strictement en lecture seule."},
-        {{{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "o2"}}, oper, 403,
+        {upsert("o1", {{"id", "x"}}), lect, 403,
+         "Rôle Lecteur : accès strictement en lecture seule."},
+        {{{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "o2"}},
+         oper,
+         403,
          "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
-        {{{"type", "upsert"}, {"op_uuid", "o3"}}, gest, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
-        {{{"type", "upsert"}, {"table", "articles"}}, gest, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
-        {{{"type", "patch"}, {"table", "articles"}, {"op_uuid", "o4"}}, gest, 400, "Type de mutation inconnu."},
-        {{{"type", "delete"}, {"table", "articles"}, {"op_uuid", "o5"}}, gest, 400, "Identifiant à supprimer manquant."},
-        {{{"type", "upsert"}, {"table", "articles"}, {"op_uuid", "o6"}, {"record", "x"}}, gest, 400,
+        {{{"type", "upsert"}, {"op_uuid", "o3"}},
+         gest,
+         400,
+         "Paramètres de mutation incomplets (table/op_uuid)."},
+        {{{"type", "upsert"}, {"table", "articles"}},
+         gest,
+         400,
+         "Paramètres de mutation incomplets (table/op_uuid)."},
+        {{{"type", "patch"}, {"table", "articles"}, {"op_uuid", "o4"}},
+         gest,
+         400,
+         "Type de mutation inconnu."},
+        {{{"type", "delete"}, {"table", "articles"}, {"op_uuid", "o5"}},
+         gest,
+         400,
+         "Identifiant à supprimer manquant."},
+        {{{"type", "upsert"}, {"table", "articles"}, {"op_uuid", "o6"}, {"record", "x"}},
+         gest,
+         400,
          "Enregistrement manquant."},
-        {{{"type", "upsert"}, {"table", "articles"}, {"op_uuid", "o7"}, {"record", {{"id", 3}}}}, gest, 400,
+        {{{"type", "upsert"}, {"table", "articles"}, {"op_uuid", "o7"}, {"record", {{"id", 3}}}},
+         gest,
+         400,
          "Identifiant d'enregistrement manquant."},
     };
     for (const auto& [mutation, jeton, statut, erreur] : cas) {
@@ -148,14 +196,15 @@ TEST_F(Donnees, RefusDansLOrdre) {
         EXPECT_EQ(r.corpsJson()["erreur"], erreur) << mutation;
     }
     EXPECT_EQ(muter(upsert("o8", {{"id", "x"}}), oper).code, 200);  // the operator may still write
-    EXPECT_EQ(service.get("/api/wifi/snapshot", lect).code, 200);     // the reader may read
+    EXPECT_EQ(service.get("/api/wifi/snapshot", lect).code, 200);   // the reader may read
     const auto pasJson = service.post("/api/wifi/mutate", "pas du json", gest);
     EXPECT_EQ(pasJson.code, 400);
 }
 
 TEST_F(Donnees, ImbricationExcessiveLueCommeObjetVide) {
     const std::string profond = std::string(100'000, '[') + std::string(100'000, ']');
-    const std::string corps = R"({"type":"upsert","table":"t","op_uuid":"o","record":{"id":"x","v":)" + profond + "}}";
+    const std::string corps =
+        R"({"type":"upsert","table":"t","op_uuid":"o","record":{"id":"x","v":)" + profond + "}}";
     const auto r = test::requete(service.port(), "POST", "/api/wifi/mutate", corps, gest);
     EXPECT_EQ(r.code, 400);
     EXPECT_EQ(service.get("/api/wifi/info").code, 200);

@@ -29,11 +29,11 @@ TEST(ServiceHttp, TeteDeReponseFixe) {
     EXPECT_EQ(r.entete("cache-control"), "no-store");
     EXPECT_EQ(r.entete("connection"), "close");
     EXPECT_EQ(r.corpsJson(), json({{"ok", true},
-                              {"mode_principal", true},
-                              {"app_nom", "ZELVAR Ferrolia"},
-                              {"app_version", "1.0.1"},
-                              {"structure_nom", "Quincaillerie du Port"},
-                              {"revision", 2}}));
+                                   {"mode_principal", true},
+                                   {"app_nom", "ZELVAR Ferrolia"},
+                                   {"app_version", "1.0.1"},
+                                   {"structure_nom", "Quincaillerie du Port"},
+                                   {"revision", 2}}));
 }
 
 struct CasRoute {
@@ -77,30 +77,35 @@ TEST(ServiceHttp, TableDesRoutesPagesEtMethodes) {
 
 TEST(ServiceHttp, PagesEmbarqueesAvantLeDossier) {
     ServiceEnMarche service;
-    service.runtime().definirPagesEmbarquees([](std::string_view chemin) -> std::optional<std::string> {
-        if (chemin == "index.html") return "<html><head></head><head></head></html>";
-        return std::nullopt;
-    });
+    service.runtime().definirPagesEmbarquees(
+        [](std::string_view chemin) -> std::optional<std::string> {
+            if (chemin == "index.html") return "<html><head></head><head></head></html>";
+            return std::nullopt;
+        });
     const auto page = service.get("/");
-    EXPECT_EQ(page.corps,
-              R"(<html><head><meta name="zelvar-wifi-host" content="1" /></head><head><meta name="zelvar-wifi-host" content="1" /></head></html>)");
+    EXPECT_EQ(
+        page.corps,
+        R"(<html><head><meta name="zelvar-wifi-host" content="1" /></head><head><meta name="zelvar-wifi-host" content="1" /></head></html>)");
     EXPECT_EQ(service.get("/assets/app.js").corps, "console.log(1);");  // from the folder
 }
 
 TEST(ServiceHttp, PageIntrouvableEtPageSansHead) {
     ServiceEnMarche service;
-    service.runtime().definirPagesEmbarquees([](std::string_view chemin) -> std::optional<std::string> {
-        if (chemin == "index.html") return "<p>\xFF</p>";
-        return std::nullopt;
-    });
-    EXPECT_EQ(service.get("/").corps,
-              std::string(R"(<meta name="zelvar-wifi-host" content="1" /><p>)") + "\xEF\xBF\xBD</p>");
+    service.runtime().definirPagesEmbarquees(
+        [](std::string_view chemin) -> std::optional<std::string> {
+            if (chemin == "index.html") return "<p>\xFF</p>";
+            return std::nullopt;
+        });
+    EXPECT_EQ(
+        service.get("/").corps,
+        std::string(R"(<meta name="zelvar-wifi-host" content="1" /><p>)") + "\xEF\xBF\xBD</p>");
 
     OptionsRuntime options;
     options.dossierPages = "/nulle/part";
     options.dossierDonnees = std::nullopt;
     WifiRuntime vide(std::move(options));
-    const auto demarre = demarrerServeurWifi(vide, {{"port", test::portLibre()}, {"snapshotJson", "{}"}});
+    const auto demarre =
+        demarrerServeurWifi(vide, {{"port", test::portLibre()}, {"snapshotJson", "{}"}});
     ASSERT_TRUE(demarre.ok);
     const auto port = json::parse(demarre.valeur.get<std::string>())["port"].get<std::uint16_t>();
     const auto r = test::requete(port, "GET", "/equipe");
@@ -153,7 +158,8 @@ int ecouter(std::uint16_t port) {
     adresse.sin_family = AF_INET;
     adresse.sin_port = htons(port);
     adresse.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(fd, 1) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 ||
+        ::listen(fd, 1) != 0) {
         ::close(fd);
         return -1;
     }
@@ -163,7 +169,8 @@ int ecouter(std::uint16_t port) {
 // A base port whose next ten ports are all free now.
 std::uint16_t plageLibre() {
     for (int essai = 0; essai < 50; ++essai) {
-        const std::uint16_t base = static_cast<std::uint16_t>(20'000 + (::getpid() * 37 + essai * 101) % 30'000);
+        const std::uint16_t base =
+            static_cast<std::uint16_t>(20'000 + (::getpid() * 37 + essai * 101) % 30'000);
         std::vector<int> fds;
         for (int i = 0; i < 10; ++i) {
             const int fd = ecouter(static_cast<std::uint16_t>(base + i));
@@ -205,7 +212,8 @@ TEST(ServiceHttp, ArretEffectifImmediatement) {
     arreterServeurWifi(service.runtime(), {});
     EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms);
     EXPECT_FALSE(service.get("/api/wifi/info").recue);
-    const json statut = json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
+    const json statut =
+        json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
     EXPECT_EQ(statut["actif"], false);
     EXPECT_EQ(statut["url_base"], "");
 }

@@ -17,7 +17,8 @@ class LectureRequete : public testing::TestWithParam<Cas> {};
 // The same bytes give the same request whether they arrive at once, byte by byte or in pieces.
 TEST_P(LectureRequete, MemeResultatQuelQueSoitLeDecoupage) {
     const Cas& c = GetParam();
-    for (const std::size_t morceau : {c.octets.size() + 1, std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    for (const std::size_t morceau :
+         {c.octets.size() + 1, std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
         LecteurRequete lecteur;
         EtatLecture etat = EtatLecture::EnCours;
         for (std::size_t i = 0; i < c.octets.size() && etat == EtatLecture::EnCours; i += morceau) {
@@ -38,21 +39,23 @@ TEST_P(LectureRequete, MemeResultatQuelQueSoitLeDecoupage) {
 INSTANTIATE_TEST_SUITE_P(
     Tableau, LectureRequete,
     testing::Values(
-        Cas{"simple", "GET /api/wifi/info HTTP/1.1\r\nHost: x\r\n\r\n", EtatLecture::Complete, "GET",
-            "/api/wifi/info", "", "", ""},
+        Cas{"simple", "GET /api/wifi/info HTTP/1.1\r\nHost: x\r\n\r\n", EtatLecture::Complete,
+            "GET", "/api/wifi/info", "", "", ""},
         Cas{"requete_brute", "GET /api/wifi/salt?identifiant=J%C3%A9r%20me&x=1 HTTP/1.1\r\n\r\n",
-            EtatLecture::Complete, "GET", "/api/wifi/salt", "identifiant=J%C3%A9r%20me&x=1", "", ""},
+            EtatLecture::Complete, "GET", "/api/wifi/salt", "identifiant=J%C3%A9r%20me&x=1", "",
+            ""},
         Cas{"chemin_decode", "GET /a/..%2Fb.css?q HTTP/1.1\r\n\r\n", EtatLecture::Complete, "GET",
             "/a/../b.css", "q", "", ""},
-        Cas{"corps_exact", "POST /p HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcdEXTRA", EtatLecture::Complete,
-            "POST", "/p", "", "", "abcd"},
+        Cas{"corps_exact", "POST /p HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcdEXTRA",
+            EtatLecture::Complete, "POST", "/p", "", "", "abcd"},
         Cas{"corps_plus_court_que_annonce", "POST /p HTTP/1.1\r\nContent-Length: 10\r\n\r\nabcd",
             EtatLecture::Complete, "POST", "/p", "", "", "abcd"},
         Cas{"longueur_avec_plus", "POST /p HTTP/1.1\r\ncontent-length: +2\r\n\r\nabc",
             EtatLecture::Complete, "POST", "/p", "", "", "ab"},
         Cas{"longueur_negative", "POST /p HTTP/1.1\r\nContent-Length: -2\r\n\r\nabc",
             EtatLecture::Complete, "POST", "/p", "", "", ""},
-        Cas{"longueur_debordante", "POST /p HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\nab",
+        Cas{"longueur_debordante",
+            "POST /p HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\nab",
             EtatLecture::Complete, "POST", "/p", "", "", ""},
         Cas{"longueur_non_numerique", "POST /p HTTP/1.1\r\nContent-Length: 1a\r\n\r\nab",
             EtatLecture::Complete, "POST", "/p", "", "", ""},
@@ -62,8 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
             EtatLecture::Complete, "GET", "/", "", "tok", ""},
         Cas{"basic_ne_donne_rien", "GET / HTTP/1.1\r\nAuthorization: Basic YWI6Y2Q=\r\n\r\n",
             EtatLecture::Complete, "GET", "/", "", "", ""},
-        Cas{"bearer_majuscules_ne_donne_rien", "GET / HTTP/1.1\r\nAuthorization: BEARER abc\r\n\r\n",
-            EtatLecture::Complete, "GET", "/", "", "", ""},
+        Cas{"bearer_majuscules_ne_donne_rien",
+            "GET / HTTP/1.1\r\nAuthorization: BEARER abc\r\n\r\n", EtatLecture::Complete, "GET",
+            "/", "", "", ""},
         Cas{"bearer_sans_valeur", "GET / HTTP/1.1\r\nAuthorization: Bearer \r\n\r\n",
             EtatLecture::Complete, "GET", "/", "", "", ""},
         Cas{"dernier_authorization_gagne",
@@ -73,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
             EtatLecture::Complete, "GET", "/x", "", "", ""},
         Cas{"sans_cible", "GET\r\n\r\n", EtatLecture::Abandon, "", "", "", "", ""},
         Cas{"ligne_vide", "\r\n\r\n", EtatLecture::Abandon, "", "", "", "", ""},
-        Cas{"tete_incomplete", "GET / HTTP/1.1\r\nHost: x\r\n", EtatLecture::Abandon, "", "", "", "", ""}),
+        Cas{"tete_incomplete", "GET / HTTP/1.1\r\nHost: x\r\n", EtatLecture::Abandon, "", "", "",
+            "", ""}),
     [](const testing::TestParamInfo<Cas>& info) { return info.param.nom; });
 
 std::string teteDeTaille(std::size_t total) {

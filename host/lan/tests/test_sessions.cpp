@@ -24,7 +24,7 @@ TEST(Jeton, SoixanteQuatreHexaMinusculesImprevisibles) {
 }
 
 class VerificationSession : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         appliquerSnapshot(etat, test::snapshotExemple());
         creerSession(etat, *trouverCompteParId(etat, "c-oper"), "jeton", "Tel", kDebut);
@@ -49,7 +49,8 @@ TEST_F(VerificationSession, RefusDansLOrdre) {
     // Both limits passed: the 24-hour one is reported first.
     EXPECT_EQ(verifierSession(etat, "jeton", kDebut + kDureeSessionMs + 1).refus,
               "Session expirée (durée maximale de 24 heures atteinte).");
-    EXPECT_EQ(verifierSession(etat, "jeton", kDebut).refus, "Session révoquée par le Propriétaire.");
+    EXPECT_EQ(verifierSession(etat, "jeton", kDebut).refus,
+              "Session révoquée par le Propriétaire.");
 }
 
 TEST_F(VerificationSession, InactiviteDeCinqMinutes) {
@@ -74,20 +75,22 @@ TEST_F(VerificationSession, CompteIntrouvableLaisseLaSession) {
 
 TEST_F(VerificationSession, CompteInactifRevoqueLaSession) {
     (*trouverCompteParId(etat, "c-oper"))["actif"] = false;
-    EXPECT_EQ(verifierSession(etat, "jeton", kDebut).refus, "Ce compte a été révoqué par le Propriétaire.");
+    EXPECT_EQ(verifierSession(etat, "jeton", kDebut).refus,
+              "Ce compte a été révoqué par le Propriétaire.");
     EXPECT_TRUE(estVrai(seule(), "revoquee"));
 }
 
 TEST(RegleRole, ModificationsSelonLeRole) {
     const std::tuple<std::string, std::string, bool> cas[] = {
-        {"lecteur", "upsert", false},      {"", "upsert", false},
-        {"operateur", "upsert", true},     {"operateur", "delete", false},
-        {"gestionnaire", "delete", true},  {"proprietaire", "delete", true},
+        {"lecteur", "upsert", false},     {"", "upsert", false},
+        {"operateur", "upsert", true},    {"operateur", "delete", false},
+        {"gestionnaire", "delete", true}, {"proprietaire", "delete", true},
     };
     for (const auto& [role, type, permis] : cas) {
         EXPECT_EQ(!refusRole(role, type).has_value(), permis) << role << " " << type;
     }
-    EXPECT_EQ(*refusRole("lecteur", "delete"), "Rôle Lecteur : accès strictement en lecture seule.");
+    EXPECT_EQ(*refusRole("lecteur", "delete"),
+              "Rôle Lecteur : accès strictement en lecture seule.");
     EXPECT_EQ(*refusRole("operateur", "delete"),
               "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
 }

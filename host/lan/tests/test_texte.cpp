@@ -7,21 +7,30 @@ namespace {
 
 TEST(Texte, DecodagePourcentDesChemins) {
     const std::pair<std::string, std::string> cas[] = {
-        {"/a%20b", "/a b"},          {"/a+b", "/a b"},           {"/a/..%2Fb.css", "/a/../b.css"},
-        {"/%zz%4", "/%zz%4"},        {"/%C3%A9t%C3%A9", "/été"}, {"/%FF", "/\xEF\xBF\xBD"},
-        {"%", "%"},                  {"%4", "%4"},               {"%41", "A"},
+        {"/a%20b", "/a b"},
+        {"/a+b", "/a b"},
+        {"/a/..%2Fb.css", "/a/../b.css"},
+        {"/%zz%4", "/%zz%4"},
+        {"/%C3%A9t%C3%A9", "/été"},
+        {"/%FF", "/\xEF\xBF\xBD"},
+        {"%", "%"},
+        {"%4", "%4"},
+        {"%41", "A"},
     };
     for (const auto& [entree, attendu] : cas) EXPECT_EQ(decoderPourcent(entree), attendu) << entree;
 }
 
 TEST(Texte, NettoyageDesNomsAvecRepli) {
     const std::pair<std::string, std::string> cas[] = {
-        {"../../x.pdf", "repli"},   {"...", "repli"},
+        {"../../x.pdf", "repli"},
+        {"...", "repli"},
         {"Facture été.pdf", "Facture _t_.pdf"},
         {"com.zelvar.ferrolia", "com.zelvar.ferrolia"},
-        {"  .cache. ", "cache"},    {"a/b", "a_b"},
+        {"  .cache. ", "cache"},
+        {"a/b", "a_b"},
     };
-    for (const auto& [entree, attendu] : cas) EXPECT_EQ(nettoyerNom(entree, "repli"), attendu) << entree;
+    for (const auto& [entree, attendu] : cas)
+        EXPECT_EQ(nettoyerNom(entree, "repli"), attendu) << entree;
 }
 
 TEST(Texte, InstantIsoAvecMillisecondes) {

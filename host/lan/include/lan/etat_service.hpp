@@ -47,7 +47,7 @@ struct EtatService {
     std::shared_ptr<const std::string> tombstonesJson();
     void donneesModifiees();
 
-private:
+  private:
     std::deque<std::string> ops_;
     std::unordered_multiset<std::string> index_;
     std::shared_ptr<const std::string> tablesJson_;

@@ -17,7 +17,7 @@ using SourcePages = std::function<std::optional<std::string>(std::string_view ch
 
 // The packaged files first, then a folder on disk.
 class Pages {
-public:
+  public:
     Pages(SourcePages embarquees, std::filesystem::path dossier);
 
     std::optional<std::string> lire(std::string_view chemin) const;
@@ -28,7 +28,7 @@ public:
     // The application page with the collaborator meta tag, or 404 "index.html introuvable".
     Reponse pageApplication() const;
 
-private:
+  private:
     SourcePages embarquees_;
     std::filesystem::path dossier_;
 };

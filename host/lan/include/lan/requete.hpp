@@ -18,7 +18,7 @@ struct Requete {
 enum class EtatLecture { EnCours, Complete, Abandon };
 
 class LecteurRequete {
-public:
+  public:
     // The head, blank line included, must fit in 64 KiB; bodies are cut at 4 MiB.
     static constexpr std::size_t kTeteMax = 65'536;
     static constexpr std::size_t kCorpsMax = 4'194'304;
@@ -33,7 +33,7 @@ public:
     EtatLecture etat() const { return etat_; }
     const Requete& requete() const { return requete_; }
 
-private:
+  private:
     bool lireTete(std::string_view tete);
     void ajouterCorps(std::string_view octets);
 

@@ -16,7 +16,7 @@ namespace lan {
 class WifiRuntime;
 
 class ServiceHttp {
-public:
+  public:
     explicit ServiceHttp(WifiRuntime& runtime);
     ~ServiceHttp();
     ServiceHttp(const ServiceHttp&) = delete;
@@ -36,7 +36,7 @@ public:
 
     struct Moteur;
 
-private:
+  private:
     WifiRuntime& runtime_;
     std::atomic<std::size_t> ouvertes_{0};
     std::unique_ptr<Moteur> moteur_;

@@ -37,7 +37,7 @@ struct OptionsRuntime {
 };
 
 class WifiRuntime {
-public:
+  public:
     explicit WifiRuntime(OptionsRuntime options = {});
     ~WifiRuntime();
     WifiRuntime(const WifiRuntime&) = delete;
@@ -64,7 +64,7 @@ public:
     ServiceHttp& service();
     std::mutex& verrouDemarrage() { return verrouDemarrage_; }
 
-private:
+  private:
     OptionsRuntime options_;
     mutable std::mutex verrouPages_;
     std::shared_ptr<const Pages> pages_;
