@@ -33,4 +33,17 @@ describe('owner creation in the store', () => {
     const connexion = await verifierConnexion(await lireComptesInstallation(), 'PATRON', '246810');
     expect(connexion.ok).toBe(true);
   });
+
+  it('leaves no account or profile behind when the journal entry cannot be written', async () => {
+    const enPanne = { ...depotInstallation, ajouterJournal: () => Promise.reject(new Error('journal indisponible')) };
+    const profil = construireProfilInstallation(
+      { nomOrganisme: 'Bata', villeSignature: '', signataireNom: '', signataireFonction: '' },
+      RDC,
+    );
+    await expect(creerProprietaire(enPanne, { identifiant: 'Patron', pin: '246810', profil })).rejects.toThrow(
+      'journal indisponible',
+    );
+    expect(await lireComptesInstallation()).toEqual([]);
+    expect(await lireProfil()).toEqual(PROFIL_DEFAUT);
+  });
 });
