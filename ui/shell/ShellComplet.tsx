@@ -4,6 +4,7 @@ import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
 import type { NomEcran } from './navigation/ecrans';
+import { ecranRefuse } from './navigation/etatNavigation';
 import type { NavigationShell } from './navigation/useNavigationShell';
 import { EcranParametres } from './parametres/EcranParametres';
 import type { PreferencesShell } from './preferences/usePreferencesShell';
@@ -46,7 +47,10 @@ const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS
 /** The signed-in application: navigation controls around the current screen. */
 export function ShellComplet(props: Props) {
   const { session, navigation, preferences } = props;
-  const rendu = ECRANS_CONSTRUITS[navigation.etat.ecran] ?? ECRANS_CONSTRUITS.accueil;
+  const { ecran } = navigation.etat;
+  // A screen the signed-in role may not use is never drawn, whatever led to it.
+  const permis = !ecranRefuse(ecran, session.permissions, session.estCollaborateur);
+  const rendu = (permis && ECRANS_CONSTRUITS[ecran]) || ECRANS_CONSTRUITS.accueil;
   return (
     <CadreApplication
       navigation={navigation}

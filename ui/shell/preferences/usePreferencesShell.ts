@@ -2,7 +2,6 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'reac
 import { lireTheme, memoriserTheme, themeOppose, type Theme } from '../theme/theme';
 import {
   DEFAUTS_AFFICHAGE,
-  bornerAffichage,
   ecrireAffichage,
   lireAffichage,
   type AffichageFormulaire,
@@ -91,37 +90,43 @@ export function usePreferencesShell(compteId: string | null): PreferencesShell {
   const profil: ProfilAffichage = telephone ? 'telephone' : 'standard';
   const stockage = useMemo(stockageNavigateur, []);
 
-  const [theme, definirTheme] = useState<Theme>(() => lireTheme(stockage, compteId));
-  const [affichage, definirEtatAffichage] = useState<AffichageFormulaire>(() => lireAffichage(stockage, profil, compteId));
-
-  // Another account brings its own theme and preferences; another profile its own preferences.
-  useLayoutEffect(() => {
-    definirTheme(lireTheme(stockage, compteId));
-  }, [stockage, compteId]);
-  useLayoutEffect(() => {
-    definirEtatAffichage(lireAffichage(stockage, profil, compteId));
-  }, [stockage, profil, compteId]);
+  // Another account brings its own theme and preferences, another profile its own preferences: they are
+  // read during the render that sees the change, so nothing of the previous account is written under the new one.
+  const [etatTheme, definirEtatTheme] = useState(() => ({ compteId, theme: lireTheme(stockage, compteId) }));
+  let theme = etatTheme.theme;
+  if (etatTheme.compteId !== compteId) {
+    theme = lireTheme(stockage, compteId);
+    definirEtatTheme({ compteId, theme });
+  }
+  const source = `${profil}|${compteId ?? ''}`;
+  const [etatAffichage, definirEtatAffichage] = useState(() => ({ source, valeur: lireAffichage(stockage, profil, compteId) }));
+  let affichage = etatAffichage.valeur;
+  if (etatAffichage.source !== source) {
+    affichage = lireAffichage(stockage, profil, compteId);
+    definirEtatAffichage({ source, valeur: affichage });
+  }
 
   useLayoutEffect(() => {
     document.documentElement.setAttribute('data-theme', theme);
     memoriserTheme(stockage, compteId, theme);
   }, [stockage, theme, compteId]);
 
+  // Applying stores the value for the installation and the account too (the "customised" mark carried over).
   useLayoutEffect(() => {
-    appliquerVariables(bornerAffichage(affichage, profil));
-  }, [affichage, profil]);
+    appliquerVariables(ecrireAffichage(stockage, profil, compteId, affichage));
+  }, [stockage, affichage, profil, compteId]);
 
-  const basculerTheme = useCallback(() => definirTheme((t) => themeOppose(t)), []);
+  const basculerTheme = useCallback(() => definirEtatTheme((e) => ({ ...e, theme: themeOppose(e.theme) })), []);
 
   const definirAffichage = useCallback(
     (valeur: Partial<AffichageFormulaire>) => {
-      definirEtatAffichage((precedent) => ecrireAffichage(stockage, profil, compteId, { ...precedent, ...valeur }, true));
+      definirEtatAffichage((e) => ({ source, valeur: ecrireAffichage(stockage, profil, compteId, { ...e.valeur, ...valeur }, true) }));
     },
-    [stockage, profil, compteId],
+    [stockage, profil, compteId, source],
   );
   const retablirAffichage = useCallback(() => {
-    definirEtatAffichage(ecrireAffichage(stockage, profil, compteId, DEFAUTS_AFFICHAGE[profil], false));
-  }, [stockage, profil, compteId]);
+    definirEtatAffichage({ source, valeur: ecrireAffichage(stockage, profil, compteId, DEFAUTS_AFFICHAGE[profil], false) });
+  }, [stockage, profil, compteId, source]);
 
   return { theme, basculerTheme, telephone, profil, clavierOuvert, affichage, definirAffichage, retablirAffichage };
 }
