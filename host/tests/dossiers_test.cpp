@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -51,5 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt,
             "/srv/donnees"},
         Cas{"rien", {}, std::nullopt, "/tmp"}));
+
+}  // namespace
+
+namespace {
+
+TEST(ChoixDossierBase, LitLesVariablesDuProcessusEtIgnoreLesValeursVides) {
+    ::setenv("HOME", "", 1);
+    ::setenv("XDG_DATA_HOME", "/srv/partage", 1);
+    const auto lire = ferrolia::lecteurEnvironnementProcessus();
+    EXPECT_EQ(lire("HOME"), std::nullopt);
+    EXPECT_EQ(choisirDossierBase(lireSourcesDossiers(lire, std::nullopt, "/tmp")), "/srv/partage");
+    ::setenv("HOME", "/home/ana", 1);
+    EXPECT_EQ(choisirDossierBase(lireSourcesDossiers(lire, std::nullopt, "/tmp")),
+              "/home/ana/Documents");
+}
 
 }  // namespace
