@@ -178,8 +178,9 @@ class CoquilleGtk final : public CoquilleFenetre {
         webkit_uri_scheme_request_finish_with_response(requete, reponse.get());
     }
 
-    // The page never leaves its own origin inside the window; new browsing contexts are not
-    // opened (the page's last-resort WhatsApp fallback therefore does nothing here).
+    // The window shows only the application: frames may hold its own files or content it made
+    // itself (about:, blob:, data:, e.g. the hidden print frame), never another site. New browsing
+    // contexts are not opened (the page's last-resort WhatsApp fallback does nothing here).
     static gboolean deciderNavigation(WebKitWebView*, WebKitPolicyDecision* decision,
                                       WebKitPolicyDecisionType type, gpointer) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -193,7 +194,9 @@ class CoquilleGtk final : public CoquilleFenetre {
             const char* uri =
                 webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
             const std::string_view adresse = uri != nullptr ? uri : "";
-            if (!adresse.starts_with(ORIGINE) && adresse != "about:blank") {
+            const bool autorisee = adresse.starts_with(ORIGINE) || adresse.starts_with("about:") ||
+                                   adresse.starts_with("blob:") || adresse.starts_with("data:");
+            if (!autorisee) {
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }

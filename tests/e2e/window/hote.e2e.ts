@@ -150,6 +150,26 @@ describe('la fenêtre et ses commandes', () => {
     expect(await session.executer('return [innerWidth, innerHeight]')).toEqual([1200, 800]);
   });
 
+  it('laisse les cadres de la page afficher son propre contenu mais jamais un autre site', async () => {
+    const cadres = await session.executerAsync<string[]>(`
+      const charger = (proprietes) => new Promise((ok) => {
+        const cadre = document.createElement('iframe');
+        Object.assign(cadre, proprietes);
+        cadre.onload = () => { let t; try { t = cadre.contentDocument?.body?.textContent ?? ''; } catch { t = 'inaccessible'; } cadre.remove(); ok(t); };
+        setTimeout(() => { cadre.remove(); ok('bloqué'); }, 3000);
+        document.body.appendChild(cadre);
+      });
+      const blob = URL.createObjectURL(new Blob(['<p>aperçu blob</p>'], { type: 'text/html' }));
+      return [
+        await charger({ srcdoc: '<p>impression</p>' }),
+        await charger({ src: blob }),
+        await charger({ src: 'https://exemple.org/' }),
+      ];`);
+    expect(cadres.slice(0, 2)).toEqual(['impression', 'aperçu blob']);
+    expect(cadres[2]).not.toContain('exemple');
+    expect(await session.adresse()).toBe('zelvar://app/index.html');
+  });
+
   it('sert chaque fichier avec son type et la politique de sécurité du contenu', async () => {
     const entetes = await session.executerAsync<string[][]>(`
       const script = document.querySelector('script[type=module]').src;
