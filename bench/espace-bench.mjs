@@ -4,7 +4,7 @@
 // Usage: node bench/espace-bench.mjs [number of sales, default 10000]
 import { createServer } from 'node:http';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
@@ -55,7 +55,8 @@ try {
   await page.goto(`http://127.0.0.1:${port}/bench/espace/index.html`);
   await page.waitForFunction(() => document.title === 'banc prêt');
   const n = await page.evaluate((k) => window.bancEspace.preparer(k), nVentes);
-  console.log(`Banc de l'espace module — Chromium ${navigateur.version()}, ${n} ventes dans le stockage local`);
+  console.log(`Banc de l'espace module — Chromium ${navigateur.version()}, ${n} ventes dans le stockage local, ` +
+    `charge de la machine ${loadavg().map((c) => c.toFixed(1)).join(' / ')} (une machine chargée ralentit chaque mesure)`);
 
   const lectures = [];
   for (let i = 0; i < 3; i++) lectures.push(await page.evaluate(() => window.bancEspace.lecture()));
@@ -70,6 +71,12 @@ try {
   console.log(`ouverture sans la lecture IndexedDB (fiches déjà en mémoire) : médiane ${ms(mediane(memoire))}, max ${ms(Math.max(...memoire))} — ${verdict(mediane(memoire), 300)}`);
   console.log(`ouverture du module jusqu'à la liste dessinée : médiane ${ms(mediane(ouvertures))}, première ${ms(ouvertures[0])}, max ${ms(Math.max(...ouvertures))} (${drawn} lignes dessinées sur ${n}) — ${verdict(mediane(ouvertures), 300)}`);
 
+  // The first keystroke right after opening also folds the records whose search text the
+  // background preparation has not reached yet; it is printed apart from the others.
+  const premiere = await page.evaluate(() => window.bancEspace.frappe('c'));
+  await page.evaluate(() => window.bancEspace.frappe(''));
+  console.log(`première frappe aussitôt après l'ouverture : ${ms(premiere.duree)}`);
+  await page.waitForTimeout(1000);
   const frappes = [];
   let texte = '';
   for (const c of 'chantier djiri') {
