@@ -104,13 +104,15 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     const numero = ouverture.current;
     setChargement(true);
     try {
-      const lues = ordreChargement(await acces.lire(config.table));
+      const tablesRef = [...new Set(config.champs.flatMap((c) => (c.type === 'reference' && c.reference ? [c.reference] : [])))];
+      // Read side by side; a referenced table that cannot be read only loses its suggestions.
+      const [propres, ...lectures] = await Promise.all([
+        acces.lire(config.table),
+        ...tablesRef.map((t) => acces.lire(t).catch((): Fiche[] => [])),
+      ]);
+      const lues = ordreChargement(propres);
       const references: Record<string, Fiche[]> = {};
-      for (const champ of config.champs) {
-        if (champ.type !== 'reference' || !champ.reference || references[champ.reference]) continue;
-        // A referenced table that cannot be read only loses its suggestions.
-        references[champ.reference] = await acces.lire(champ.reference).catch(() => []);
-      }
+      tablesRef.forEach((t, i) => (references[t] = lectures[i]));
       if (numero !== ouverture.current) return;
       setFiches(lues);
       setTablesReferencees(references);
