@@ -176,9 +176,12 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
       : vue === 'fiche'
         ? `Fiche — ${config.objetCentral}`
         : config.nom;
-  useEffect(() => onVueChange?.(vue, titreVue), [vue, titreVue, onVueChange]);
+  // The shell's callbacks may be new functions at every render: they are called on changes only.
+  const rappels = useRef({ onVueChange, onDirtyChange });
+  rappels.current = { onVueChange, onDirtyChange };
+  useEffect(() => rappels.current.onVueChange?.(vue, titreVue), [vue, titreVue]);
   const formulaireSale = vue === 'formulaire' && sale;
-  useEffect(() => onDirtyChange?.(formulaireSale), [formulaireSale, onDirtyChange]);
+  useEffect(() => rappels.current.onDirtyChange?.(formulaireSale), [formulaireSale]);
 
   // Coming back to the list puts the page where it was, once the list is drawn again.
   useLayoutEffect(() => {
