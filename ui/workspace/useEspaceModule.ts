@@ -160,9 +160,12 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
 
   useEffect(() => preparerRecherche(fiches), [fiches]);
 
+  // Sorting the whole list, then filtering it, gives the same order as filtering then sorting
+  // (the filter keeps order, ties keep load order) and spares a sort at every keystroke.
+  const triees = useMemo(() => trierFiches(fiches, config, tri.colonne, tri.sens), [fiches, config, tri]);
   const affichees = useMemo(
-    () => trierFiches(filtrerFiches(fiches, recherche, filtreStatut, statut?.cle), config, tri.colonne, tri.sens),
-    [fiches, recherche, filtreStatut, statut?.cle, config, tri],
+    () => filtrerFiches(triees, recherche, filtreStatut, statut?.cle),
+    [triees, recherche, filtreStatut, statut?.cle],
   );
   const indicateurs = useMemo(() => {
     const base = baseIndicateurs(affichees);

@@ -222,3 +222,18 @@ describe('compact columns of the five modules', () => {
     expect(totauxCompacts([{ id: 'x' }], m, colonnes) !== null).toBe(totalise);
   });
 });
+
+it('sorting then filtering gives the order of filtering then sorting', () => {
+  const m = moduleParId('module2')!;
+  const fiches: Fiche[] = Array.from({ length: 60 }, (_, i) => ({
+    id: `v${i}`,
+    nom_client: ['Éric', 'eric', 'Zoé', 'alain'][i % 4],
+    quantite: i % 3,
+    statut: i % 5 === 0 ? 'Crédit artisan' : 'Payée & Livrée',
+  }));
+  for (const colonne of ['nom_client', 'quantite'])
+    for (const sens of ['asc', 'desc'] as const)
+      expect(filtrerFiches(trierFiches(fiches, m, colonne, sens), 'eric', 'Crédit artisan', 'statut')).toEqual(
+        trierFiches(filtrerFiches(fiches, 'eric', 'Crédit artisan', 'statut'), m, colonne, sens),
+      );
+});
