@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "commandes.hpp"
+#include "lan/commandes.hpp"
+#include "lan/wifi_runtime.hpp"
 #include "commandes_application.hpp"
 #include "coquille.hpp"
 #include "page_embarquee.hpp"
@@ -17,15 +19,38 @@ namespace {
     std::exit(EXIT_FAILURE);
 }
 
+void enregistrerCommandesWifi(ferrolia::TableCommandes& table, lan::WifiRuntime& runtime) {
+    for (const auto& commande : lan::kCommandesLan) {
+        std::vector<ferrolia::Argument> arguments;
+        for (const auto& a : commande.arguments) {
+            arguments.push_back({std::string(a.cle), a.genre == lan::GenreArgument::Port
+                                                         ? ferrolia::TypeArgument::Port
+                                                         : ferrolia::TypeArgument::Texte});
+        }
+        table.enregistrer(std::string(commande.nom), std::move(arguments),
+                          [&runtime, executer = commande.executer](const nlohmann::json& args) {
+                              auto r = executer(runtime, args);
+                              return r.ok ? ferrolia::ResultatCommande::succes(std::move(r.valeur))
+                                          : ferrolia::ResultatCommande::echec(std::move(r.erreur));
+                          });
+    }
+}
+
 }  // namespace
 
 int main() {
     using namespace ferrolia;
 
     // ==== Service Wi-Fi Équipe (host/lan) ================================================
-    // Create the one `WifiRuntime` here, before the window, so that it lives until the process
-    // ends: it must be declared before `table` (the handlers capture it by reference).
+    // Created before the window and the table (the handlers capture it by reference), it lives
+    // until the process ends. It serves the same packaged page files as the window.
     // =====================================================================================
+    lan::OptionsRuntime optionsWifi;
+    optionsWifi.pagesEmbarquees = [](std::string_view chemin) -> std::optional<std::string> {
+        const FichierEmbarque* fichier = trouverFichierEmbarque(chemin);
+        return fichier != nullptr ? decompresser(*fichier) : std::nullopt;
+    };
+    lan::WifiRuntime runtime(std::move(optionsWifi));
 
     TableCommandes table;
     enregistrerCommandesApplication(
@@ -35,8 +60,7 @@ int main() {
                });
 
     // ==== Commandes du service Wi-Fi Équipe (host/lan) ====================================
-    // Register the six LAN commands here with one call, e.g.
-    //     enregistrerCommandesWifi(table, runtime);
+    enregistrerCommandesWifi(table, runtime);
     // =====================================================================================
 
     const auto coquille = creerCoquilleFenetre();
