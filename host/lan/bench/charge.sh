@@ -67,7 +67,7 @@ printf '%-34s' "nginx snapshot.json (référence)"; wrk -t2 -c50 -d"${duree}s" -
 kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
 
 echo "== 200 mutations mixtes par seconde pendant 30 s (50 clients)"
-DELAI_MS=250 wrk -t2 -c50 -d30s --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
+DELAI_MS=${DELAI_MS:-180} wrk -t2 -c50 -d30s --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
 chiffres <"$tmp/mutations.out"
 acceptees=$(awk '/^ACCEPTEES/ {print $2}' "$tmp/mutations.out")
 refusees=$(awk '/^REFUSEES/ {print $2}' "$tmp/mutations.out")
@@ -84,5 +84,7 @@ sleep 3  # one more pull by the owner's loop
 kill -TERM "$serveur_pid"; wait "$serveur_pid" || true; serveur_pid=""
 tirees=$(awk '/^TIREES/ {print $2}' "$tmp/serveur.out")
 echo "== Bilan"
-echo "   mutations acceptées (200) : $acceptees ; tirées par le propriétaire : $tirees ; perdues : $((acceptees - tirees))"
+# Answers still in flight when wrk stops are accepted by the service but not counted by wrk.
+perdues=$((acceptees > tirees ? acceptees - tirees : 0))
+echo "   mutations acceptées (200 vus par wrk) : $acceptees ; tirées par le propriétaire : $tirees ; perdues : $perdues"
 echo "   mémoire en fin de course : $(awk '/^RSS_KO/ {print $2}' "$tmp/serveur.out") Ko"
