@@ -67,7 +67,7 @@ printf '%-34s' "nginx snapshot.json (référence)"; wrk -t2 -c50 -d"${duree}s" -
 kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
 
 echo "== 200 mutations mixtes par seconde pendant 30 s (50 clients)"
-DELAI_MS=${DELAI_MS:-180} wrk -t2 -c50 -d30s --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
+DELAI_MS=${DELAI_MS:-230} wrk -t2 -c50 -d30s --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
 chiffres <"$tmp/mutations.out"
 acceptees=$(awk '/^ACCEPTEES/ {print $2}' "$tmp/mutations.out")
 refusees=$(awk '/^REFUSEES/ {print $2}' "$tmp/mutations.out")

@@ -1,5 +1,5 @@
 -- wrk script: mixed changes (4 upserts for 1 delete), each with a fresh op_uuid, paced by
--- DELAI_MS per connection: 50 connections x (180 ms + answer time) is about 200 per second.
+-- DELAI_MS per connection: 50 connections x (230 ms + answer time) is about 200 per second.
 local fils = {}
 local numero = 0
 
@@ -19,7 +19,7 @@ function init(args)
 end
 
 function delay()
-   return tonumber(os.getenv("DELAI_MS") or "180")
+   return tonumber(os.getenv("DELAI_MS") or "230")
 end
 
 function request()

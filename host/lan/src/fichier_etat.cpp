@@ -71,8 +71,11 @@ bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view
     std::string modele = (chemin.parent_path() / ("." + chemin.filename().string() + ".XXXXXX"));
     Descripteur temporaire{::mkstemp(modele.data())};  // created with mode 0600
     if (temporaire.fd < 0) return false;
+    // No fsync: the file is rewritten under the state lock after every accepted change, and a
+    // sync there caps the service at the disk's sync rate. The rename alone keeps the file whole
+    // when the process stops at any moment.
     const bool ecrit = ::fchmod(temporaire.fd, S_IRUSR | S_IWUSR) == 0 &&
-                       toutEcrire(temporaire.fd, contenu) && ::fdatasync(temporaire.fd) == 0;
+                       toutEcrire(temporaire.fd, contenu);
     const bool ferme = ::close(temporaire.fd) == 0;
     temporaire.fd = -1;
     if (!ecrit || !ferme || ::rename(modele.c_str(), chemin.c_str()) != 0) {

@@ -18,8 +18,8 @@ std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonn
 // The parsed file; nothing when it is missing or not JSON.
 std::optional<nlohmann::json> lireFichierEtat(const std::filesystem::path& chemin);
 
-// Writes a temporary file beside the target, readable by the user only, flushes it to disk and
-// renames it over the target, so a crash leaves either the old or the new file whole.
+// Writes a temporary file beside the target, readable by the user only, and renames it over the
+// target, so a stop at any moment leaves either the old or the new file whole.
 bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu);
 
 }  // namespace lan
