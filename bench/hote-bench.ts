@@ -100,8 +100,8 @@ async function principal() {
     console.log(`Exécutable avec la page embarquée : ${(taille / 1024 / 1024).toFixed(2)} Mo (objectif < 15 Mo)`);
     console.log(`Charge de la machine : ${loadavg().map((c) => c.toFixed(2)).join(' ')}`);
     const variantes: [string, Record<string, string>][] = [
-      ['rendu par défaut', {}],
-      ['WEBKIT_DISABLE_DMABUF_RENDERER=1', { WEBKIT_DISABLE_DMABUF_RENDERER: '1' }],
+      ['rendu de l\'hôte (WEBKIT_DISABLE_DMABUF_RENDERER=1 par défaut)', {}],
+      ['WEBKIT_DISABLE_DMABUF_RENDERER=0 (rendu DMABUF de WebKit)', { WEBKIT_DISABLE_DMABUF_RENDERER: '0' }],
       ['WEBKIT_DISABLE_COMPOSITING_MODE=1', { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }],
     ];
     for (const [nom, variables] of variantes) {

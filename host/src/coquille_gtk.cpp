@@ -60,6 +60,9 @@ class CoquilleGtk final : public CoquilleFenetre {
     CoquilleGtk& operator=(const CoquilleGtk&) = delete;
 
     std::optional<std::string> demarrer() override {
+        // WebKit's DMABUF renderer costs about 70 MiB more in the web process and a slower cold
+        // start, with nothing visible gained for this page. A value set by the user still wins.
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
         if (!gtk_init_check(nullptr, nullptr))
             return "aucun affichage graphique n'est accessible (DISPLAY=" +
                    std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "") + ")";
