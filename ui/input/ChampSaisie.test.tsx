@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -126,6 +126,30 @@ describe('un widget par type de champ', () => {
     await userEvent.click(boite('prix_unitaire'));
     rerender(<ChampSaisie champ={champ} valeur={6200} onChange={() => {}} />);
     expect(boite('prix_unitaire').value).toBe('6200');
+  });
+
+  it.each([
+    ['tabbing in', async () => { await userEvent.click(screen.getByText('avant')); await userEvent.tab(); }],
+    ['selecting the grouped text, then focusing', async () => {
+      act(() => {
+        boite('prix_unitaire').select();
+        boite('prix_unitaire').focus();
+      });
+    }],
+  ])('a number box replaces its whole value typed after %s', async (_, entrer) => {
+    const notes: unknown[] = [];
+    render(
+      <>
+        <button type="button">avant</button>
+        <Formulaire champ={{ cle: 'prix_unitaire', libelle: 'Prix vente', type: 'montant' }} initial={5000} notes={notes} />
+      </>,
+    );
+    expect(boite('prix_unitaire').value).toBe('5\u202F000');
+    await entrer();
+    expect(boite('prix_unitaire').value).toBe('5000');
+    await userEvent.keyboard('5200');
+    expect(boite('prix_unitaire').value).toBe('5200');
+    expect(notes.at(-1)).toBe(5200);
   });
 
   it.each([

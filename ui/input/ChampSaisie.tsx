@@ -3,12 +3,12 @@
  * the value and receive the new one; the widget keeps no value of its own (number boxes keep the
  * typed text only while they have the focus).
  */
-import { useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { BlocChamp, type PlaceChamp } from './BlocChamp';
 import { DEVISE_PAR_DEFAUT, type ChampRendu } from './champ';
 import { ChampDate } from './ChampDate';
 import { estCleTelephone, libelleChamp, type LibelleChamp } from './libelles';
-import { afficherNombre, analyserNombre, formaterMontant } from './nombres';
+import { afficherNombre, analyserNombre, formaterMontant, positionBrute } from './nombres';
 import { texteValeur } from './affichage';
 
 export interface ChampSaisieProps extends PlaceChamp {
@@ -61,6 +61,22 @@ function BoiteNombre({ id, champ, valeur, onChange, titre, placeholder, invalide
   const stocke = valeur === undefined || valeur === null ? '' : valeur;
   const brouillonAJour = brouillon !== null && analyserNombre(brouillon, decimales) === stocke;
   const texte = brouillonAJour ? brouillon : afficherNombre(valeur, champ.type, brouillon !== null);
+  const clicEnCours = useRef(false);
+  /**
+   * Shows the raw text at once, keeping the given selection (mapped from the grouped text) or
+   * selecting it all, as a formatted number box is expected to: left to the next render, the redraw
+   * would drop the selection (Tab, select-all) and the typed digits would be appended.
+   */
+  const afficherBrut = (el: HTMLInputElement, selection: [number, number] | null) => {
+    const groupe = el.value;
+    const brut = afficherNombre(valeur, champ.type, true);
+    if (groupe !== brut) {
+      el.value = brut;
+      if (selection) el.setSelectionRange(positionBrute(groupe, selection[0], brut), positionBrute(groupe, selection[1], brut));
+      else el.setSelectionRange(0, brut.length);
+    }
+    setBrouillon(brut);
+  };
   return (
     <input
       id={id}
@@ -73,7 +89,24 @@ function BoiteNombre({ id, champ, valeur, onChange, titre, placeholder, invalide
       placeholder={placeholder}
       aria-invalid={invalide}
       value={texte}
-      onFocus={() => setBrouillon(afficherNombre(valeur, champ.type, true))}
+      onPointerDown={(e) => {
+        if (e.pointerType === 'mouse' && e.currentTarget.ownerDocument.activeElement !== e.currentTarget) {
+          clicEnCours.current = true;
+        }
+      }}
+      onFocus={(e) => {
+        const el = e.currentTarget;
+        if (!clicEnCours.current) {
+          afficherBrut(el, null);
+          return;
+        }
+        // A mouse press: the caret or the dragged selection is placed in the grouped text, and
+        // carried over to the raw text once the button is released.
+        clicEnCours.current = false;
+        el.ownerDocument.addEventListener('mouseup', () => {
+          if (el.ownerDocument.activeElement === el) afficherBrut(el, [el.selectionStart ?? 0, el.selectionEnd ?? 0]);
+        }, { once: true });
+      }}
       onBlur={() => setBrouillon(null)}
       onChange={(e) => {
         setBrouillon(e.target.value);

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { texteChamp, texteValeur } from './affichage';
 import { estArgentAffichage, estArgentCompact, estArgentLibelle } from './argent';
 import type { TypeChamp } from './champ';
-import { afficherNombre, analyserNombre, formaterMontant, formaterNombre } from './nombres';
+import { afficherNombre, analyserNombre, formaterMontant, formaterNombre, positionBrute } from './nombres';
 
 // Visible stand-ins for the two no-break spaces.
 const nbsp = (t: string) => t.replace(/_/g, '\u00A0');
@@ -129,5 +129,18 @@ describe('texte affiché des valeurs', () => {
 
   it('never writes undefined or null', () => {
     expect([texteValeur(undefined), texteValeur(null)]).toEqual(['', '']);
+  });
+});
+
+describe('positionBrute', () => {
+  it.each([
+    ['5\u202F200', 0, '5200', 0],
+    ['5\u202F200', 1, '5200', 1],
+    ['5\u202F200', 2, '5200', 1],
+    ['12\u202F500', 4, '12500', 3],
+    ['-1\u202F234,5', 8, '-1234.5', 7],
+    ['5\u202F200', 5, '5200', 4],
+  ])('a caret in %j at %i falls in %j at %i', (groupe, position, brut, attendu) => {
+    expect(positionBrute(groupe, position, brut)).toBe(attendu);
   });
 });

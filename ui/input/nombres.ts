@@ -50,6 +50,20 @@ export function afficherNombre(valeur: unknown, type: TypeChamp, aLeFocus: boole
   return `${n < 0 && entier !== 0 ? '-' : ''}${grouper(entier, ESPACE_FINE_INSECABLE)}`;
 }
 
+/**
+ * Where a caret at `position` in `groupe` (a number as a box shows it unfocused, grouped by spaces)
+ * falls in `brut` (the same number as typed): after as many characters that are not spaces.
+ */
+export function positionBrute(groupe: string, position: number, brut: string): number {
+  const avant = groupe.slice(0, position).replace(SANS_ESPACES, '').length;
+  let vus = 0;
+  for (let i = 0; i < brut.length; i += 1) {
+    if (vus === avant) return i;
+    if (!/[ \u00A0\u202F]/.test(brut[i])) vus += 1;
+  }
+  return brut.length;
+}
+
 /** The value a number box stores for the typed text: a finite number, or empty text. */
 export function analyserNombre(texte: string, decimalesPermises: boolean): number | '' {
   const sansEspaces = texte.replace(SANS_ESPACES, '').replace(',', '.');

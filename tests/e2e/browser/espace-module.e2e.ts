@@ -18,15 +18,6 @@ const lignes = () => id('ligne-fiche');
 const bouton = (nom: string | RegExp) => page.getByRole('button', { name: nom, exact: typeof nom === 'string' });
 const champ = (cle: string) => id(`champ-${cle}`);
 
-/**
- * Types into a box that already has the focus: a number box redraws its text on focus
- * (grouped → raw), which would otherwise drop the selection that `fill` makes.
- */
-async function saisir(boite: Locator, texte: string) {
-  await boite.click();
-  await boite.fill(texte);
-}
-
 async function ouvrirModule(moduleId: string) {
   await id(`nav-${moduleId}`).first().click();
   await page.locator(`[data-testid="espace-module"][data-module="${moduleId}"]`).waitFor();
@@ -39,8 +30,8 @@ async function colonne(indice: number): Promise<string[]> {
 async function creerArticle(designation: string, achat: string, vente: string) {
   await bouton('Ajouter Article quincaillerie').click();
   await champ('designation').fill(designation);
-  await saisir(champ('prix_achat'), achat);
-  await saisir(champ('prix_unitaire'), vente);
+  await champ('prix_achat').fill(achat);
+  await champ('prix_unitaire').fill(vente);
   await id('enregistrer-fiche').click();
   await expect.poll(() => message().innerText()).toBe('Enregistrement créé avec succès.');
 }
@@ -88,8 +79,8 @@ describe('catalogue list, form and sheet', () => {
 
   it('refuses a form with a missing required field and saves nothing', async () => {
     await bouton('Ajouter Article quincaillerie').click();
-    await saisir(champ('prix_achat'), '10');
-    await saisir(champ('prix_unitaire'), '20');
+    await champ('prix_achat').fill('10');
+    await champ('prix_unitaire').fill('20');
     await id('enregistrer-fiche').click();
     await expect(id('erreur-designation').innerText()).resolves.toBe('Le champ « Matériau / Outil / Peinture » est obligatoire.');
     await bouton('Annuler').click();
@@ -100,7 +91,7 @@ describe('catalogue list, form and sheet', () => {
   it('edits an article, reports it, and its sheet shows the next version', async () => {
     await lignes().first().getByRole('button', { name: 'Modifier' }).click();
     await expect(page.getByRole('heading', { name: 'Modifier — Article quincaillerie' }).isVisible()).resolves.toBe(true);
-    await saisir(champ('prix_unitaire'), '5200');
+    await champ('prix_unitaire').fill('5200');
     await champ('observations').fill('Sacs secs sur palettes surélevées, tarif dégressif dès 20 sacs');
     await bouton('Mettre à jour').click();
     await expect.poll(() => message().innerText()).toBe('Modifications enregistrées.');
@@ -109,6 +100,27 @@ describe('catalogue list, form and sheet', () => {
     await expect(id('fiche-prix_unitaire').innerText()).resolves.toBe('Prix vente (FCFA)\n5\u00a0200 FCFA');
     await expect(id('fiche-observations').getAttribute('class')).resolves.toContain('zelvar-pleine');
     await bouton('Retour à la liste').click();
+    await lignes().first().waitFor();
+  });
+
+  it('replaces a grouped amount when tabbing in, and keeps the caret of a click', async () => {
+    await lignes().first().getByRole('button', { name: 'Modifier' }).click();
+    const prix = champ('prix_unitaire');
+    await expect(prix.inputValue()).resolves.toBe('5\u202f200');
+    await champ('prix_achat').click();
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('5300');
+    await expect(prix.inputValue()).resolves.toBe('5300');
+    // A click at either end of the grouped text puts the caret there rather than selecting everything.
+    const cadre = (await prix.boundingBox())!;
+    for (const [x, chiffre, attendu] of [[cadre.width - 3, '0', '53000'], [3, '1', '153000']] as const) {
+      await champ('prix_achat').click();
+      await prix.click({ position: { x, y: cadre.height / 2 } });
+      await page.keyboard.type(chiffre);
+      await expect(prix.inputValue()).resolves.toBe(attendu);
+    }
+    await bouton('Annuler').click();
+    await bouton('Abandonner').click();
     await lignes().first().waitFor();
   });
 
@@ -122,8 +134,8 @@ describe('catalogue list, form and sheet', () => {
     await bouton('Ajouter Article quincaillerie').click();
     await expect(champ('designation').inputValue()).resolves.toBe('Brouillon de tôle');
     await champ('designation').fill('Tôle Bac Alu Galvanisée 3 m');
-    await saisir(champ('prix_achat'), '4900');
-    await saisir(champ('prix_unitaire'), '6200');
+    await champ('prix_achat').fill('4900');
+    await champ('prix_unitaire').fill('6200');
     await id('enregistrer-fiche').click();
     await expect.poll(() => message().innerText()).toBe('Enregistrement créé avec succès.');
     // A successful creation removes the draft.
@@ -141,8 +153,8 @@ describe('sales form: reference pick and quick creation', () => {
     await champ('nom_client').fill('Chantier Villa Djiri');
     await champ('code_article').fill('Ciment Portland CPJ 42.5');
     await expect(champ('prix_unitaire').inputValue()).resolves.toBe('5\u202f200');
-    await saisir(champ('quantite'), '3');
-    await saisir(champ('montant_verse'), '10000');
+    await champ('quantite').fill('3');
+    await champ('montant_verse').fill('10000');
     await expect(champ('montant_total').inputValue()).resolves.toBe('15\u00a0600 FCFA');
     await expect(champ('reste_a_payer').inputValue()).resolves.toBe('5\u00a0600 FCFA');
   });
@@ -156,8 +168,8 @@ describe('sales form: reference pick and quick creation', () => {
       'Le champ « Matériau / Outil / Peinture » est obligatoire.',
     );
     await id('champ-qa-designation').fill('Peinture Acrylique Blanc 25 kg');
-    await saisir(id('champ-qa-prix_achat'), '16500');
-    await saisir(id('champ-qa-prix_unitaire'), '21500');
+    await id('champ-qa-prix_achat').fill('16500');
+    await id('champ-qa-prix_unitaire').fill('21500');
     await dialogue.getByRole('button', { name: 'Créer et sélectionner' }).click();
     await expect.poll(() => message().innerText()).toBe(
       'Article quincaillerie « Peinture Acrylique Blanc 25 kg » créé et sélectionné.',
@@ -175,9 +187,9 @@ describe('sales form: reference pick and quick creation', () => {
     await id('creation-rapide-code_stock').click();
     const dialogue = page.getByRole('dialog', { name: 'Création rapide — Référence en stock' });
     await id('champ-qa-designation').fill('Sable de rivière');
-    await saisir(id('champ-qa-quantite_stock'), '12');
-    await saisir(id('champ-qa-seuil_alerte'), '4');
-    await saisir(id('champ-qa-prix_unitaire'), '7500');
+    await id('champ-qa-quantite_stock').fill('12');
+    await id('champ-qa-seuil_alerte').fill('4');
+    await id('champ-qa-prix_unitaire').fill('7500');
     await dialogue.getByRole('button', { name: 'Créer et sélectionner' }).click();
     await expect.poll(() => message().innerText()).toBe('Référence en stock « Sable de rivière » créé et sélectionné.');
     await expect(champ('prix_unitaire').inputValue()).resolves.toBe('7\u202f500');
