@@ -173,10 +173,13 @@ describe('un widget par type de champ', () => {
   it('reference: suggestions of main labels and the "+" quick-create button', async () => {
     const creer = vi.fn();
     const champ: ChampRendu = { cle: 'code_article', libelle: 'Article vendu', type: 'reference', reference: 'catalogue_quincaillerie' };
-    render(<Formulaire champ={champ} suggestions={['Ciment CPJ', 'Tôle Bac']} onCreationRapide={creer} />);
+    render(<Formulaire champ={champ} suggestions={['Ciment CPJ', 'Tôle Bac']}
+      creationRapide={{ objetCentral: 'Article quincaillerie', ouvrir: creer }} />);
     const liste = document.getElementById(boite('code_article').getAttribute('list') ?? '');
     expect([...(liste?.querySelectorAll('option') ?? [])].map((o) => o.value)).toEqual(['Ciment CPJ', 'Tôle Bac']);
-    await userEvent.click(screen.getByTestId('creation-rapide-code_article'));
+    const plus = screen.getByRole('button', { name: 'Créer rapidement : Article quincaillerie' });
+    expect(plus.getAttribute('title')).toBe('Créer rapidement : Article quincaillerie');
+    await userEvent.click(plus);
     expect(creer).toHaveBeenCalledTimes(1);
   });
 

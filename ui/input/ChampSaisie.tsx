@@ -23,8 +23,8 @@ export interface ChampSaisieProps extends PlaceChamp {
   rapide?: boolean;
   /** Main labels of the referenced records, offered as suggestions. */
   suggestions?: readonly string[];
-  /** The "+" of a reference field: create the referenced record on the spot. */
-  onCreationRapide?: () => void;
+  /** The "+" of a reference field: create a record of the referenced module (named by its central object) on the spot. */
+  creationRapide?: { objetCentral: string; ouvrir: () => void };
 }
 
 function Etiquette({ id, libelles, obligatoire, rapide }: {
@@ -124,7 +124,7 @@ export function ChampSaisie({
   erreur = null,
   rapide = false,
   suggestions = [],
-  onCreationRapide,
+  creationRapide,
   ...place
 }: ChampSaisieProps) {
   const cleId = `${rapide ? 'qa-' : ''}${champ.cle}`;
@@ -199,10 +199,11 @@ export function ChampSaisie({
               <option key={s} value={s} />
             ))}
           </datalist>
-          {onCreationRapide && (
+          {creationRapide && (
             <button type="button" className="zelvar-reference-plus" data-testid={`creation-rapide-${cleId}`}
-              title={`Créer « ${libelles.labelComplet} »`} aria-label={`Créer « ${libelles.labelComplet} »`}
-              onClick={onCreationRapide}>
+              title={`Créer rapidement : ${creationRapide.objetCentral}`}
+              aria-label={`Créer rapidement : ${creationRapide.objetCentral}`}
+              onClick={creationRapide.ouvrir}>
               +
             </button>
           )}

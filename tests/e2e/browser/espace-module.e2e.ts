@@ -160,7 +160,8 @@ describe('sales form: reference pick and quick creation', () => {
   });
 
   it('quick creation adds the article, selects it and copies its price', async () => {
-    await id('creation-rapide-code_article').click();
+    await expect(id('creation-rapide-code_article').getAttribute('title')).resolves.toBe('Créer rapidement : Article quincaillerie');
+    await bouton('Créer rapidement : Article quincaillerie').click();
     const dialogue = page.getByRole('dialog', { name: 'Création rapide — Article quincaillerie' });
     await dialogue.waitFor();
     await dialogue.getByRole('button', { name: 'Créer et sélectionner' }).click();

@@ -74,7 +74,7 @@ export function Formulaire({
               ligneIndex={place?.ligneIndex ?? 0}
               mobCol={etroites[champ.cle] ?? 'full'}
               suggestions={champ.reference ? (suggestions[champ.reference] ?? []) : undefined}
-              onCreationRapide={cible && peutEcrire ? () => onCreationRapide(champ.cle) : undefined}
+              creationRapide={cible && peutEcrire ? { objetCentral: cible.objetCentral, ouvrir: () => onCreationRapide(champ.cle) } : undefined}
             />
           );
         })}
