@@ -8,8 +8,8 @@ seconds=${FERROLIA_LAN_FUZZ_SECONDS:-60}
 log=$(mktemp)
 corpus=$(mktemp -d)
 trap 'rm -rf "$log" "$corpus"' EXIT
-flags="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if ! { CXX=clang++-14 cmake -S host/lan -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+flags="-O1 -g1 -fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+if ! { CXX=clang++-14 cmake -S host/lan -B "$dir" -DCMAKE_BUILD_TYPE= \
          -DFERROLIA_LAN_FUZZ=ON -DFERROLIA_LAN_TESTS=OFF -DFERROLIA_LAN_BENCH=OFF \
          -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" &&
        cmake --build "$dir" --target ferrolia_lan_fuzz -j "$(nproc)"; } >"$log" 2>&1; then
