@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   MESSAGE_ANNEE,
   MESSAGE_DATE_OBLIGATOIRE,
@@ -105,7 +105,13 @@ describe('opérations partagées', () => {
   });
 
   it('writes today as JJ/MM/AAAA in local time, zero-padded', () => {
-    expect(aujourdhuiTexte(new Date(2026, 2, 5, 23, 59))).toBe('05/03/2026');
+    vi.useFakeTimers({ toFake: ['Date'] });
+    try {
+      vi.setSystemTime(new Date(2026, 2, 5, 23, 59));
+      expect(aujourdhuiTexte()).toBe('05/03/2026');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it.each([

@@ -1,6 +1,6 @@
 /**
  * The one date text form of the system (JJ/MM/AAAA) and its operations. Pure: no clock is read
- * except where "today" is asked for, and even then the instant can be passed in.
+ * except where "today" is asked for.
  */
 
 export interface ResultatDate {
@@ -37,10 +37,8 @@ export function composerDateTexte(jour: number, mois: number, annee: number): st
   return `${deuxChiffres(jour)}/${deuxChiffres(mois)}/${String(annee).padStart(4, '0')}`;
 }
 
-/** Today's local date as JJ/MM/AAAA. */
-export function aujourdhuiTexte(maintenant: Date = new Date()): string {
-  return composerDateTexte(maintenant.getDate(), maintenant.getMonth() + 1, maintenant.getFullYear());
-}
+/** Today's local date as JJ/MM/AAAA: the same proposal as the date fields' automatic value. */
+export { aujourdhui as aujourdhuiTexte } from '../../app/definitions';
 
 /** A text that begins with AAAA-MM-JJ becomes JJ/MM/AAAA (the rest is dropped); any other text is returned unchanged. */
 export function isoVersDateTexte(texte: string): string {
