@@ -275,3 +275,19 @@ describe('printing', () => {
     expect(visibles).toEqual([false, false, true]);
   });
 });
+
+describe('home quick access', () => {
+  it.each([800, 1280, 400])('at %i px every module count badge stays inside its card', async (largeur) => {
+    const { page } = await nouvelleInstallation({ largeur, hauteur: 900 });
+    const debordements = await page.locator('.zelvar-bouton-module').evaluateAll((cartes) =>
+      cartes.flatMap((carte) => {
+        const c = carte.getBoundingClientRect();
+        const b = carte.querySelector('.zelvar-badge-gris')!.getBoundingClientRect();
+        return b.left >= c.left && b.right <= c.right && b.top >= c.top && b.bottom <= c.bottom
+          ? []
+          : [`${carte.getAttribute('data-testid')}: badge ${Math.round(b.left)}–${Math.round(b.right)}, carte ${Math.round(c.left)}–${Math.round(c.right)}`];
+      }),
+    );
+    expect(debordements).toEqual([]);
+  });
+});
