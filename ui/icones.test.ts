@@ -25,7 +25,12 @@ function fichiersSource(dossier: string): string[] {
 /** Icon names written literally in the page's code: `<Icone nom="x">` and `icone: 'x'`. */
 function nomsCitesDansLeCode(): Map<string, string> {
   const cites = new Map<string, string>();
-  const motifs = [/<Icone\b[^>]*?\bnom=\{?["']([^"']+)["']/g, /\bicone\s*:\s*["']([^"']+)["']/g];
+  const motifs = [
+    /<Icone\b[^>]*?\bnom=\{?["']([^"']+)["']/g,
+    /\bicone\s*:\s*["']([^"']+)["']/g,
+    // Menu entries: entree(ctx, key, label, icon, ...).
+    /\bentree\(\s*ctx\s*,\s*'[^']*'\s*,\s*['"][^'"]*['"]\s*,\s*'([^']+)'/g,
+  ];
   for (const fichier of SOURCES.flatMap((dossier) => fichiersSource(join(RACINE, dossier)))) {
     const texte = readFileSync(fichier, 'utf8');
     for (const motif of motifs) {
@@ -67,6 +72,13 @@ describe('icônes livrées avec la page', () => {
       .filter(([nom]) => !existsSync(join(ASSETS, 'icones', `${nom}.svg`)))
       .map(([nom, fichier]) => `${nom} (${fichier})`);
     expect(manquantes).toEqual([]);
+  });
+
+  it('la page ne dessine aucun pictogramme à elle : ses images viennent des fichiers livrés', () => {
+    const dessins = SOURCES.flatMap((dossier) => fichiersSource(join(RACINE, dossier)))
+      .filter((fichier) => /<svg\b/.test(readFileSync(fichier, 'utf8')))
+      .map((fichier) => fichier.slice(RACINE.length));
+    expect(dessins).toEqual([]);
   });
 
   it('le dossier ne contient que les icônes du jeu', () => {

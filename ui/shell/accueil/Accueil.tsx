@@ -2,8 +2,7 @@ import { useState } from 'react';
 import { libelleRole } from '../../../app/accounts';
 import { MODULES } from '../../../app/definitions';
 import { genererExemples } from '../../../app/store';
-import { formaterNombre, trouverPays } from '../../input';
-import { Pictogramme } from '../chrome/Pictogramme';
+import { formaterNombre, trouverPays, Icone } from '../../input';
 import { useSession } from '../session/contexteSession';
 import { totalCompteurs } from './compteurs';
 import '../ecrans-session.css';
@@ -68,7 +67,7 @@ export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
         )}
         {ouvrirAide && (
           <button type="button" className="zelvar-bouton" onClick={ouvrirAide}>
-            <Pictogramme nom="aide" />
+            <Icone nom="aide" />
             <span>Guide interactif</span>
           </button>
         )}
@@ -98,7 +97,7 @@ export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
             data-testid={`acces-${m.id}`}
             onClick={() => ouvrirModule(m.id)}
           >
-            <Pictogramme nom={m.icone} />
+            <Icone nom={m.icone} />
             <span className="zelvar-accueil-large">{m.nom}</span>
             <span className="zelvar-accueil-etroit">{m.nomCourt || m.nom}</span>
             <span className="zelvar-badge-gris" data-testid={`badge-${m.id}`}>

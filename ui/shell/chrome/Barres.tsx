@@ -1,6 +1,6 @@
-import { Pictogramme } from './Pictogramme';
 import { EntreeBouton } from './ListeEntrees';
 import type { CibleMenu, EntreeMenu, ModuleMenu } from './entreesMenus';
+import { Icone } from '../../input';
 
 /** Side bar: 80 px with short names from 640 px, 248 px with full names from 1024 px; hidden on phones. */
 export function BarreLaterale({ entrees, large, surChoix }: { entrees: EntreeMenu[]; large: boolean; surChoix: (c: CibleMenu) => void }) {
@@ -32,12 +32,12 @@ export function BarreInferieure({ modules, moduleActif, surModule, plusOuvert, b
           title={m.nom}
           onClick={() => surModule(m.id)}
         >
-          <Pictogramme nom={m.icone} />
+          <Icone nom={m.icone} />
           <span>{m.nomCourt ?? m.nom}</span>
         </button>
       ))}
       <button type="button" data-testid="btn-nav-plus" className={plusOuvert ? 'zelvar-actif' : undefined} aria-expanded={plusOuvert} onClick={basculerPlus}>
-        <Pictogramme nom="bouton-plus" />
+        <Icone nom="bouton-plus" />
         <span>Plus</span>
       </button>
     </nav>
@@ -49,13 +49,13 @@ export function BarreContextuelle({ titre, retour, accueil }: { titre: string; r
   return (
     <div className="zelvar-barre-contextuelle" data-testid="barre-contextuelle-ecran">
       <button type="button" data-testid="btn-retour-contextuel" onClick={retour}>
-        <Pictogramme nom="chevron-gauche" />
+        <Icone nom="chevron-gauche" />
         <span>Retour</span>
       </button>
       <strong className="zelvar-barre-contextuelle-titre">{titre}</strong>
       {accueil ? (
         <button type="button" data-testid="btn-accueil-contextuel" onClick={accueil}>
-          <Pictogramme nom="accueil" />
+          <Icone nom="accueil" />
           <span>Accueil</span>
         </button>
       ) : (

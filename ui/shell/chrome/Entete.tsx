@@ -3,8 +3,8 @@ import { APPLICATION } from '../../../app/definitions';
 import { useAjustementTitre } from '../preferences/useAjustementTitre';
 import type { Theme } from '../theme/theme';
 import { LogoApplication } from './LogoApplication';
-import { Pictogramme } from './Pictogramme';
 import type { Largeur } from './useLargeur';
+import { Icone } from '../../input';
 
 export interface PropsEntete {
   largeur: Largeur;
@@ -35,7 +35,7 @@ export function Entete(p: PropsEntete) {
     <header className="zelvar-entete">
       {p.largeur === 'moyenne' && !p.surAccueil && (
         <button type="button" className="zelvar-bouton-entete" data-testid="btn-retour-header" aria-label="Retour" title="Retour" onClick={p.retour}>
-          <Pictogramme nom="chevron-gauche" />
+          <Icone nom="chevron-gauche" />
         </button>
       )}
       {p.largeur !== 'large' ? (
@@ -47,11 +47,11 @@ export function Entete(p: PropsEntete) {
           aria-expanded={p.tiroirModulesOuvert}
           onClick={p.basculerTiroirModules}
         >
-          <Pictogramme nom="menu" />
+          <Icone nom="menu" />
         </button>
       ) : (
         <button type="button" className="zelvar-bouton-entete zelvar-bouton-texte" onClick={p.basculerBarreLaterale} aria-expanded={!p.barreLateraleReduite}>
-          <Pictogramme nom="menu" />
+          <Icone nom="menu" />
           <span>{p.barreLateraleReduite ? 'Afficher menu' : 'Masquer menu'}</span>
         </button>
       )}
@@ -62,16 +62,16 @@ export function Entete(p: PropsEntete) {
       <div className="zelvar-entete-droite">
         {p.largeur !== 'etroite' && (
           <button type="button" className="zelvar-bouton-entete" data-testid="bouton-theme" aria-label="Changer de thème" title="Changer de thème" onClick={p.basculerTheme}>
-            <Pictogramme nom={p.theme === 'clair' ? 'mode-sombre' : 'mode-clair'} />
+            <Icone nom={p.theme === 'clair' ? 'mode-sombre' : 'mode-clair'} />
           </button>
         )}
         {p.largeur !== 'etroite' && p.parametres && (
           <button type="button" className="zelvar-bouton-entete" data-testid="bouton-parametres" aria-label="Paramètres" title="Paramètres" onClick={p.parametres}>
-            <Pictogramme nom="parametres" />
+            <Icone nom="parametres" />
           </button>
         )}
         <button type="button" className="zelvar-bouton-entete" data-testid="bouton-verrouiller" aria-label={libelleVerrou} title={infobulleVerrou} onClick={p.verrouiller}>
-          <Pictogramme nom="cadenas" />
+          <Icone nom="cadenas" />
         </button>
       </div>
     </header>

@@ -1,5 +1,5 @@
-import { Pictogramme } from './Pictogramme';
 import type { CibleMenu, EntreeMenu, SectionMenu } from './entreesMenus';
+import { Icone } from '../../input';
 
 export function EntreeBouton({ entree, surChoix, classe = 'zelvar-entree-menu' }: { entree: EntreeMenu; surChoix: (c: CibleMenu) => void; classe?: string }) {
   return (
@@ -11,7 +11,7 @@ export function EntreeBouton({ entree, surChoix, classe = 'zelvar-entree-menu' }
       aria-current={entree.actif ? 'page' : undefined}
       onClick={() => surChoix(entree.cible)}
     >
-      <Pictogramme nom={entree.icone} />
+      <Icone nom={entree.icone} />
       <span className="zelvar-entree-libelle">{entree.libelle}</span>
     </button>
   );

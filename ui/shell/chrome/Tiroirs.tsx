@@ -1,7 +1,7 @@
 import type { Theme } from '../theme/theme';
-import { Pictogramme } from './Pictogramme';
 import { SectionsMenu } from './ListeEntrees';
 import type { CibleMenu, SectionMenu } from './entreesMenus';
+import { Icone } from '../../input';
 
 interface PropsTiroir {
   sections: SectionMenu[];
@@ -35,11 +35,11 @@ function SectionSession({ titre, libelleVerrou, theme, basculerTheme, verrouille
           fermer();
         }}
       >
-        <Pictogramme nom={theme === 'clair' ? 'mode-sombre' : 'mode-clair'} />
+        <Icone nom={theme === 'clair' ? 'mode-sombre' : 'mode-clair'} />
         <span className="zelvar-entree-libelle">{theme === 'clair' ? 'Mode sombre' : 'Mode clair'}</span>
       </button>
       <button type="button" className="zelvar-entree-menu zelvar-destructif" onClick={verrouiller}>
-        <Pictogramme nom="cadenas" />
+        <Icone nom="cadenas" />
         <span className="zelvar-entree-libelle">{libelleVerrou}</span>
       </button>
     </section>

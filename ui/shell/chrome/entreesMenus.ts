@@ -58,7 +58,7 @@ function administration(ctx: ContexteMenus, libelles: { parametres: string; equi
     liste.push(entree(ctx, 'journal', libelles.journal, 'journal', { type: 'ecran', ecran: 'journal' }));
   liste.push(entree(ctx, 'formation', libelles.formation, 'formation', { type: 'ecran', ecran: 'formation' }));
   liste.push(entree(ctx, 'aide', libelles.aide, 'aide', { type: 'ecran', ecran: 'aide' }));
-  liste.push(entree(ctx, 'apropos', 'À propos', 'apropos', { type: 'ecran', ecran: 'apropos' }));
+  liste.push(entree(ctx, 'apropos', 'À propos', 'info', { type: 'ecran', ecran: 'apropos' }));
   return existants(ctx, liste);
 }
 
@@ -108,6 +108,6 @@ export function entreesBarreLaterale(ctx: ContexteMenus, large: boolean): Entree
     liste.push(entree(ctx, 'journal', 'Audit', 'journal', { type: 'ecran', ecran: 'journal' }, 'nav-journal'));
   liste.push(entree(ctx, 'formation', 'Formation', 'formation', { type: 'ecran', ecran: 'formation' }, 'nav-formation'));
   liste.push(entree(ctx, 'aide', 'Aide', 'aide', { type: 'ecran', ecran: 'aide' }, 'nav-aide'));
-  liste.push(entree(ctx, 'apropos', 'À propos', 'apropos', { type: 'ecran', ecran: 'apropos' }, 'nav-apropos'));
+  liste.push(entree(ctx, 'apropos', 'À propos', 'info', { type: 'ecran', ecran: 'apropos' }, 'nav-apropos'));
   return existants(ctx, liste);
 }

@@ -1,9 +1,8 @@
 import { type FormEvent, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { champCompte, RAISON_PAR_DEFAUT } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
-import { ajusterTexte } from '../../input';
+import { ajusterTexte, Icone } from '../../input';
 import { LogoApplication } from '../chrome/LogoApplication';
-import { Pictogramme } from '../chrome/Pictogramme';
 import { ChampPin } from '../installation/ChampPin';
 import type { SessionShell } from '../session/contexteSession';
 import { texteEtatPin } from './etatPin';
@@ -121,7 +120,7 @@ export function EcranVerrouillage({ comptes, raison, connecter }: Proprietes) {
           {erreur}
         </p>
         <button type="submit" className="zelvar-bouton zelvar-primaire zelvar-pleine-largeur" data-testid="bouton-deverrouiller" disabled={verification}>
-          <Pictogramme nom="cadenas" />
+          <Icone nom="cadenas" />
           <span>{verification ? 'Vérification...' : "Déverrouiller l'application"}</span>
         </button>
       </form>
