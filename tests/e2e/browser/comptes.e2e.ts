@@ -1,8 +1,8 @@
-import { pbkdf2Sync, randomUUID } from 'node:crypto';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
 import { servirDist, type ServeurStatique } from '../support/serveur';
+import { compteCollaborateur, ecrireCompte, id, installer, lireTable } from './outils-shell';
 
 let serveur: ServeurStatique;
 let navigateur: Browser;
@@ -33,15 +33,6 @@ async function ouvrir(options?: Parameters<typeof nouvellePage>[1]): Promise<Pag
   return page;
 }
 
-const id = (page: Page, testId: string) => page.getByTestId(testId);
-
-async function installer(page: Page, identifiant: string, pin: string) {
-  await id(page, 'champ-identifiant').fill(identifiant);
-  await id(page, 'champ-pin').fill(pin);
-  await id(page, 'bouton-creer-proprietaire').click();
-  await id(page, 'accueil').waitFor();
-}
-
 async function deverrouiller(page: Page, identifiant: string | null, pin: string) {
   if (identifiant !== null) {
     const champ = id(page, 'login-identifiant');
@@ -54,70 +45,6 @@ async function deverrouiller(page: Page, identifiant: string | null, pin: string
 
 const badges = (page: Page) =>
   Promise.all(['module1', 'module2', 'module3', 'module4', 'module5'].map((m) => id(page, `badge-${m}`).innerText()));
-
-/** Runs in the page: raw IndexedDB access to the application's database. */
-function lireTableBrute(page: Page, table: string): Promise<Record<string, unknown>[]> {
-  return page.evaluate(
-    (t) =>
-      new Promise<Record<string, unknown>[]>((ok, ko) => {
-        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
-        req.onerror = () => ko(req.error);
-        req.onsuccess = () => {
-          const db = req.result;
-          if (!db.objectStoreNames.contains(t)) {
-            db.close();
-            ok([]);
-            return;
-          }
-          const lecture = db.transaction(t).objectStore(t).getAll();
-          lecture.onsuccess = () => {
-            db.close();
-            ok(lecture.result);
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-      }),
-    table,
-  );
-}
-
-function ajouterCompte(page: Page, compte: Record<string, unknown>): Promise<void> {
-  return page.evaluate(
-    (c) =>
-      new Promise<void>((ok, ko) => {
-        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
-        req.onsuccess = () => {
-          const db = req.result;
-          const tx = db.transaction('comptes', 'readwrite');
-          tx.objectStore('comptes').put(c);
-          tx.oncomplete = () => {
-            db.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-        req.onerror = () => ko(req.error);
-      }),
-    compte,
-  );
-}
-
-function collaborateur(identifiant: string, pin: string, role: string, actif = true) {
-  const sel_hex = randomUUID().replace(/-/g, '');
-  return {
-    id: randomUUID(),
-    identifiant,
-    nom_affiche: identifiant,
-    nom_complet: `Compte ${identifiant}`,
-    role,
-    sel_hex,
-    pin_hash_hex: pbkdf2Sync(pin, Buffer.from(sel_hex, 'hex'), 600_000, 32, 'sha256').toString('hex'),
-    mot_de_passe_hash_hex: '0'.repeat(64),
-    actif,
-    premier_acces: false,
-    cree_le: new Date().toISOString(),
-  };
-}
 
 describe('first run on a new installation', () => {
   it('creates the owner, shows an empty home, loads the 16 examples, locks and unlocks', async () => {
@@ -134,9 +61,9 @@ describe('first run on a new installation', () => {
     expect(await badges(page)).toEqual(['4', '3', '3', '3', '3']);
     await expect(id(page, 'charger-exemples-accueil').count()).resolves.toBe(0);
 
-    const journal = await lireTableBrute(page, 'journal');
+    const journal = await lireTable(page, 'journal');
     expect(journal.map((e) => e.action).sort()).toEqual(['GENERATION_EXEMPLES', 'INITIALISATION']);
-    const [compte] = await lireTableBrute(page, 'comptes');
+    const [compte] = await lireTable(page, 'comptes');
     expect(JSON.stringify(compte)).not.toContain('482913');
 
     await id(page, 'bouton-verrouiller').click();
@@ -196,7 +123,7 @@ describe('set-up entries', () => {
     await expect.poll(() => id(page, 'erreur-installation').innerText()).toBe(
       'Le code PIN doit comporter exactement 6 chiffres.',
     );
-    await expect(lireTableBrute(page, 'comptes')).resolves.toEqual([]);
+    await expect(lireTable(page, 'comptes')).resolves.toEqual([]);
 
     // The draft survives a restart at the same step, without the PIN.
     await page.reload();
@@ -210,15 +137,15 @@ describe('set-up entries', () => {
     await id(page, 'champ-pin').fill('123456');
     await id(page, 'bouton-creer-proprietaire').click();
     await expect.poll(() => id(page, 'erreur-installation').innerText()).toBe("L'identifiant Propriétaire est obligatoire.");
-    await expect(lireTableBrute(page, 'comptes')).resolves.toEqual([]);
+    await expect(lireTable(page, 'comptes')).resolves.toEqual([]);
 
     await installer(page, '  Mama Nzinga ', '123456');
     await expect(id(page, 'accueil').innerText()).resolves.toContain(
       'République démocratique du Congo · CDF · Session : Mama Nzinga (Propriétaire)',
     );
-    const [compte] = await lireTableBrute(page, 'comptes');
+    const [compte] = await lireTable(page, 'comptes');
     expect(compte).toMatchObject({ identifiant: 'Mama Nzinga', role: 'proprietaire', actif: true });
-    const [profil] = await lireTableBrute(page, 'parametres');
+    const [profil] = await lireTable(page, 'parametres');
     expect(profil).toMatchObject({
       cle: 'structure',
       valeur: { nomOrganisme: 'Quincaillerie du Fleuve', devise: 'CDF', mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)' },
@@ -231,8 +158,8 @@ describe('accounts on the lock screen', () => {
   it('gives each refusal its message, lets a reader in without the examples button', async () => {
     const page = await ouvrir();
     await installer(page, 'patron', '111111');
-    await ajouterCompte(page, collaborateur('lecture', '222222', 'lecteur'));
-    await ajouterCompte(page, collaborateur('ancien', '333333', 'operateur', false));
+    await ecrireCompte(page, compteCollaborateur('lecture', '222222', 'lecteur'));
+    await ecrireCompte(page, compteCollaborateur('ancien', '333333', 'operateur', false));
     await id(page, 'bouton-verrouiller').click();
     await id(page, 'ecran-connexion').waitFor();
 
@@ -252,7 +179,7 @@ describe('accounts on the lock screen', () => {
   it('answers unknown and revoked identifiers typed into the single-account field', async () => {
     const page = await ouvrir();
     await installer(page, 'Seul', '444444');
-    await ajouterCompte(page, collaborateur('parti', '555555', 'gestionnaire', false));
+    await ecrireCompte(page, compteCollaborateur('parti', '555555', 'gestionnaire', false));
     await id(page, 'bouton-verrouiller').click();
     await id(page, 'ecran-connexion').waitFor();
     const cas: [string, string, string][] = [

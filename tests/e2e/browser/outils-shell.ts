@@ -35,10 +35,10 @@ export async function deverrouiller(page: Page, identifiant: string, pin: string
   await id(page, 'accueil').waitFor();
 }
 
-/** Adds a collaborator account straight into the page's database, as the team screen would. */
-export async function ajouterCollaborateur(page: Page, identifiant: string, pin: string, role: string): Promise<void> {
+/** A collaborator account record with its PIN hashed as the page hashes it. */
+export function compteCollaborateur(identifiant: string, pin: string, role: string, actif = true): Record<string, unknown> {
   const sel_hex = randomUUID().replace(/-/g, '');
-  const compte = {
+  return {
     id: randomUUID(),
     identifiant,
     nom_affiche: identifiant,
@@ -47,11 +47,15 @@ export async function ajouterCollaborateur(page: Page, identifiant: string, pin:
     sel_hex,
     pin_hash_hex: pbkdf2Sync(pin, Buffer.from(sel_hex, 'hex'), 600_000, 32, 'sha256').toString('hex'),
     mot_de_passe_hash_hex: '0'.repeat(64),
-    actif: true,
+    actif,
     premier_acces: false,
     cree_le: new Date().toISOString(),
   };
-  await page.evaluate(
+}
+
+/** Writes an account record straight into the page's database. */
+export function ecrireCompte(page: Page, compte: Record<string, unknown>): Promise<void> {
+  return page.evaluate(
     (c) =>
       new Promise<void>((ok, ko) => {
         const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
@@ -71,6 +75,11 @@ export async function ajouterCollaborateur(page: Page, identifiant: string, pin:
   );
 }
 
+/** Adds a collaborator account straight into the page's database, as the team screen would. */
+export function ajouterCollaborateur(page: Page, identifiant: string, pin: string, role: string): Promise<void> {
+  return ecrireCompte(page, compteCollaborateur(identifiant, pin, role));
+}
+
 /** Raw read of a table of the page's database. */
 export function lireTable(page: Page, table: string): Promise<Record<string, unknown>[]> {
   return page.evaluate(
@@ -80,6 +89,12 @@ export function lireTable(page: Page, table: string): Promise<Record<string, unk
         req.onerror = () => ko(req.error);
         req.onsuccess = () => {
           const db = req.result;
+          // A table the page has not created yet reads as empty.
+          if (!db.objectStoreNames.contains(t)) {
+            db.close();
+            ok([]);
+            return;
+          }
           const lecture = db.transaction(t).objectStore(t).getAll();
           lecture.onsuccess = () => {
             db.close();
