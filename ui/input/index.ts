@@ -32,3 +32,4 @@ export { BadgeStatut } from './BadgeStatut';
 export { BlocChamp, type PlaceChamp } from './BlocChamp';
 export { ChampDate, type ChampDateProps } from './ChampDate';
 export { ChampSaisie, type ChampSaisieProps } from './ChampSaisie';
+export { OptionsPays } from './OptionsPays';

@@ -7,7 +7,7 @@ import {
   verifierSaisieInstallation,
 } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
-import { choixPays, libellePays, PAYS } from '../../input';
+import { choixPays, OptionsPays } from '../../input';
 import type { SessionShell } from '../session/contexteSession';
 import { ChampPin } from './ChampPin';
 import '../ecrans-session.css';
@@ -74,11 +74,7 @@ export function EcranInstallation({ installer }: { installer: SessionShell['inst
                 value={brouillon.paysCode}
                 onChange={(e) => changer('paysCode', e.target.value)}
               >
-                {PAYS.map((p) => (
-                  <option key={p.code} value={p.code}>
-                    {libellePays(p)}
-                  </option>
-                ))}
+                <OptionsPays />
               </select>
             </label>
           </>

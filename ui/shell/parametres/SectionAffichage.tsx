@@ -9,6 +9,26 @@ interface Props {
   effacer: () => void;
 }
 
+/** One size setting: a slider by whole pixels, its value and unit in the label. */
+function Curseur({ libelle, unite, testId, bornes, valeur, changer }: {
+  libelle: string;
+  unite: string;
+  testId: string;
+  bornes: { min: number; max: number };
+  valeur: number;
+  changer: (valeur: number) => void;
+}) {
+  return (
+    <label className="zelvar-param-curseur">
+      <span>
+        {libelle} ({valeur} {unite})
+      </span>
+      <input type="range" data-testid={testId} min={bornes.min} max={bornes.max} step={1} value={valeur}
+        onChange={(e) => changer(Number(e.target.value))} />
+    </label>
+  );
+}
+
 /** "Affichage": field height and label gap for every form, backups and example records. */
 export function SectionAffichage({ preferences: p, boutonsSauvegarde, generer, effacer }: Props) {
   const unite = p.telephone ? 'dp' : 'px';
@@ -17,34 +37,10 @@ export function SectionAffichage({ preferences: p, boutonsSauvegarde, generer, e
     <section id="rubrique-affichage" className="zelvar-card zelvar-section-parametres">
       <h3>Affichage des formulaires, sauvegardes chiffrées et exemples</h3>
       <div className="zelvar-grille-parametres">
-        <label className="zelvar-param-curseur">
-          <span>
-            Hauteur ({hauteurChampPx} {unite})
-          </span>
-          <input
-            type="range"
-            data-testid="slider-hauteur-champs"
-            min={BORNES_HAUTEUR.min}
-            max={BORNES_HAUTEUR.max}
-            step={1}
-            value={hauteurChampPx}
-            onChange={(e) => p.definirAffichage({ hauteurChampPx: Number(e.target.value) })}
-          />
-        </label>
-        <label className="zelvar-param-curseur">
-          <span>
-            Écart libellé ({espacementLibellePx} {unite})
-          </span>
-          <input
-            type="range"
-            data-testid="slider-espacement-libelle"
-            min={BORNES_ESPACEMENT.min}
-            max={BORNES_ESPACEMENT.max}
-            step={1}
-            value={espacementLibellePx}
-            onChange={(e) => p.definirAffichage({ espacementLibellePx: Number(e.target.value) })}
-          />
-        </label>
+        <Curseur libelle="Hauteur" unite={unite} testId="slider-hauteur-champs" bornes={BORNES_HAUTEUR}
+          valeur={hauteurChampPx} changer={(v) => p.definirAffichage({ hauteurChampPx: v })} />
+        <Curseur libelle="Écart libellé" unite={unite} testId="slider-espacement-libelle" bornes={BORNES_ESPACEMENT}
+          valeur={espacementLibellePx} changer={(v) => p.definirAffichage({ espacementLibellePx: v })} />
       </div>
       <div className="zelvar-apercu-reglages" data-testid="apercu-reglages-form">
         <strong>Aperçu immédiat (mémorisé pour votre compte)</strong>

@@ -1,5 +1,5 @@
 import type { ProfilOrganisation } from '../../../app/accounts';
-import { PAYS, libellePays } from '../../input/pays';
+import { OptionsPays } from '../../input';
 import { avecPays } from './reglesParametres';
 
 interface Props {
@@ -31,11 +31,7 @@ export function SectionIdentite({ profil, modifier, enregistrer }: Props) {
         <label className="zelvar-param-champ zelvar-plein">
           <span>Pays & devise</span>
           <select data-testid="param-pays" value={profil.paysCode} onChange={(e) => modifier(avecPays(profil, e.target.value))}>
-            {PAYS.map((p) => (
-              <option key={p.code} value={p.code}>
-                {libellePays(p)}
-              </option>
-            ))}
+            <OptionsPays />
           </select>
         </label>
         <label className="zelvar-param-champ zelvar-demi">
