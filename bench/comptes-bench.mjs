@@ -5,39 +5,21 @@
 // beside a native PBKDF2 of the same parameters (openssl kdf and Python's hashlib) on this machine.
 // Usage: node bench/comptes-bench.mjs [runs, default 7]
 import { spawnSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { CHROMIUM, mediane, servir, verdict } from './commun.mjs';
 
 const racine = resolve(import.meta.dirname, '..');
 const essais = Number(process.argv[2] ?? 7);
-const CHROMIUM = process.env.FERROLIA_CHROMIUM ?? '/usr/bin/chromium';
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css' };
 const SEL = '000102030405060708090a0b0c0d0e0f';
 const ATTENDU = '93922e39f17be3ac82ee49e41b689b2f825ffcb9b18c64406350c92b4fa3c59c';
 const NB_FICHES = 10_000;
 
-function servir(dossier) {
-  const serveur = createServer(async (req, res) => {
-    let chemin = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
-    if (chemin.endsWith('/')) chemin += 'index.html';
-    const fichier = normalize(join(dossier, chemin));
-    if (!fichier.startsWith(dossier + sep)) return res.writeHead(403).end();
-    try {
-      const corps = await readFile(fichier);
-      res.writeHead(200, { 'Content-Type': TYPES[extname(fichier)] ?? 'application/octet-stream' }).end(corps);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
-}
 
 const ms = (n) => `${n.toFixed(1)} ms`;
-const mediane = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
 const min = (l) => Math.min(...l);
 
 /** openssl has no timer of its own: its run with 1 iteration is taken off as the start-up cost. */
@@ -193,7 +175,7 @@ try {
   console.log(
     `écran de verrouillage interactif avec ${NB_FICHES} fiches (depuis le début de la page) : médiane ${ms(mediane(interactif))}, ` +
       `min ${ms(min(interactif))}, max ${ms(Math.max(...interactif))} sur ${essais} — ` +
-      (mediane(interactif) < objectif ? `objectif < ${objectif} ms atteint` : `OBJECTIF < ${objectif} ms MANQUÉ`),
+      verdict(mediane(interactif), objectif),
   );
   console.log(
     `  dont chargement de la page jusqu'au texte « Chargement… » : médiane ${ms(mediane(premierRendu))} ; ` +

@@ -2,34 +2,18 @@
 // Store benchmark: builds bench/store/ with Vite into a temporary folder, serves it on loopback,
 // opens it in Debian's Chromium (persistent on-disk profile, so durability is real) and prints
 // the figures. Usage: node bench/store-bench.mjs [number of saves, default 1000]
-import { createServer } from 'node:http';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
+import { CHROMIUM, mediane, servir, verdict } from './commun.mjs';
 
 const racine = resolve(import.meta.dirname, '..');
 const nSauvegardes = Number(process.argv[2] ?? 1000);
-const CHROMIUM = process.env.FERROLIA_CHROMIUM ?? '/usr/bin/chromium';
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
 
-function servir(dossier) {
-  const serveur = createServer(async (req, res) => {
-    const fichier = normalize(join(dossier, decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)));
-    if (!fichier.startsWith(dossier + sep)) return res.writeHead(403).end();
-    try {
-      const corps = await readFile(fichier);
-      res.writeHead(200, { 'Content-Type': TYPES[extname(fichier)] ?? 'application/octet-stream' }).end(corps);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
-}
 
 const ms = (n) => `${n.toFixed(2)} ms`;
-const verdict = (valeur, objectif) => (valeur < objectif ? `objectif < ${objectif} ms atteint` : `OBJECTIF < ${objectif} ms MANQUÉ`);
 
 const dossier = await mkdtemp(join(tmpdir(), 'ferrolia-banc-'));
 const sortie = join(dossier, 'dist');
