@@ -1,5 +1,6 @@
 import Dexie, { type Table } from 'dexie';
 import { estTableModule } from '../definitions/modules';
+import { viderCache } from './cache';
 import { ErreurStockage } from './erreurs';
 import { NOM_BASE, schemaVersion1 } from './schema';
 import type {
@@ -46,12 +47,14 @@ export function base(): BaseFerrolia {
 /** Replaces the open database handle (the benchmark compares durabilities this way). */
 export function ouvrirBase(durabilite: Durabilite = 'strict'): BaseFerrolia {
   courante?.close();
+  viderCache();
   courante = new BaseFerrolia(durabilite);
   return courante;
 }
 
 export function fermerBase(): void {
   courante?.close();
+  viderCache();
   courante = null;
 }
 

@@ -1,6 +1,7 @@
 import { calculerChamps } from '../definitions/calculs';
 import { MODULES } from '../definitions/modules';
 import { base } from './base';
+import { viderCache } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import type { FicheStockee } from './types';
@@ -12,10 +13,10 @@ function tablesModules() {
 
 /** Puts the examples that are missing ("ex-{module}-{n}"); never overwrites, never journals per record. */
 export function genererExemples(utilisateur: string): Promise<number> {
-  return executer(() => {
+  return executer(async () => {
     const db = base();
     const maintenant = new Date().toISOString();
-    return db.transaction('rw', [...tablesModules(), db.journal], async () => {
+    const crees = await db.transaction('rw', [...tablesModules(), db.journal], async () => {
       let crees = 0;
       for (const module of MODULES) {
         const table = db.tableModule(module.table);
@@ -39,14 +40,16 @@ export function genererExemples(utilisateur: string): Promise<number> {
       await ajouterJournal(utilisateur, 'GENERATION_EXEMPLES', 'tous_modules', `nb=${crees}`);
       return crees;
     });
+    viderCache();
+    return crees;
   });
 }
 
 /** Deletes the records whose `est_exemple` is exactly true, whatever their id; no tombstones. */
 export function effacerExemples(utilisateur: string): Promise<number> {
-  return executer(() => {
+  return executer(async () => {
     const db = base();
-    return db.transaction('rw', [...tablesModules(), db.journal], async () => {
+    const supprimes = await db.transaction('rw', [...tablesModules(), db.journal], async () => {
       let supprimes = 0;
       for (const table of tablesModules()) {
         const ids = (await table.toArray()).filter((f) => f.est_exemple === true).map((f) => f.id);
@@ -56,5 +59,7 @@ export function effacerExemples(utilisateur: string): Promise<number> {
       await ajouterJournal(utilisateur, 'EFFACEMENT_EXEMPLES', 'tous_modules', `nb=${supprimes}`);
       return supprimes;
     });
+    viderCache();
+    return supprimes;
   });
 }

@@ -1,5 +1,6 @@
 import type { Fiche } from '../definitions/types';
 import { base } from './base';
+import { apresEcriture, avantEcriture, remplacer, retirer } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import { ecrireListeTombstones, fusionnerListes, lireListeTombstones } from './tombstones';
@@ -22,15 +23,16 @@ export function enregistrerFiche(
   utilisateur: string,
   formation = false,
 ): Promise<FicheStockee> {
-  return executer(() => {
+  return executer(async () => {
     const db = base();
     const tableFiches = db.tableModule(table);
     const maintenant = new Date().toISOString();
     const id = identifiant(fiche.id) ?? nouvelUuid();
     const opUuid = identifiant(fiche.op_uuid) ?? nouvelUuid();
-    return db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
+    const jeton = avantEcriture(table);
+    const resultat = await db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
       const stockee = await tableFiches.get(id);
-      if (stockee && stockee.op_uuid === opUuid) return stockee;
+      if (stockee && stockee.op_uuid === opUuid) return { fiche: stockee, ecrite: false };
       const version = (typeof stockee?.version_enregistrement === 'number' ? stockee.version_enregistrement : 0) + 1;
       const nouvelle: FicheStockee = {
         ...stockee,
@@ -49,8 +51,11 @@ export function enregistrerFiche(
         if (restants.length !== tombstones.length) await ecrireListeTombstones(restants);
         await ajouterJournal(utilisateur, stockee ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, `version=${version}`);
       }
-      return nouvelle;
+      return { fiche: nouvelle, ecrite: true };
     });
+    // Only once committed: a save that rolled back leaves the memory copy as it was.
+    if (resultat.ecrite) apresEcriture(jeton, remplacer(resultat.fiche));
+    return resultat.fiche;
   });
 }
 
@@ -61,12 +66,14 @@ export function supprimerFiches(table: string, ids: readonly string[], utilisate
     const tableFiches = db.tableModule(table);
     if (ids.length === 0) return 0;
     const maintenant = new Date().toISOString();
+    const jeton = avantEcriture(table);
     await db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
       await tableFiches.bulkDelete([...ids]);
       const nouvelles = ids.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
       await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
       await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`);
     });
+    apresEcriture(jeton, retirer(ids));
     return ids.length;
   });
 }

@@ -23,10 +23,12 @@ export {
   TAILLE_MAX_TOMBSTONES,
 } from './tombstones';
 export { genererExemples, effacerExemples } from './exemples';
+export { invaliderTable, viderCache } from './cache';
 export { restaurerTables } from './restauration';
 export {
   lireFiche,
   lireTable,
+  prechaufferTables,
   ecrireFiche,
   lireComptes,
   lireCompte,

@@ -1,4 +1,5 @@
 import { base } from './base';
+import { apresEcriture, avantEcriture, lireTableCachee, remplacer } from './cache';
 import { executer } from './erreurs';
 import type { CompteStocke, FicheStockee } from './types';
 
@@ -8,15 +9,29 @@ export function lireFiche(table: string, id: string): Promise<FicheStockee | und
   return executer(() => base().tableModule(table).get(id));
 }
 
-/** A whole module table; lists filter and sort in memory. */
+/**
+ * A whole module table; lists filter and sort in memory. Served from memory while no change has
+ * been committed since the last read; the records are frozen, the array is the caller's own.
+ */
 export function lireTable(table: string): Promise<FicheStockee[]> {
-  return executer(() => base().tableModule(table).toArray());
+  return executer(() => {
+    const tableFiches = base().tableModule(table);
+    return lireTableCachee(table, () => tableFiches.toArray());
+  });
+}
+
+/** Fills the memory copy of the given tables one after the other, for a later open. */
+export async function prechaufferTables(tables: readonly string[]): Promise<void> {
+  for (const table of tables) await lireTable(table);
 }
 
 /** Puts a record exactly as given (conflict resolution and sync merge). */
 export function ecrireFiche(table: string, fiche: FicheStockee): Promise<void> {
   return executer(async () => {
-    await base().tableModule(table).put(fiche);
+    const tableFiches = base().tableModule(table);
+    const jeton = avantEcriture(table);
+    await tableFiches.put(fiche);
+    apresEcriture(jeton, remplacer(fiche));
   });
 }
 

@@ -1,5 +1,6 @@
 import { MODULES } from '../definitions/modules';
 import { base } from './base';
+import { viderCache } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import type { FicheStockee, ResultatRestauration } from './types';
@@ -14,10 +15,10 @@ function estEnregistrement(valeur: unknown): valeur is Record<string, unknown> {
  * instead of leaving some tables refilled and others not.
  */
 export function restaurerTables(payload: Record<string, unknown>, utilisateur: string): Promise<ResultatRestauration> {
-  return executer(() => {
+  return executer(async () => {
     const db = base();
     const tables = MODULES.map((m) => db.tableModule(m.table));
-    return db.transaction('rw', [...tables, db.parametres, db.journal], async () => {
+    const resultat = await db.transaction('rw', [...tables, db.parametres, db.journal], async () => {
       let tablesRestaurees = 0;
       let lignesRestaurees = 0;
       for (const table of tables) {
@@ -41,5 +42,7 @@ export function restaurerTables(payload: Record<string, unknown>, utilisateur: s
       );
       return resultat;
     });
+    viderCache();
+    return resultat;
   });
 }

@@ -1,5 +1,6 @@
 import { estTableModule } from '../definitions/modules';
 import { base } from './base';
+import { invaliderTable } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import type { Tombstone } from './types';
@@ -72,6 +73,7 @@ export function appliquerTombstones(entrantes: readonly Tombstone[], utilisateur
       const table = db.tableModule(t.table);
       if ((await table.get(t.id)) !== undefined) {
         await table.delete(t.id);
+        invaliderTable(t.table);
         supprimes++;
       }
     }
