@@ -42,17 +42,23 @@ try {
     `charge de la machine ${loadavg().map((c) => c.toFixed(1)).join(' / ')} (une machine chargée ralentit chaque mesure)`);
 
   const lectures = [];
-  for (let i = 0; i < 3; i++) lectures.push(await page.evaluate(() => window.bancEspace.lecture()));
+  for (let i = 0; i < 3; i++) lectures.push(await page.evaluate(() => window.bancEspace.lecture(true)));
+  const lecturesChaudes = [];
+  for (let i = 0; i < 3; i++) lecturesChaudes.push(await page.evaluate(() => window.bancEspace.lecture(false)));
   const brutes = [];
   for (let i = 0; i < 3; i++) brutes.push(await page.evaluate(() => window.bancEspace.lectureBrute()));
-  console.log(`lecture seule de la table des ventes : stockage ${ms(mediane(lectures))}, getAll IndexedDB seul ${ms(mediane(brutes))}`);
-  const ouvertures = [];
-  for (let i = 0; i < 5; i++) ouvertures.push(await page.evaluate(() => window.bancEspace.ouverture()));
+  console.log(`lecture seule de la table des ventes : stockage ${ms(mediane(lectures))} (copie en mémoire vide), ` +
+    `${ms(mediane(lecturesChaudes))} (copie en mémoire), getAll IndexedDB seul ${ms(mediane(brutes))}`);
+  const froides = [];
+  for (let i = 0; i < 5; i++) froides.push(await page.evaluate(() => window.bancEspace.ouverture('froide')));
   const drawn = await page.evaluate(() => window.bancEspace.affichees());
   const memoire = [];
-  for (let i = 0; i < 5; i++) memoire.push(await page.evaluate(() => window.bancEspace.ouverture(true)));
+  for (let i = 0; i < 5; i++) memoire.push(await page.evaluate(() => window.bancEspace.ouverture('memoire')));
   console.log(`ouverture sans la lecture IndexedDB (fiches déjà en mémoire) : médiane ${ms(mediane(memoire))}, max ${ms(Math.max(...memoire))} — ${verdict(mediane(memoire), 300)}`);
-  console.log(`ouverture du module jusqu'à la liste dessinée : médiane ${ms(mediane(ouvertures))}, première ${ms(ouvertures[0])}, max ${ms(Math.max(...ouvertures))} (${drawn} lignes dessinées sur ${n}) — ${verdict(mediane(ouvertures), 300)}`);
+  console.log(`ouverture à froid (copie en mémoire vide) jusqu'à la liste dessinée : médiane ${ms(mediane(froides))}, première ${ms(froides[0])}, max ${ms(Math.max(...froides))} (${drawn} lignes dessinées sur ${n}) — ${verdict(mediane(froides), 300)}`);
+  const chaudes = [];
+  for (let i = 0; i < 5; i++) chaudes.push(await page.evaluate(() => window.bancEspace.ouverture('chaude')));
+  console.log(`ouverture après le préchauffage de la connexion (tables en mémoire) jusqu'à la liste dessinée : médiane ${ms(mediane(chaudes))}, première ${ms(chaudes[0])}, max ${ms(Math.max(...chaudes))} — ${verdict(mediane(chaudes), 300)}`);
 
   // The first keystroke right after opening also folds the records whose search text the
   // background preparation has not reached yet; it is printed apart from the others.

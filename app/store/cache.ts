@@ -94,13 +94,13 @@ export function apresEcriture(jeton: Jeton, modifier: (fiches: FicheStockee[]) =
   }
   generations.set(table, jeton.generation + 1);
   enCours.delete(table);
-  entrees.set(table, figer(modifier(fiches.slice())));
+  entrees.set(table, Object.freeze(modifier(fiches.slice())));
 }
 
-/** Replaces (or adds) one record in a table copy. */
+/** Replaces (or adds) one record in a table copy; the others are frozen already. */
 export function remplacer(fiche: FicheStockee): (fiches: FicheStockee[]) => FicheStockee[] {
   return (fiches) => {
-    const copie = { ...fiche };
+    const copie = Object.freeze({ ...fiche });
     const i = fiches.findIndex((f) => f.id === fiche.id);
     if (i >= 0) fiches[i] = copie;
     else fiches.push(copie);

@@ -4,9 +4,9 @@
  */
 import { createRoot, type Root } from 'react-dom/client';
 import { flushSync } from 'react-dom';
-import { calculerChamps, moduleParId, type Fiche } from '../../app/definitions';
+import { calculerChamps, moduleParId, MODULES, type Fiche } from '../../app/definitions';
 import { texteVersBase64 } from '../../app/hote/hote';
-import { base, lireTable, ouvrirBase, supprimerBase } from '../../app/store';
+import { base, lireTable, ouvrirBase, prechaufferTables, supprimerBase, viderCache } from '../../app/store';
 import { EspaceModule } from '../../ui/workspace';
 import type { AccesDonnees, OperationsHote } from '../../ui/workspace';
 
@@ -98,10 +98,15 @@ const bancEspace = {
     await base().tableModule(ventes.table).bulkPut(fiches as never[]);
     return base().tableModule(ventes.table).count();
   },
-  /** Mount to first rows drawn; with `memoire`, the records come already read. */
-  async ouverture(memoire = false): Promise<number> {
+  /**
+   * Mount to first rows drawn: "froide" with the store's memory copy empty, "chaude" with the five
+   * module tables warmed as after sign-in, "memoire" with the records handed over already read.
+   */
+  async ouverture(mode: 'froide' | 'chaude' | 'memoire'): Promise<number> {
     demonter();
-    const acces = memoire ? await accesMemoire() : undefined;
+    const acces = mode === 'memoire' ? await accesMemoire() : undefined;
+    if (mode === 'froide') viderCache();
+    if (mode === 'chaude') await prechaufferTables(MODULES.map((m) => m.table));
     await prochaineImage();
     const debut = performance.now();
     monter(acces);
@@ -137,8 +142,10 @@ const bancEspace = {
     return { duree, octetsBase64: exportes, message: conteneur.querySelector('[data-testid="message-espace"] span')?.textContent ?? '' };
   },
   affichees: () => lignes().length,
-  /** The store's whole-table read alone, for comparison with the opening. */
-  async lecture(): Promise<number> {
+  /** The store's whole-table read alone, from IndexedDB (`froide`) or from the memory copy. */
+  async lecture(froide: boolean): Promise<number> {
+    if (froide) viderCache();
+    else await lireTable(ventes.table);
     const debut = performance.now();
     await lireTable(ventes.table);
     return performance.now() - debut;
