@@ -28,9 +28,11 @@ export async function prechaufferTables(tables: readonly string[]): Promise<void
 /** Puts a record exactly as given (conflict resolution and sync merge). */
 export function ecrireFiche(table: string, fiche: FicheStockee): Promise<void> {
   return executer(async () => {
-    const tableFiches = base().tableModule(table);
+    const db = base();
+    const tableFiches = db.tableModule(table);
     const jeton = avantEcriture(table);
-    await tableFiches.put(fiche);
+    // An explicit transaction resolves once committed, so the memory copy never gets a lost write.
+    await db.transaction('rw', tableFiches, () => tableFiches.put(fiche));
     apresEcriture(jeton, remplacer(fiche));
   });
 }
