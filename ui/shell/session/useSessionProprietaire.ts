@@ -8,7 +8,6 @@ import {
   effacerBrouillon,
   effacerSessionUid,
   lireComptesInstallation,
-  lireProfil,
   lireSessionUid,
   permissionsRole,
   PROFIL_DEFAUT,
@@ -20,6 +19,7 @@ import {
 } from '../../../app/accounts';
 import { type CompteursAccueil, lireCompteurs } from '../accueil/compteurs';
 import type { EtatSession, SessionShell } from './contexteSession';
+import { prendreLectureDemarrage } from './lectureDemarrage';
 
 export interface OptionsSession {
   /** A session opened (sign-in or owner creation): the shell shows the home screen. */
@@ -45,6 +45,7 @@ export function useSessionProprietaire(options: OptionsSession = {}): SessionShe
   opts.current = options;
   const etatCourant = useRef(etat);
   etatCourant.current = etat;
+  const [lectureDemarrage] = useState(prendreLectureDemarrage);
 
   const recompter = useCallback(async () => {
     try {
@@ -61,7 +62,7 @@ export function useSessionProprietaire(options: OptionsSession = {}): SessionShe
   useEffect(() => {
     let abandonne = false;
     (async () => {
-      const [lus, profilLu] = await Promise.all([lireComptesInstallation(), lireProfil()]);
+      const [lus, profilLu] = await lectureDemarrage;
       const decision = decisionDemarrage(lus, lireSessionUid());
       // Only the home screen shows counts: the lock screen does not wait for (or compete with) reading
       // every module table, and signing in counts on the way to home.
@@ -83,7 +84,7 @@ export function useSessionProprietaire(options: OptionsSession = {}): SessionShe
     return () => {
       abandonne = true;
     };
-  }, []);
+  }, [lectureDemarrage]);
 
   const ouvrir = useCallback(
     (ouvert: Compte) => {
