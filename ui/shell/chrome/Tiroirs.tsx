@@ -49,7 +49,7 @@ function SectionSession({ titre, libelleVerrou, theme, basculerTheme, verrouille
 export function TiroirModules(props: PropsTiroir) {
   return (
     <>
-      <div className="zelvar-voile" onClick={props.fermer} aria-hidden="true" />
+      <div className="zelvar-voile-tiroir" onClick={props.fermer} aria-hidden="true" />
       <nav className="zelvar-tiroir zelvar-tiroir-modules" data-testid="drawer-modules" aria-label="Menu principal">
         <SectionsMenu sections={props.sections} surChoix={props.surChoix} />
         <SectionSession
@@ -66,7 +66,7 @@ export function TiroirModules(props: PropsTiroir) {
 export function TiroirPlus(props: PropsTiroir) {
   return (
     <>
-      <div className="zelvar-voile" onClick={props.fermer} aria-hidden="true" />
+      <div className="zelvar-voile-tiroir" onClick={props.fermer} aria-hidden="true" />
       <nav className="zelvar-tiroir zelvar-tiroir-plus" data-testid="drawer-plus" aria-label="Menu Plus">
         <SectionsMenu sections={props.sections} surChoix={props.surChoix} />
         <SectionSession
