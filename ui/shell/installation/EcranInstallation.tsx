@@ -53,16 +53,7 @@ export function EcranInstallation({ installer }: { installer: SessionShell['inst
         <p className="zelvar-session-discret">Initialisation de l'appareil maître</p>
         {brouillon.etape === 1 ? (
           <>
-            <label className="zelvar-session-champ">
-              <span>Identifiant du Propriétaire *</span>
-              <input
-                type="text"
-                data-testid="champ-identifiant"
-                autoComplete="username"
-                value={brouillon.identifiant}
-                onChange={(e) => changer('identifiant', e.target.value)}
-              />
-            </label>
+            <ChampTexte libelle="Identifiant du Propriétaire *" testId="champ-identifiant" autoComplete="username" valeur={brouillon.identifiant} surChangement={(v) => changer('identifiant', v)} />
             <label className="zelvar-session-champ">
               <span>Code PIN personnel (6 chiffres) *</span>
               <ChampPin id="installation-pin" testId="champ-pin" valeur={pin} surChangement={definirPin} />
@@ -81,44 +72,12 @@ export function EcranInstallation({ installer }: { installer: SessionShell['inst
         ) : (
           <>
             <div className="zelvar-session-ligne">
-              <label className="zelvar-session-champ" style={{ flexBasis: '65%' }}>
-                <span>Nom de votre structure</span>
-                <input
-                  type="text"
-                  data-testid="champ-nom-structure"
-                  value={brouillon.nomOrganisme}
-                  onChange={(e) => changer('nomOrganisme', e.target.value)}
-                />
-              </label>
-              <label className="zelvar-session-champ" style={{ flexBasis: '35%' }}>
-                <span>Ville de signature</span>
-                <input
-                  type="text"
-                  data-testid="champ-ville-signature"
-                  value={brouillon.villeSignature}
-                  onChange={(e) => changer('villeSignature', e.target.value)}
-                />
-              </label>
+              <ChampTexte libelle="Nom de votre structure" testId="champ-nom-structure" largeur="65%" valeur={brouillon.nomOrganisme} surChangement={(v) => changer('nomOrganisme', v)} />
+              <ChampTexte libelle="Ville de signature" testId="champ-ville-signature" largeur="35%" valeur={brouillon.villeSignature} surChangement={(v) => changer('villeSignature', v)} />
             </div>
             <div className="zelvar-session-ligne">
-              <label className="zelvar-session-champ" style={{ flexBasis: '60%' }}>
-                <span>Nom complet du signataire</span>
-                <input
-                  type="text"
-                  data-testid="champ-signataire-nom"
-                  value={brouillon.signataireNom}
-                  onChange={(e) => changer('signataireNom', e.target.value)}
-                />
-              </label>
-              <label className="zelvar-session-champ" style={{ flexBasis: '40%' }}>
-                <span>Fonction du signataire</span>
-                <input
-                  type="text"
-                  data-testid="champ-signataire-fonction"
-                  value={brouillon.signataireFonction}
-                  onChange={(e) => changer('signataireFonction', e.target.value)}
-                />
-              </label>
+              <ChampTexte libelle="Nom complet du signataire" testId="champ-signataire-nom" largeur="60%" valeur={brouillon.signataireNom} surChangement={(v) => changer('signataireNom', v)} />
+              <ChampTexte libelle="Fonction du signataire" testId="champ-signataire-fonction" largeur="40%" valeur={brouillon.signataireFonction} surChangement={(v) => changer('signataireFonction', v)} />
             </div>
           </>
         )}
@@ -141,5 +100,28 @@ export function EcranInstallation({ installer }: { installer: SessionShell['inst
         </div>
       </form>
     </main>
+  );
+}
+
+/** One labelled line of text of the set-up form. */
+function ChampTexte(props: {
+  libelle: string;
+  testId: string;
+  valeur: string;
+  surChangement: (valeur: string) => void;
+  largeur?: string;
+  autoComplete?: string;
+}) {
+  return (
+    <label className="zelvar-session-champ" style={props.largeur ? { flexBasis: props.largeur } : undefined}>
+      <span>{props.libelle}</span>
+      <input
+        type="text"
+        data-testid={props.testId}
+        autoComplete={props.autoComplete}
+        value={props.valeur}
+        onChange={(e) => props.surChangement(e.target.value)}
+      />
+    </label>
   );
 }
