@@ -1,30 +1,39 @@
+import { Suspense, useEffect } from 'react';
 import { APPLICATION } from '../../app/definitions';
+import { EcranInstallationDiffere, prechargerShell, ShellCompletDiffere } from './ecransDifferes';
 import { EnTete } from './entete/EnTete';
-import { EcranInstallation } from './installation/EcranInstallation';
+import { GardeChargement } from './GardeChargement';
 import { ContexteSession } from './session/contexteSession';
 import { useSessionProprietaire } from './session/useSessionProprietaire';
 import { EcranVerrouillage } from './verrouillage/EcranVerrouillage';
-import { ShellComplet } from './ShellComplet';
 import { useShell } from './useShell';
+
+function Chargement({ erreur }: { erreur?: string | null }) {
+  return (
+    <div data-testid="chargement">
+      Chargement de {APPLICATION.nom}...
+      {erreur && <p role="alert">{erreur}</p>}
+    </div>
+  );
+}
 
 /** Root of the page: the start-up sequence decides between loading, set-up, lock screen and the shell. */
 export function App() {
   const session = useSessionProprietaire();
   const { navigation, preferences } = useShell(session);
+  const verrouille = session.etat === 'verrouille';
+  useEffect(() => {
+    if (verrouille) prechargerShell();
+  }, [verrouille]);
 
   let contenu;
   if (session.etat === 'chargement') {
-    contenu = (
-      <div data-testid="chargement">
-        Chargement de {APPLICATION.nom}...
-        {session.erreurDemarrage && <p role="alert">{session.erreurDemarrage}</p>}
-      </div>
-    );
+    contenu = <Chargement erreur={session.erreurDemarrage} />;
   } else if (session.etat === 'installation') {
     contenu = (
       <>
         <EnTete />
-        <EcranInstallation installer={session.installer} />
+        <EcranInstallationDiffere installer={session.installer} />
       </>
     );
   } else if (session.etat === 'verrouille') {
@@ -35,7 +44,13 @@ export function App() {
       </>
     );
   } else {
-    contenu = <ShellComplet session={session} navigation={navigation} preferences={preferences} />;
+    contenu = <ShellCompletDiffere session={session} navigation={navigation} preferences={preferences} />;
   }
-  return <ContexteSession.Provider value={session}>{contenu}</ContexteSession.Provider>;
+  return (
+    <ContexteSession.Provider value={session}>
+      <GardeChargement>
+        <Suspense fallback={<Chargement />}>{contenu}</Suspense>
+      </GardeChargement>
+    </ContexteSession.Provider>
+  );
 }
