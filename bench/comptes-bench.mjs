@@ -68,6 +68,8 @@ async function mesurerVerrou(contexte, url, nbFiches) {
   for (let i = 0; i < essais; i++) {
     const p = await contexte.newPage();
     await p.addInitScript(() => {
+      let pret;
+      window.__verrouPretPromesse = new Promise((ok) => (pret = ok));
       new MutationObserver((_m, obs) => {
         if (window.__chargement === undefined && document.querySelector('[data-testid=chargement]')) {
           window.__chargement = performance.now();
@@ -76,12 +78,14 @@ async function mesurerVerrou(contexte, url, nbFiches) {
         if (bouton && !bouton.disabled) {
           obs.disconnect();
           // Interactive once the frame holding the button has been produced.
-          requestAnimationFrame(() => setTimeout(() => (window.__verrouPret = performance.now()), 0));
+          requestAnimationFrame(() => setTimeout(() => pret((window.__verrouPret = performance.now())), 0));
         }
       }).observe(document, { childList: true, subtree: true });
     });
     await p.goto(url);
-    await p.waitForFunction(() => window.__verrouPret !== undefined);
+    // A plain evaluate waits without polling: waitForFunction would load the driver's helper script
+    // into the page while it starts, and the measure would include that.
+    await p.evaluate(() => window.__verrouPretPromesse);
     const [pret, chargement] = await p.evaluate(() => [window.__verrouPret, window.__chargement ?? Number.NaN]);
     interactif.push(pret);
     premierRendu.push(chargement);

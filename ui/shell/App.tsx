@@ -8,10 +8,13 @@ import { useSessionProprietaire } from './session/useSessionProprietaire';
 import { EcranVerrouillage } from './verrouillage/EcranVerrouillage';
 import { useShell } from './useShell';
 
+/** Also written in index.html, so the text shows before any script has run. */
+export const TEXTE_CHARGEMENT = `Chargement de ${APPLICATION.nom}...`;
+
 function Chargement({ erreur }: { erreur?: string | null }) {
   return (
     <div data-testid="chargement">
-      Chargement de {APPLICATION.nom}...
+      {TEXTE_CHARGEMENT}
       {erreur && <p role="alert">{erreur}</p>}
     </div>
   );

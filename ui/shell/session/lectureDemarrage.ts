@@ -1,28 +1,40 @@
 import { type Compte, lireComptesInstallation, lireProfil, type ProfilOrganisation } from '../../../app/accounts';
 
 /** What the start-up decision needs: the accounts and the organisation profile, nothing else. */
-export type LectureDemarrage = Promise<readonly [Compte[], ProfilOrganisation]>;
+export type ResultatDemarrage = readonly [Compte[], ProfilOrganisation];
 
-let anticipee: LectureDemarrage | null = null;
+export interface LectureDemarrage {
+  promesse: Promise<ResultatDemarrage>;
+  /** The result when the reads had already succeeded as the page took them. */
+  resultat: ResultatDemarrage | null;
+}
 
-function lire(): LectureDemarrage {
+let anticipee: Promise<ResultatDemarrage> | null = null;
+let resultatAnticipe: ResultatDemarrage | null = null;
+
+function lire(): Promise<ResultatDemarrage> {
   return Promise.all([lireComptesInstallation(), lireProfil()]);
 }
 
 /**
- * Starts the start-up reads before React's first render, so the database opens while the page
- * builds its first frame instead of after it.
+ * Starts the start-up reads before React's first render, so the database opens while the page's
+ * code is still being set up; the promise settles once they have (its failure is left to the taker).
  */
-export function anticiperLectureDemarrage(): void {
-  if (anticipee) return;
-  anticipee = lire();
-  // Its failure is reported by whoever takes it; until then it must not count as unhandled.
-  anticipee.catch(() => undefined);
+export function anticiperLectureDemarrage(): Promise<unknown> {
+  if (!anticipee) {
+    anticipee = lire();
+    anticipee.then(
+      (r) => (resultatAnticipe = r),
+      () => undefined,
+    );
+  }
+  return anticipee.catch(() => undefined);
 }
 
 /** The anticipated reads if any (taken once), otherwise fresh ones. */
 export function prendreLectureDemarrage(): LectureDemarrage {
-  const lecture = anticipee ?? lire();
+  const lecture = { promesse: anticipee ?? lire(), resultat: anticipee ? resultatAnticipe : null };
   anticipee = null;
+  resultatAnticipe = null;
   return lecture;
 }

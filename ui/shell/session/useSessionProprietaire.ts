@@ -19,7 +19,7 @@ import {
 } from '../../../app/accounts';
 import { type CompteursAccueil, lireCompteurs } from '../accueil/compteurs';
 import type { EtatSession, SessionShell } from './contexteSession';
-import { prendreLectureDemarrage } from './lectureDemarrage';
+import { type LectureDemarrage, prendreLectureDemarrage, type ResultatDemarrage } from './lectureDemarrage';
 
 export interface OptionsSession {
   /** A session opened (sign-in or owner creation): the shell shows the home screen. */
@@ -32,20 +32,51 @@ function messageErreur(e: unknown): string {
   return e instanceof Error && e.message ? e.message : String(e);
 }
 
+/** Where start-up leads once the accounts and profile are read, counts aside. */
+interface Depart {
+  etat: Exclude<EtatSession, 'chargement'>;
+  comptes: readonly Compte[];
+  profil: ProfilOrganisation;
+  compte: Compte | null;
+  raison: string;
+}
+
+function depart([comptes, profil]: ResultatDemarrage): Depart {
+  const decision = decisionDemarrage(comptes, lireSessionUid());
+  if (decision.etat === 'installation') return { etat: 'installation', comptes, profil, compte: null, raison: '' };
+  if (decision.etat === 'verrouille') {
+    return { etat: 'verrouille', comptes, profil, compte: decision.compte, raison: decision.raison };
+  }
+  return { etat: 'ouvert', comptes, profil, compte: decision.compte, raison: '' };
+}
+
+/**
+ * Reads already done when the page starts can decide the first screen at once, except an open
+ * session: the home screen waits for its counts.
+ */
+function departImmediat(lecture: LectureDemarrage): Depart | null {
+  if (!lecture.resultat) return null;
+  const d = depart(lecture.resultat);
+  return d.etat === 'ouvert' ? null : d;
+}
+
 /** The owner's installation: start-up decision, owner creation, sign-in, locking and automatic locks. */
 export function useSessionProprietaire(options: OptionsSession = {}): SessionShell {
-  const [etat, definirEtat] = useState<EtatSession>('chargement');
+  const [lecture] = useState(prendreLectureDemarrage);
+  const [immediat] = useState(() => departImmediat(lecture));
+  const [etat, definirEtat] = useState<EtatSession>(immediat?.etat ?? 'chargement');
   const [erreurDemarrage, definirErreurDemarrage] = useState<string | null>(null);
-  const [compte, definirCompte] = useState<Compte | null>(null);
-  const [comptes, definirComptes] = useState<readonly Compte[]>([]);
-  const [profil, definirProfil] = useState<ProfilOrganisation>(() => ({ ...PROFIL_DEFAUT, niveaux: [] }));
-  const [raison, definirRaison] = useState('');
+  const [compte, definirCompte] = useState<Compte | null>(immediat?.compte ?? null);
+  const [comptes, definirComptes] = useState<readonly Compte[]>(immediat?.comptes ?? []);
+  const [profil, definirProfil] = useState<ProfilOrganisation>(
+    () => immediat?.profil ?? { ...PROFIL_DEFAUT, niveaux: [] },
+  );
+  const [raison, definirRaison] = useState(immediat?.raison ?? '');
   const [compteurs, definirCompteurs] = useState<CompteursAccueil | null>(null);
   const opts = useRef(options);
   opts.current = options;
   const etatCourant = useRef(etat);
   etatCourant.current = etat;
-  const [lectureDemarrage] = useState(prendreLectureDemarrage);
 
   const recompter = useCallback(async () => {
     try {
@@ -60,31 +91,27 @@ export function useSessionProprietaire(options: OptionsSession = {}): SessionShe
   }, []);
 
   useEffect(() => {
+    if (immediat) return undefined;
     let abandonne = false;
     (async () => {
-      const [lus, profilLu] = await lectureDemarrage;
-      const decision = decisionDemarrage(lus, lireSessionUid());
+      const d = depart(await lecture.promesse);
       // Only the home screen shows counts: the lock screen does not wait for (or compete with) reading
       // every module table, and signing in counts on the way to home.
-      const compteursLus = decision.etat === 'connecte' ? await lireCompteurs() : null;
+      const compteursLus = d.etat === 'ouvert' ? await lireCompteurs() : null;
       if (abandonne) return;
-      definirComptes(lus);
-      definirProfil(profilLu);
+      definirComptes(d.comptes);
+      definirProfil(d.profil);
       if (compteursLus) definirCompteurs(compteursLus);
-      if (decision.etat === 'installation') {
-        definirEtat('installation');
-      } else {
-        definirCompte(decision.compte);
-        definirRaison(decision.etat === 'verrouille' ? decision.raison : '');
-        definirEtat(decision.etat === 'verrouille' ? 'verrouille' : 'ouvert');
-      }
+      definirCompte(d.compte);
+      definirRaison(d.raison);
+      definirEtat(d.etat);
     })().catch((e) => {
       if (!abandonne) definirErreurDemarrage(`Impossible de lire la base locale : ${messageErreur(e)}`);
     });
     return () => {
       abandonne = true;
     };
-  }, [lectureDemarrage]);
+  }, [lecture, immediat]);
 
   const ouvrir = useCallback(
     (ouvert: Compte) => {
