@@ -182,8 +182,8 @@ try {
       verdict(mediane(interactif), objectif),
   );
   console.log(
-    `  dont chargement de la page jusqu'au texte « Chargement… » : médiane ${ms(mediane(premierRendu))} ; ` +
-      `décision de démarrage (lecture des comptes et du profil) et rendu du verrou : médiane ${ms(mediane(interactif.map((t, i) => t - premierRendu[i])))}`,
+    `  dont page jusqu'au texte « Chargement… » (écrit dans index.html) : médiane ${ms(mediane(premierRendu))} ; ` +
+      `puis code de la page, lecture des comptes et du profil et rendu du verrou : médiane ${ms(mediane(interactif.map((t, i) => t - premierRendu[i])))}`,
   );
   console.log(`déverrouillage complet (clic → accueil compté) : médiane ${ms(mediane(deverrouillage))}`);
 

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useInsertionEffect, useMemo, useState } from 'react';
 import { lireTheme, memoriserTheme, themeOppose, type Theme } from '../theme/theme';
 import {
   DEFAUTS_AFFICHAGE,
@@ -39,7 +39,9 @@ function useProfilTelephone(): boolean {
       window.removeEventListener('orientationchange', evaluer);
     };
   }, []);
-  useLayoutEffect(() => {
+  // Document-wide styling goes in before any layout effect measures the page (the lock screen fits its
+  // title during its own), so the first frame is laid out once, with the right theme and sizes.
+  useInsertionEffect(() => {
     document.documentElement.classList.toggle('zelvar-apk-phone', telephone);
   }, [telephone]);
   return telephone;
@@ -106,13 +108,13 @@ export function usePreferencesShell(compteId: string | null): PreferencesShell {
     definirEtatAffichage({ source, valeur: affichage });
   }
 
-  useLayoutEffect(() => {
+  useInsertionEffect(() => {
     document.documentElement.setAttribute('data-theme', theme);
     memoriserTheme(stockage, compteId, theme);
   }, [stockage, theme, compteId]);
 
   // Applying stores the value for the installation and the account too (the "customised" mark carried over).
-  useLayoutEffect(() => {
+  useInsertionEffect(() => {
     appliquerVariables(ecrireAffichage(stockage, profil, compteId, affichage));
   }, [stockage, affichage, profil, compteId]);
 
