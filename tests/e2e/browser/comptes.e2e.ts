@@ -53,7 +53,7 @@ describe('first run on a new installation', () => {
     await expect(id(page, 'champ-identifiant').inputValue()).resolves.toBe('proprietaire');
     await installer(page, 'Patron', '482913');
 
-    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('0');
+    await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('0');
     await expect(page.locator('[data-testid=accueil] h2').innerText()).resolves.toBe('Tableau de bord — Mon Entreprise');
     await expect(id(page, 'accueil').innerText()).resolves.toContain('Session : Patron (Propriétaire)');
     await id(page, 'charger-exemples-accueil').click();
@@ -85,7 +85,7 @@ describe('first run on a new installation', () => {
     await expect(id(page, 'etat-pin').innerText()).resolves.toBe('PIN complet — prêt à déverrouiller');
     await id(page, 'bouton-deverrouiller').click();
     await id(page, 'accueil').waitFor();
-    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('16');
+    await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('16');
   });
 
   it('keeps the session over a reload, and asks for the PIN in a new window with the data kept', async () => {
@@ -96,7 +96,7 @@ describe('first run on a new installation', () => {
 
     await page.reload();
     await id(page, 'accueil').waitFor();
-    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('16');
+    await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('16');
 
     // A new window of the same installation has its own (empty) session storage.
     const autre = await page.context().newPage();
@@ -107,7 +107,7 @@ describe('first run on a new installation', () => {
     );
     await deverrouiller(autre, 'GERANT', '135790');
     await id(autre, 'accueil').waitFor();
-    await expect(id(autre, 'kpi-total-fiches').innerText()).resolves.toBe('16');
+    await expect.poll(() => id(autre, 'kpi-total-fiches').innerText()).toBe('16');
   });
 });
 
@@ -172,7 +172,7 @@ describe('accounts on the lock screen', () => {
     await deverrouiller(page, 'lecture', '222222');
     await id(page, 'accueil').waitFor();
     await expect(id(page, 'accueil').innerText()).resolves.toContain('Session : Compte lecture (Lecteur)');
-    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('0');
+    await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('0');
     await expect(id(page, 'charger-exemples-accueil').count()).resolves.toBe(0);
   });
 

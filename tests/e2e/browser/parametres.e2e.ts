@@ -180,6 +180,6 @@ describe('examples', () => {
     const actions = (await lireTable(page, 'journal')).map((e) => e.action);
     expect(actions.filter((a) => a === 'EFFACEMENT_EXEMPLES')).toHaveLength(2);
     await id(page, 'btn-retour-header').click();
-    await expect(id(page, 'kpi-total-fiches').innerText()).resolves.toBe('0');
+    await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('0');
   });
 });

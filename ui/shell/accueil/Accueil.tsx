@@ -14,6 +14,9 @@ export interface ProprietesAccueil {
   ouvrirAide?: () => void;
 }
 
+/** Shown in place of a count not read yet. */
+export const EN_COMPTAGE = '…';
+
 /** The home screen: greeting, counts, examples on an empty installation, and the five modules. */
 export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
   const { compte, permissions, profil, compteurs, recompter, estCollaborateur } = useSession();
@@ -24,6 +27,8 @@ export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
   const role = libelleRole(compte?.role);
   const nomComplet = compte?.nom_complet ?? '';
   const exemplesPossibles = compteurs !== null && total === 0 && !estCollaborateur && permissions.peutEcrire;
+  // Until the tables have been counted (a large store takes a moment) no figure is shown rather than 0.
+  const afficherCompte = (n: number) => (compteurs === null ? EN_COMPTAGE : formaterNombre(n));
 
   async function chargerExemples() {
     if (!compte || generation) return;
@@ -80,7 +85,7 @@ export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
       <div className="zelvar-indicateurs">
         <div className="zelvar-card zelvar-indicateur">
           <span className="zelvar-session-discret">Total enregistrements</span>
-          <strong data-testid="kpi-total-fiches">{formaterNombre(total)}</strong>
+          <strong data-testid="kpi-total-fiches">{afficherCompte(total)}</strong>
         </div>
         <div className="zelvar-card zelvar-indicateur">
           <span className="zelvar-session-discret">Modules intégrés</span>
@@ -101,7 +106,7 @@ export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
             <span className="zelvar-accueil-large">{m.nom}</span>
             <span className="zelvar-accueil-etroit">{m.nomCourt || m.nom}</span>
             <span className="zelvar-badge-gris" data-testid={`badge-${m.id}`}>
-              {formaterNombre(compteurs?.[m.id] ?? 0)}
+              {afficherCompte(compteurs?.[m.id] ?? 0)}
             </span>
           </button>
         ))}
