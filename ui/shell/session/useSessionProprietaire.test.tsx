@@ -3,11 +3,16 @@ import { cleanup, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Compte } from '../../../app/accounts';
 
-const lectures = vi.hoisted(() => ({ comptes: vi.fn(), profil: vi.fn() }));
+const lectures = vi.hoisted(() => ({ comptes: vi.fn(), profil: vi.fn(), compteurs: vi.fn() }));
 vi.mock('../../../app/accounts', async (original) => ({
   ...(await original<typeof import('../../../app/accounts')>()),
   lireComptesInstallation: lectures.comptes,
   lireProfil: lectures.profil,
+}));
+
+vi.mock('../accueil/compteurs', async (original) => ({
+  ...(await original<typeof import('../accueil/compteurs')>()),
+  lireCompteurs: lectures.compteurs,
 }));
 
 const PROPRIETAIRE: Compte = {
@@ -35,6 +40,7 @@ async function demarrer() {
 beforeEach(() => {
   sessionStorage.clear();
   lectures.profil.mockResolvedValue(PROFIL);
+  lectures.compteurs.mockResolvedValue({ module1: 7 });
 });
 afterEach(() => {
   cleanup();
@@ -59,6 +65,23 @@ describe('start-up of the owner page', () => {
     expect(result.current.comptes).toEqual(comptes);
     expect(result.current.profil).toMatchObject(PROFIL);
     expect(lectures.comptes).toHaveBeenCalledTimes(1);
+  });
+
+  it('an open session goes straight to the home screen, which counts once it is up', async () => {
+    lectures.comptes.mockResolvedValue([PROPRIETAIRE]);
+    const { reads, useSessionProprietaire } = await demarrer();
+    const { ecrireSessionUid } = await import('../../../app/accounts');
+    ecrireSessionUid('c1');
+    await reads;
+    const etats: string[] = [];
+    const { result } = renderHook(() => {
+      const s = useSessionProprietaire();
+      etats.push(s.etat);
+      return s;
+    });
+    expect(etats[0]).toBe('ouvert');
+    expect(result.current.compte?.id).toBe('c1');
+    await waitFor(() => expect(result.current.compteurs).toEqual({ module1: 7 }));
   });
 
   it('reads still running show the loading state, then the lock screen', async () => {

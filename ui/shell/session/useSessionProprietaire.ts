@@ -19,7 +19,7 @@ import {
 } from '../../../app/accounts';
 import { type CompteursAccueil, lireCompteurs } from '../accueil/compteurs';
 import type { EtatSession, SessionShell } from './contexteSession';
-import { type LectureDemarrage, prendreLectureDemarrage, type ResultatDemarrage } from './lectureDemarrage';
+import { prendreLectureDemarrage, type ResultatDemarrage } from './lectureDemarrage';
 
 export interface OptionsSession {
   /** A session opened (sign-in or owner creation): the shell shows the home screen. */
@@ -50,20 +50,11 @@ function depart([comptes, profil]: ResultatDemarrage): Depart {
   return { etat: 'ouvert', comptes, profil, compte: decision.compte, raison: '' };
 }
 
-/**
- * Reads already done when the page starts can decide the first screen at once, except an open
- * session: the home screen waits for its counts.
- */
-function departImmediat(lecture: LectureDemarrage): Depart | null {
-  if (!lecture.resultat) return null;
-  const d = depart(lecture.resultat);
-  return d.etat === 'ouvert' ? null : d;
-}
-
 /** The owner's installation: start-up decision, owner creation, sign-in, locking and automatic locks. */
 export function useSessionProprietaire(options: OptionsSession = {}): SessionShell {
   const [lecture] = useState(prendreLectureDemarrage);
-  const [immediat] = useState(() => departImmediat(lecture));
+  // Reads already done when the page takes them decide the first screen at once.
+  const [immediat] = useState(() => (lecture.resultat ? depart(lecture.resultat) : null));
   const [etat, definirEtat] = useState<EtatSession>(immediat?.etat ?? 'chargement');
   const [erreurDemarrage, definirErreurDemarrage] = useState<string | null>(null);
   const [compte, definirCompte] = useState<Compte | null>(immediat?.compte ?? null);
@@ -91,27 +82,32 @@ export function useSessionProprietaire(options: OptionsSession = {}): SessionShe
   }, []);
 
   useEffect(() => {
-    if (immediat) return undefined;
+    // Only the home screen shows counts, read once it is up: the lock screen does not wait for (or
+    // compete with) reading every module table, and signing in counts on the way to home.
+    if (immediat) {
+      if (immediat.etat === 'ouvert') void recompter();
+      return undefined;
+    }
     let abandonne = false;
-    (async () => {
-      const d = depart(await lecture.promesse);
-      // Only the home screen shows counts: the lock screen does not wait for (or compete with) reading
-      // every module table, and signing in counts on the way to home.
-      const compteursLus = d.etat === 'ouvert' ? await lireCompteurs() : null;
-      if (abandonne) return;
-      definirComptes(d.comptes);
-      definirProfil(d.profil);
-      if (compteursLus) definirCompteurs(compteursLus);
-      definirCompte(d.compte);
-      definirRaison(d.raison);
-      definirEtat(d.etat);
-    })().catch((e) => {
-      if (!abandonne) definirErreurDemarrage(`Impossible de lire la base locale : ${messageErreur(e)}`);
-    });
+    lecture.promesse.then(
+      (lue) => {
+        if (abandonne) return;
+        const d = depart(lue);
+        definirComptes(d.comptes);
+        definirProfil(d.profil);
+        definirCompte(d.compte);
+        definirRaison(d.raison);
+        definirEtat(d.etat);
+        if (d.etat === 'ouvert') void recompter();
+      },
+      (e: unknown) => {
+        if (!abandonne) definirErreurDemarrage(`Impossible de lire la base locale : ${messageErreur(e)}`);
+      },
+    );
     return () => {
       abandonne = true;
     };
-  }, [lecture, immediat]);
+  }, [lecture, immediat, recompter]);
 
   const ouvrir = useCallback(
     (ouvert: Compte) => {
