@@ -34,7 +34,17 @@ async function demarrer() {
   const lecture = await import('./lectureDemarrage');
   const { useSessionProprietaire } = await import('./useSessionProprietaire');
   const reads = lecture.anticiperLectureDemarrage();
-  return { reads, useSessionProprietaire };
+  /** Mounts the page's session; `etats` holds the state of every render, the first one included. */
+  const monter = () => {
+    const etats: string[] = [];
+    const { result } = renderHook(() => {
+      const s = useSessionProprietaire();
+      etats.push(s.etat);
+      return s;
+    });
+    return { result, etats };
+  };
+  return { reads, monter };
 }
 
 beforeEach(() => {
@@ -53,14 +63,9 @@ describe('start-up of the owner page', () => {
     ['without any account', [], 'installation'],
   ])('reads finished before the first render decide it directly (%s)', async (_cas, comptes, attendu) => {
     lectures.comptes.mockResolvedValue(comptes);
-    const { reads, useSessionProprietaire } = await demarrer();
+    const { reads, monter } = await demarrer();
     await reads;
-    const etats: string[] = [];
-    const { result } = renderHook(() => {
-      const s = useSessionProprietaire();
-      etats.push(s.etat);
-      return s;
-    });
+    const { result, etats } = monter();
     expect(etats[0]).toBe(attendu);
     expect(result.current.comptes).toEqual(comptes);
     expect(result.current.profil).toMatchObject(PROFIL);
@@ -69,16 +74,11 @@ describe('start-up of the owner page', () => {
 
   it('an open session goes straight to the home screen, which counts once it is up', async () => {
     lectures.comptes.mockResolvedValue([PROPRIETAIRE]);
-    const { reads, useSessionProprietaire } = await demarrer();
+    const { reads, monter } = await demarrer();
     const { ecrireSessionUid } = await import('../../../app/accounts');
     ecrireSessionUid('c1');
     await reads;
-    const etats: string[] = [];
-    const { result } = renderHook(() => {
-      const s = useSessionProprietaire();
-      etats.push(s.etat);
-      return s;
-    });
+    const { result, etats } = monter();
     expect(etats[0]).toBe('ouvert');
     expect(result.current.compte?.id).toBe('c1');
     await waitFor(() => expect(result.current.compteurs).toEqual({ module1: 7 }));
@@ -87,8 +87,8 @@ describe('start-up of the owner page', () => {
   it('reads still running show the loading state, then the lock screen', async () => {
     let finir!: (c: Compte[]) => void;
     lectures.comptes.mockReturnValue(new Promise((ok) => (finir = ok)));
-    const { useSessionProprietaire } = await demarrer();
-    const { result } = renderHook(() => useSessionProprietaire());
+    const { monter } = await demarrer();
+    const { result } = monter();
     expect(result.current.etat).toBe('chargement');
     finir([PROPRIETAIRE]);
     await waitFor(() => expect(result.current.etat).toBe('verrouille'));
@@ -97,9 +97,9 @@ describe('start-up of the owner page', () => {
 
   it('a database that cannot be read is reported under the loading text', async () => {
     lectures.comptes.mockRejectedValue(new Error('base fermée'));
-    const { reads, useSessionProprietaire } = await demarrer();
+    const { reads, monter } = await demarrer();
     await reads;
-    const { result } = renderHook(() => useSessionProprietaire());
+    const { result } = monter();
     await waitFor(() => expect(result.current.erreurDemarrage).toBe('Impossible de lire la base locale : base fermée'));
     expect(result.current.etat).toBe('chargement');
   });
