@@ -17,8 +17,8 @@ function lire(): Promise<ResultatDemarrage> {
 }
 
 /**
- * Starts the start-up reads before React's first render, so the database opens while the page's
- * code is still being set up; the promise settles once they have (its failure is left to the taker).
+ * Starts the start-up reads as soon as the page's code has loaded. The promise returned settles
+ * when they have and never rejects: a failure is reported by whoever takes the reads.
  */
 export function anticiperLectureDemarrage(): Promise<unknown> {
   if (!anticipee) {
