@@ -1,9 +1,21 @@
 // Shared pieces of the page benchmarks: a loopback server for a built folder and the figures' format.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, sep } from 'node:path';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { build } from 'vite';
 
+export const RACINE = resolve(import.meta.dirname, '..');
 export const CHROMIUM = process.env.FERROLIA_CHROMIUM ?? '/usr/bin/chromium';
+/** Headless Chromium without its background traffic, so only the page is measured. */
+export const ARGUMENTS_CHROMIUM = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css' };
 
@@ -22,6 +34,42 @@ export function servir(dossier) {
     }
   });
   return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
+}
+
+/**
+ * Builds the given HTML pages of the repository (Vite input, paths from its root) into a new
+ * temporary folder and serves it on loopback. `fermer()` stops the server and removes the folder.
+ */
+export async function servirPages(nom, entrees, { dossierPublic = false } = {}) {
+  const dossier = await mkdtemp(join(tmpdir(), `ferrolia-banc-${nom}-`));
+  const effacer = () => rm(dossier, { recursive: true, force: true });
+  let serveur;
+  try {
+    const sortie = join(dossier, 'dist');
+    await build({
+      root: RACINE,
+      configFile: join(RACINE, 'vite.config.ts'),
+      ...(dossierPublic ? {} : { publicDir: false }),
+      logLevel: 'warn',
+      build: {
+        outDir: sortie,
+        emptyOutDir: true,
+        rollupOptions: { input: Object.fromEntries(Object.entries(entrees).map(([n, f]) => [n, join(RACINE, f)])) },
+      },
+    });
+    serveur = await servir(sortie);
+  } catch (e) {
+    await effacer();
+    throw e;
+  }
+  return {
+    dossier,
+    url: `http://127.0.0.1:${serveur.address().port}/`,
+    fermer: async () => {
+      await new Promise((ok) => serveur.close(ok));
+      await effacer();
+    },
+  };
 }
 
 export const mediane = (valeurs) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length / 2)];

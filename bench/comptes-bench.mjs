@@ -5,14 +5,10 @@
 // beside a native PBKDF2 of the same parameters (openssl kdf and Python's hashlib) on this machine.
 // Usage: node bench/comptes-bench.mjs [runs, default 7]
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { cpus, loadavg, tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { cpus, loadavg } from 'node:os';
 import { chromium } from 'playwright-core';
-import { build } from 'vite';
-import { CHROMIUM, mediane, servir, verdict } from './commun.mjs';
+import { ARGUMENTS_CHROMIUM, CHROMIUM, mediane, servirPages, verdict } from './commun.mjs';
 
-const racine = resolve(import.meta.dirname, '..');
 const essais = Number(process.argv[2] ?? 7);
 const SEL = '000102030405060708090a0b0c0d0e0f';
 const ATTENDU = '93922e39f17be3ac82ee49e41b689b2f825ffcb9b18c64406350c92b4fa3c59c';
@@ -102,28 +98,11 @@ async function mesurerVerrou(contexte, url, nbFiches) {
   return { interactif, premierRendu, deverrouillage };
 }
 
-const dossier = await mkdtemp(join(tmpdir(), 'ferrolia-banc-comptes-'));
-const sortie = join(dossier, 'dist');
-let serveur;
+const pages = await servirPages('comptes', { app: 'index.html', banc: 'bench/comptes/index.html' }, { dossierPublic: true });
+const { url } = pages;
 let navigateur;
 try {
-  await build({
-    root: racine,
-    configFile: join(racine, 'vite.config.ts'),
-    logLevel: 'warn',
-    build: {
-      outDir: sortie,
-      emptyOutDir: true,
-      rollupOptions: { input: { app: join(racine, 'index.html'), banc: join(racine, 'bench/comptes/index.html') } },
-    },
-  });
-  serveur = await servir(sortie);
-  const url = `http://127.0.0.1:${serveur.address().port}/`;
-  navigateur = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  navigateur = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGUMENTS_CHROMIUM });
   const contexte = await navigateur.newContext({ viewport: { width: 1280, height: 800 } });
   console.log(`Banc des comptes — Chromium ${navigateur.version()}, charge moyenne de la machine ${loadavg()[0].toFixed(2)} sur ${cpus().length} cœurs`);
 
@@ -209,6 +188,5 @@ try {
   }
 } finally {
   await navigateur?.close();
-  await new Promise((ok) => (serveur ? serveur.close(ok) : ok()));
-  await rm(dossier, { recursive: true, force: true });
+  await pages.fermer();
 }

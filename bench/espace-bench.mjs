@@ -2,40 +2,21 @@
 // Workspace benchmark: builds bench/espace/ with Vite into a temporary folder, serves it on loopback,
 // opens it in Debian's Chromium with 10 000 sales in the real store and prints the figures.
 // Usage: node bench/espace-bench.mjs [number of sales, default 10000]
-import { mkdtemp, rm } from 'node:fs/promises';
-import { loadavg, tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { loadavg } from 'node:os';
 import { chromium } from 'playwright-core';
-import { build } from 'vite';
-import { CHROMIUM, mediane, servir, verdict } from './commun.mjs';
+import { ARGUMENTS_CHROMIUM, CHROMIUM, mediane, servirPages, verdict } from './commun.mjs';
 
-const racine = resolve(import.meta.dirname, '..');
 const nVentes = Number(process.argv[2] ?? 10_000);
 
 
 const ms = (n) => `${n.toFixed(1)} ms`;
 
-const dossier = await mkdtemp(join(tmpdir(), 'ferrolia-banc-espace-'));
-const sortie = join(dossier, 'dist');
-let serveur;
+const pages = await servirPages('espace', { banc: 'bench/espace/index.html' });
 let navigateur;
 try {
-  await build({
-    root: racine,
-    configFile: join(racine, 'vite.config.ts'),
-    publicDir: false,
-    logLevel: 'warn',
-    build: { outDir: sortie, emptyOutDir: true, rollupOptions: { input: join(racine, 'bench/espace/index.html') } },
-  });
-  serveur = await servir(sortie);
-  const { port } = serveur.address();
-  navigateur = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  navigateur = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGUMENTS_CHROMIUM });
   const page = await navigateur.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(`http://127.0.0.1:${port}/bench/espace/index.html`);
+  await page.goto(`${pages.url}bench/espace/index.html`);
   await page.waitForFunction(() => document.title === 'banc prêt');
   const n = await page.evaluate((k) => window.bancEspace.preparer(k), nVentes);
   console.log(`Banc de l'espace module — Chromium ${navigateur.version()}, ${n} ventes dans le stockage local, ` +
@@ -85,6 +66,5 @@ try {
   console.log(`export CSV de ${n} fiches (texte, Base64, message) : médiane ${ms(mediane(exports.map((e) => e.duree)))}, ${(exports[0].octetsBase64 / 1e6).toFixed(1)} Mo en Base64 — ${verdict(Math.max(...exports.map((e) => e.duree)), 1000)}`);
 } finally {
   await navigateur?.close();
-  await new Promise((ok) => (serveur ? serveur.close(ok) : ok()));
-  await rm(dossier, { recursive: true, force: true });
+  await pages.fermer();
 }

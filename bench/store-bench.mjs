@@ -2,48 +2,26 @@
 // Store benchmark: builds bench/store/ with Vite into a temporary folder, serves it on loopback,
 // opens it in Debian's Chromium (persistent on-disk profile, so durability is real) and prints
 // the figures. Usage: node bench/store-bench.mjs [number of saves, default 1000]
-import { mkdtemp, rm } from 'node:fs/promises';
-import { availableParallelism, loadavg, tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { availableParallelism, loadavg } from 'node:os';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { build } from 'vite';
-import { CHROMIUM, mediane, servir, verdict } from './commun.mjs';
+import { ARGUMENTS_CHROMIUM, CHROMIUM, mediane, servirPages, verdict } from './commun.mjs';
 
-const racine = resolve(import.meta.dirname, '..');
 const nSauvegardes = Number(process.argv[2] ?? 1000);
 
 
 const ms = (n) => `${n.toFixed(2)} ms`;
 
-const dossier = await mkdtemp(join(tmpdir(), 'ferrolia-banc-'));
-const sortie = join(dossier, 'dist');
-const profil = join(dossier, 'profil');
-let serveur;
+const pages = await servirPages('stockage', { banc: 'bench/store/index.html' });
 let contexte;
 try {
-  await build({
-    root: racine,
-    configFile: join(racine, 'vite.config.ts'),
-    publicDir: false,
-    logLevel: 'warn',
-    build: { outDir: sortie, emptyOutDir: true, rollupOptions: { input: join(racine, 'bench/store/index.html') } },
-  });
-  serveur = await servir(sortie);
-  const { port } = serveur.address();
-  contexte = await chromium.launchPersistentContext(profil, {
+  contexte = await chromium.launchPersistentContext(join(pages.dossier, 'profil'), {
     executablePath: CHROMIUM,
     headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
+    args: ARGUMENTS_CHROMIUM,
   });
   const page = contexte.pages()[0] ?? (await contexte.newPage());
-  await page.goto(`http://127.0.0.1:${port}/bench/store/index.html`);
+  await page.goto(`${pages.url}bench/store/index.html`);
   await page.waitForFunction(() => document.title === 'banc prêt');
 
   // Figures depend heavily on what else runs: print the machine's load beside them.
@@ -67,6 +45,5 @@ try {
     `(max ${ms(verification.max)}) — ${verdict(verification.max, 1000)}`);
 } finally {
   await contexte?.close();
-  await new Promise((ok) => (serveur ? serveur.close(ok) : ok()));
-  await rm(dossier, { recursive: true, force: true });
+  await pages.fermer();
 }
