@@ -11,7 +11,7 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { PiloteWebKit, attendre, binaireHote, enfantsDe } from '../tests/e2e/support/webdriver';
+import { PiloteWebKit, attendre, binaireHote, enfantsDe, environnementIsole } from '../tests/e2e/support/webdriver';
 
 const essais = Number(process.argv[2] ?? 5);
 const pause = (ms: number) => new Promise((ok) => setTimeout(ok, ms));
@@ -49,15 +49,7 @@ interface Mesure {
 
 async function mesurer(variables: Record<string, string>): Promise<Mesure> {
   const home = mkdtempSync(join(tmpdir(), 'ferrolia-bench-'));
-  const env = {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    HOME: home,
-    LANG: 'C.UTF-8',
-    NO_AT_BRIDGE: '1',
-    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
-    ...variables,
-  };
+  const env = environnementIsole(home, variables);
   const pilote = await PiloteWebKit.demarrer({ env, cwd: home });
   try {
     const depart = Date.now();

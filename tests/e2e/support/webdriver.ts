@@ -79,6 +79,25 @@ export class ErreurWebDriver extends Error {
   }
 }
 
+/**
+ * A clean, explicit environment for the driver and the host it starts: nothing of the developer's
+ * own settings, and its own home folder. `supplement` adds or replaces variables.
+ */
+export function environnementIsole(home: string, supplement: NodeJS.ProcessEnv = {}): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    HOME: home,
+    LANG: 'C.UTF-8',
+    NO_AT_BRIDGE: '1',
+    // No session bus: nothing may start one (and leave it running) on the caller's behalf.
+    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+    ...supplement,
+  };
+  if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
+  return env;
+}
+
 export interface OptionsPilote {
   /** Environment of the driver, inherited by the host it starts (HOME, DISPLAY, XDG_*). */
   env: NodeJS.ProcessEnv;

@@ -7,6 +7,7 @@ import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { CONFIGURATION_HOTE } from '../../../app/hote/configuration';
 import {
+  environnementIsole,
   PiloteWebKit,
   attendre,
   binaireHote,
@@ -51,21 +52,9 @@ function installerProgrammesParDefaut() {
   );
 }
 
-/** A clean, explicit environment: the host must not depend on the developer's own settings. */
+/** The host must not depend on the developer's own settings. */
 function environnement(): NodeJS.ProcessEnv {
-  const env: NodeJS.ProcessEnv = {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    HOME: home,
-    LANG: 'C.UTF-8',
-    NO_AT_BRIDGE: '1',
-    // No session bus: nothing may start one (and leave it running) on the test's behalf.
-    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
-    XDG_DATA_DIRS: '/usr/local/share:/usr/share',
-    TMPDIR: racine,
-  };
-  if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
-  return env;
+  return environnementIsole(home, { XDG_DATA_DIRS: '/usr/local/share:/usr/share', TMPDIR: racine });
 }
 
 interface Fenetre {

@@ -2,7 +2,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { PiloteWebKit, binaireHote, type SessionFenetre } from '../support/webdriver';
+import { environnementIsole, PiloteWebKit, binaireHote, type SessionFenetre } from '../support/webdriver';
 
 /**
  * The LAN service driven from the real window: the page starts it through the command bridge,
@@ -12,19 +12,8 @@ import { PiloteWebKit, binaireHote, type SessionFenetre } from '../support/webdr
 const racine = mkdtempSync(join(tmpdir(), 'ferrolia-lan-'));
 
 function environnement(): NodeJS.ProcessEnv {
-  const env: NodeJS.ProcessEnv = {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    HOME: racine,
-    // The service's state file goes here, never into the developer's own folders.
-    XDG_DATA_HOME: join(racine, 'donnees'),
-    LANG: 'C.UTF-8',
-    NO_AT_BRIDGE: '1',
-    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
-    TMPDIR: racine,
-  };
-  if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
-  return env;
+  // The service's state file goes into the temporary folder, never into the developer's own folders.
+  return environnementIsole(racine, { XDG_DATA_HOME: join(racine, 'donnees'), TMPDIR: racine });
 }
 
 const snapshot = JSON.stringify({
