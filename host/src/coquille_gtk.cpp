@@ -76,6 +76,12 @@ class CoquilleGtk final : public CoquilleFenetre {
     std::optional<std::string> creerFenetre(const ProprietesFenetre& p) override {
         proprietes_ = p;
         g_set_application_name(p.titre.c_str());
+        // The window's class (X11) or app id (Wayland) and its icon name are the application id,
+        // as are the installed desktop entry and icon: the desktop groups the window under its
+        // launcher and shows that icon. GTK reads both when the window is realized.
+        g_set_prgname(p.identifiantApplication.c_str());
+        gdk_set_program_class(p.identifiantApplication.c_str());
+        gtk_window_set_default_icon_name(p.identifiantApplication.c_str());
 
         // WebKitWebDriver starts us with this variable set: only then may automation drive us.
         automatisation_ = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
