@@ -124,6 +124,18 @@ class CoquilleGtk final : public CoquilleFenetre {
         GObjet<WebKitSettings> reglages(webkit_settings_new());
         webkit_settings_set_javascript_can_open_windows_automatically(reglages.get(), FALSE);
         webkit_settings_set_enable_developer_extras(reglages.get(), FALSE);
+        // Engines the page never uses stay off, so that nothing can start them: no canvas 3D, no
+        // sound, audio or video playback, no camera or microphone, no back-forward page cache (the
+        // page is one document that never navigates). enable-html5-database stays on: it also
+        // switches off IndexedDB, the page's store.
+        webkit_settings_set_enable_webgl(reglages.get(), FALSE);
+        webkit_settings_set_enable_webaudio(reglages.get(), FALSE);
+        webkit_settings_set_enable_media(reglages.get(), FALSE);
+        webkit_settings_set_enable_mediasource(reglages.get(), FALSE);
+        webkit_settings_set_enable_media_stream(reglages.get(), FALSE);
+        webkit_settings_set_enable_webrtc(reglages.get(), FALSE);
+        webkit_settings_set_enable_encrypted_media(reglages.get(), FALSE);
+        webkit_settings_set_enable_page_cache(reglages.get(), FALSE);
 
         vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte_.get(),
                                             "user-content-manager", contenu.get(), "settings",
