@@ -121,10 +121,13 @@ describe('memory copy and outer transactions', () => {
     await ecrireFiche(T, { id: 'd', op_uuid: 'op-d', version_enregistrement: 2, cree_le: '', modifie_le: '', est_formation: false });
   };
 
-  it('follows the outer transaction once it commits', async () => {
-    await dansUneTransaction(ecritures);
+  it('follows the outer transaction once it commits, direct writes of the caller included', async () => {
+    await dansUneTransaction(async () => {
+      await ecritures();
+      await base().tableModule(T).put({ id: 'e', op_uuid: 'op-e', version_enregistrement: 1, cree_le: '', modifie_le: '', est_formation: false });
+    });
     expect(parId(await lireTable(T))).toEqual(await stockees());
-    expect((await lireTable(T)).map((f) => f.id).sort()).toEqual(['b', 'c', 'd']);
+    expect((await lireTable(T)).map((f) => f.id).sort()).toEqual(['b', 'c', 'd', 'e']);
   });
 
   it('stays equal to the database when the outer transaction aborts after the writes', async () => {

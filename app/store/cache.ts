@@ -8,8 +8,9 @@ import { apresTransaction, transactionRacine } from './validation';
  * Module tables kept in memory once read, so opening a workspace does not wait for a whole-table
  * IndexedDB read. An entry is dropped whenever Dexie reports a committed change to its table, from
  * this page or another tab of the same database; the store's own write paths then put back the
- * updated table when theirs was the only change, once the outermost transaction around them has
- * committed (a save inside a larger transaction that later aborts leaves memory as it was). Kept
+ * updated table when theirs was the only change. Nothing changes before the outermost transaction
+ * around a write has committed: a save inside a larger transaction drops the table at that commit,
+ * and leaves it as it was if that transaction aborts. Kept
  * records are frozen; every read hands out copies, so a caller may change what it read without
  * touching what the next one reads.
  */
@@ -105,7 +106,9 @@ function appliquer(table: string, c: ChangementEnAttente): void {
 /**
  * Called inside a write transaction after writing to `table`: once the outermost transaction around
  * `transaction` commits, the memory copy is changed by `modifier` (dropped when none is given); if
- * that transaction aborts, the memory copy is dropped.
+ * that transaction aborts, the memory copy is dropped. Inside a caller's transaction the copy is
+ * dropped at its commit rather than changed: the caller may have written the table directly too,
+ * which only a fresh read sees.
  */
 export function apresValidation(transaction: Transaction, table: string, modifier?: Modificateur): void {
   // Grouped by outermost transaction: two saves of one table inside it change one copy in turn.
@@ -126,7 +129,7 @@ export function apresValidation(transaction: Transaction, table: string, modifie
     changement = { generation: generation(table), fiches: entrees.get(table), modificateurs: [], invalider: false };
     tables.set(table, changement);
   }
-  if (modifier) changement.modificateurs.push(modifier);
+  if (modifier && !transaction.parent) changement.modificateurs.push(modifier);
   else changement.invalider = true;
 }
 
