@@ -14,6 +14,7 @@ export {
   type Tombstone,
 } from './types';
 export { enregistrerFiche, supprimerFiches } from './fiches';
+export { versionEnregistrement } from './enveloppe';
 export {
   lireTombstones,
   fusionnerTombstones,
@@ -38,12 +39,17 @@ export {
   lireMeta,
   ecrireMeta,
 } from './lectures';
+export { CLE_ANCRE_JOURNAL } from './ancre-journal';
+export { stockageLocal, stockageSession, type Stockage } from './stockage-navigateur';
 export { ajouterJournal, verifierJournal, lireJournalRecent, TAILLE_JOURNAL_RECENT } from './journal';
 export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,
   empreinteEntree,
   verifierChaine,
+  verifierChaineParTranches,
+  ecartAncre,
+  type AncreJournal,
   type ActionJournal,
   type EntreeJournal,
   type ResultatVerification,

@@ -62,15 +62,100 @@ export function horodatageSuivant(maintenantMs: number, dernier?: string): strin
   return new Date(instant).toISOString();
 }
 
+/**
+ * The chain checked entry after entry, over as many calls as the entries come in (a journal read
+ * page by page, hashed slice by slice). Stops at the first break.
+ */
+export class SuiviChaine {
+  /** Entries checked so far (the position of the next one). */
+  position = 0;
+  /** Position of the first bad entry, once found. */
+  rupture: number | undefined;
+  private attendu = HASH_INITIAL;
+
+  /** Checks entries [debut, fin) of `entrees`, the next ones in journal order. */
+  suivre(entrees: readonly EntreeJournal[], debut = 0, fin = entrees.length): void {
+    for (let i = debut; i < fin && this.rupture === undefined; i++) {
+      const e = entrees[i];
+      if (e.hash_precedent !== this.attendu || empreinteEntree(e) !== e.hash_courant) {
+        this.rupture = this.position;
+        return;
+      }
+      this.attendu = e.hash_courant;
+      this.position++;
+    }
+  }
+
+  resultat(total: number): ResultatVerification {
+    return this.rupture === undefined ? { intact: true, total } : { intact: false, total, anomalieIndex: this.rupture };
+  }
+}
+
 /** Checks the chain over entries in journal order; reports only the first break. */
 export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerification {
-  let attendu = HASH_INITIAL;
-  for (let i = 0; i < entrees.length; i++) {
-    const e = entrees[i];
-    if (e.hash_precedent !== attendu || empreinteEntree(e) !== e.hash_courant) {
-      return { intact: false, total: entrees.length, anomalieIndex: i };
+  const suivi = new SuiviChaine();
+  suivi.suivre(entrees);
+  return suivi.resultat(entrees.length);
+}
+
+/** Gives the event loop a turn (input, painting) before the next slice of work. */
+export function cederLaMain(): Promise<void> {
+  const planificateur = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
+  if (typeof planificateur?.yield === 'function') return planificateur.yield();
+  return new Promise((fin) => setTimeout(fin, 0));
+}
+
+const ENTREES_PAR_MESURE = 32;
+
+/**
+ * Feeds `entrees` to `suivi` in slices of about `budgetMs` of work with a turn of the event loop
+ * between them: ten thousand entries take a few hundred milliseconds of hashing, which in one piece
+ * would freeze the page.
+ */
+export async function suivreParTranches(
+  suivi: SuiviChaine,
+  entrees: readonly EntreeJournal[],
+  budgetMs = 25,
+  ceder: () => Promise<void> = cederLaMain,
+): Promise<void> {
+  let debutTranche = performance.now();
+  for (let i = 0; i < entrees.length && suivi.rupture === undefined; i += ENTREES_PAR_MESURE) {
+    if (performance.now() - debutTranche > budgetMs) {
+      await ceder();
+      debutTranche = performance.now();
     }
-    attendu = e.hash_courant;
+    suivi.suivre(entrees, i, Math.min(i + ENTREES_PAR_MESURE, entrees.length));
   }
-  return { intact: true, total: entrees.length };
+}
+
+/** The same check as `verifierChaine`, in slices that leave the event loop its turns. */
+export async function verifierChaineParTranches(
+  entrees: readonly EntreeJournal[],
+  budgetMs = 25,
+  ceder: () => Promise<void> = cederLaMain,
+): Promise<ResultatVerification> {
+  const suivi = new SuiviChaine();
+  await suivreParTranches(suivi, entrees, budgetMs, ceder);
+  return suivi.resultat(entrees.length);
+}
+
+/**
+ * The tail as last recorded outside the journal: the number of entries and the digest of the last
+ * one, written after each append has committed. It may lag behind the journal (the write after the
+ * commit never happened, or local storage lost it), never run ahead of it.
+ */
+export interface AncreJournal {
+  total: number;
+  hash: string;
+}
+
+/**
+ * The position the anchor shows missing or different, given the journal's length and the digest of
+ * its entry at the anchored position: the first missing one when the journal is shorter than the
+ * anchor (its last entries were removed), the anchored one when that entry now carries another
+ * digest (the chain was rewritten). Undefined when the anchor agrees.
+ */
+export function ecartAncre(total: number, hashALaPosition: string | undefined, ancre: AncreJournal): number | undefined {
+  if (ancre.total > total) return total;
+  return hashALaPosition === ancre.hash ? undefined : ancre.total - 1;
 }

@@ -1,15 +1,19 @@
+import { ecrireAncre, lireAncre } from './ancre-journal';
 import { base } from './base';
 import { executer } from './erreurs';
 import {
+  ecartAncre,
   empreinteEntree,
   HASH_INITIAL,
   horodatageSuivant,
-  verifierChaine,
+  SuiviChaine,
+  suivreParTranches,
   type ActionJournal,
   type EntreeJournal,
   type ResultatVerification,
 } from './journal-chaine';
 import { nouvelUuid } from './uuid';
+import { apresTransaction } from './validation';
 
 /** Rows shown by the journal screen. */
 export const TAILLE_JOURNAL_RECENT = 80;
@@ -17,6 +21,7 @@ export const TAILLE_JOURNAL_RECENT = 80;
 /**
  * Appends one chained entry. Reading the last entry and adding the new one share one read-write
  * transaction (the caller's, when called from a save), so two appends never chain to the same entry.
+ * Once the outermost transaction has committed, the anchor records the new tail.
  */
 export function ajouterJournal(
   utilisateur: string,
@@ -26,7 +31,7 @@ export function ajouterJournal(
 ): Promise<EntreeJournal> {
   return executer(() => {
     const db = base();
-    return db.transaction('rw', db.journal, async () => {
+    return db.transaction('rw', db.journal, async (tx) => {
       const dernier = await db.journal.orderBy('horodatage').last();
       const sansEmpreinte = {
         id: nouvelUuid(),
@@ -39,14 +44,67 @@ export function ajouterJournal(
       };
       const entree: EntreeJournal = { ...sansEmpreinte, hash_courant: empreinteEntree(sansEmpreinte) };
       await db.journal.add(entree);
+      const total = await db.journal.count();
+      apresTransaction(tx, () => ecrireAncre({ total, hash: entree.hash_courant }));
       return entree;
     });
   });
 }
 
-/** Verifies the whole chain in journal order (ascending `horodatage`, then `id`). Never writes. */
+const TAILLE_PAGE = 2000;
+
+/**
+ * The journal in order, page by page: each read is one short task whatever the journal's length.
+ * After a page come the entries of its last instant not read yet (the index orders equal instants
+ * by id; normally none), then the next page of later instants.
+ */
+async function* pagesJournal(): AsyncGenerator<EntreeJournal[]> {
+  const journal = base().journal;
+  let page = await journal.orderBy('horodatage').limit(TAILLE_PAGE).toArray();
+  let derniere = page.length < TAILLE_PAGE;
+  while (page.length > 0) {
+    yield page;
+    if (derniere) return;
+    const instant = page[page.length - 1].horodatage;
+    let dejaLus = 0;
+    while (dejaLus < page.length && page[page.length - 1 - dejaLus].horodatage === instant) dejaLus++;
+    const reste = (await journal.where('horodatage').equals(instant).toArray()).slice(dejaLus);
+    const suivantes = await journal.where('horodatage').above(instant).limit(TAILLE_PAGE).toArray();
+    derniere = suivantes.length < TAILLE_PAGE;
+    page = reste.concat(suivantes);
+  }
+}
+
+/**
+ * Verifies the whole chain in journal order (ascending `horodatage`, then `id`), read page by page
+ * and hashed in slices so the page stays responsive, then holds it against the anchor: an anchored
+ * entry that is missing or carries another digest is an anomaly too. Writes only the anchor: rebuilt
+ * when missing or unreadable, moved up to the tail when it lagged behind an intact chain.
+ */
 export function verifierJournal(): Promise<ResultatVerification> {
-  return executer(async () => verifierChaine(await base().journal.orderBy('horodatage').toArray()));
+  return executer(async () => {
+    // Read first: an append committing meanwhile moves the anchor past what the pages may show.
+    const ancre = lireAncre();
+    const suivi = new SuiviChaine();
+    let total = 0;
+    let hashAncre: string | undefined;
+    let dernier: EntreeJournal | undefined;
+    for await (const page of pagesJournal()) {
+      if (ancre && ancre.total > total && ancre.total <= total + page.length) {
+        hashAncre = page[ancre.total - 1 - total].hash_courant;
+      }
+      await suivreParTranches(suivi, page);
+      total += page.length;
+      dernier = page[page.length - 1];
+    }
+    const chaine = suivi.resultat(total);
+    const ecart = ancre ? ecartAncre(total, hashAncre, ancre) : undefined;
+    if (ecart !== undefined) {
+      return { intact: false, total, anomalieIndex: Math.min(ecart, chaine.anomalieIndex ?? ecart) };
+    }
+    if (chaine.intact && dernier && (ancre?.total ?? 0) < total) ecrireAncre({ total, hash: dernier.hash_courant });
+    return chaine;
+  });
 }
 
 /** The most recent entries, newest first. */

@@ -3,6 +3,7 @@ import { MODULES } from '../../app/definitions';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
+import { EcranJournal } from './journal/EcranJournal';
 import type { NomEcran } from './navigation/ecrans';
 import { ecranRefuse } from './navigation/etatNavigation';
 import type { NavigationShell } from './navigation/useNavigationShell';
@@ -40,6 +41,7 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
     );
   },
   parametres: ({ preferences }) => <EcranParametres preferences={preferences} />,
+  journal: () => <EcranJournal />,
 };
 
 const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS) as NomEcran[]);
