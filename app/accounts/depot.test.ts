@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { lireJournalRecent, supprimerBase, verifierJournal } from '../store';
 import { depotInstallation, lireComptesInstallation, lireProfil } from './depot';
 import { construireProfilInstallation, PROFIL_DEFAUT } from './profil';
-import { creerProprietaire } from './proprietaire';
+import { creerProprietaire, MESSAGES_INSTALLATION } from './proprietaire';
 import { verifierConnexion } from './connexion';
 
 afterEach(() => supprimerBase());
@@ -45,5 +45,25 @@ describe('owner creation in the store', () => {
     );
     expect(await lireComptesInstallation()).toEqual([]);
     expect(await lireProfil()).toEqual(PROFIL_DEFAUT);
+  });
+});
+
+describe('two set-up tabs at once', () => {
+  it('create one owner: the other is refused with nothing written', async () => {
+    const profil = (nom: string) =>
+      construireProfilInstallation({ nomOrganisme: nom, villeSignature: '', signataireNom: '', signataireFonction: '' }, RDC);
+    const resultats = await Promise.allSettled([
+      creerProprietaire(depotInstallation, { identifiant: 'Premier', pin: '111111', profil: profil('Onglet 1') }),
+      creerProprietaire(depotInstallation, { identifiant: 'Second', pin: '222222', profil: profil('Onglet 2') }),
+    ]);
+    const reussi = resultats.filter((r) => r.status === 'fulfilled');
+    const refuse = resultats.filter((r) => r.status === 'rejected');
+    expect([reussi.length, refuse.length]).toEqual([1, 1]);
+    expect((refuse[0] as PromiseRejectedResult).reason.message).toBe(MESSAGES_INSTALLATION.dejaInstalle);
+    const [proprietaire] = await lireComptesInstallation();
+    expect(await lireComptesInstallation()).toEqual([(reussi[0] as PromiseFulfilledResult<unknown>).value]);
+    const nom = proprietaire.identifiant === 'Premier' ? 'Onglet 1' : 'Onglet 2';
+    expect((await lireProfil()).nomOrganisme).toBe(nom);
+    expect((await lireJournalRecent()).map((e) => `${e.action} ${e.utilisateur}`)).toEqual([`INITIALISATION ${proprietaire.identifiant}`]);
   });
 });

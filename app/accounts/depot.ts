@@ -14,14 +14,16 @@ export async function lireProfil(): Promise<ProfilOrganisation> {
 }
 
 /**
- * Owner creation writes account, profile and journal entry in one transaction, so an interrupted
- * set-up leaves no half-created owner behind (the PIN digest is computed before it opens).
+ * Owner creation checks that no account exists and writes account, profile and journal entry in
+ * one transaction, so an interrupted set-up leaves no half-created owner behind and a second
+ * set-up tab is refused (the PIN digest is computed before it opens).
  */
 export const depotInstallation: DepotInstallation = {
   executer(ecritures) {
     const db = base();
     return db.transaction('rw', [db.comptes, db.parametres, db.journal], ecritures);
   },
+  compterComptes: () => base().comptes.count(),
   mettreCompte: (compte) => ecrireCompte(compte as Compte & { [cle: string]: unknown }),
   mettreParametre: (cle, valeur) => ecrireParametre(cle, valeur),
   ajouterJournal: (utilisateur, action, cible, details) =>

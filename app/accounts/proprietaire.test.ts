@@ -10,6 +10,7 @@ function depotMemoire() {
   const comptes: unknown[] = [];
   const depot: DepotInstallation = {
     executer: (f) => f(),
+    compterComptes: async () => comptes.length,
     mettreCompte: async (c) => (ecrits.push('compte'), comptes.push(c)),
     mettreParametre: async (cle, v) => ecrits.push(`parametre:${cle}:${(v as { nomOrganisme: string }).nomOrganisme}`),
     ajouterJournal: async (...a) => ecrits.push(`journal:${a.join('|')}`),

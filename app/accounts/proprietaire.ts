@@ -6,6 +6,7 @@ import { genererSel, hacherSecret } from './secret';
 export const MESSAGES_INSTALLATION = Object.freeze({
   identifiantVide: "L'identifiant Propriétaire est obligatoire.",
   pinIncomplet: 'Le code PIN doit comporter exactement 6 chiffres.',
+  dejaInstalle: 'Un compte Propriétaire existe déjà sur cette installation.',
 });
 
 /** The set-up screen's checks, in order: the first failing one is the message shown, null when all pass. */
@@ -19,6 +20,8 @@ export function verifierSaisieInstallation(identifiant: string, pin: string): st
 export interface DepotInstallation {
   /** Runs the writes as one unit: all of them or none. */
   executer<T>(ecritures: () => Promise<T>): Promise<T>;
+  /** Read inside `executer`, so that the check and the writes form one unit. */
+  compterComptes(): Promise<number>;
   mettreCompte(compte: Compte): Promise<unknown>;
   mettreParametre(cle: string, valeur: unknown): Promise<unknown>;
   ajouterJournal(utilisateur: string, action: string, cible: string, details: string): Promise<unknown>;
@@ -32,7 +35,8 @@ export interface DemandeProprietaire {
 
 /**
  * Creates the owner's account with its salted PIN digest, stores the organisation profile and
- * journals the installation. The caller opens the session with the returned account.
+ * journals the installation. The caller opens the session with the returned account. Refused,
+ * with nothing written, once any account exists: two set-up tabs cannot both create an owner.
  */
 export async function creerProprietaire(
   depot: DepotInstallation,
@@ -56,6 +60,7 @@ export async function creerProprietaire(
     cree_le: maintenant().toISOString(),
   };
   await depot.executer(async () => {
+    if ((await depot.compterComptes()) > 0) throw new Error(MESSAGES_INSTALLATION.dejaInstalle);
     await depot.mettreCompte(compte);
     await depot.mettreParametre(CLE_PROFIL, profil);
     await depot.ajouterJournal(nom, 'INITIALISATION', 'appareil_maitre', profil.nomOrganisme);

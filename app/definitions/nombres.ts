@@ -1,3 +1,7 @@
+// Decimal notation only: an optional sign, digits, an optional "." and fraction. What Number()
+// would also take ("0x10", "1e3", "Infinity", "0b1") is not a number a user typed.
+const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)$/;
+
 /**
  * Numbers inside formulas: a missing, empty or non-numeric value counts as 0,
  * so that a half-filled form still shows sensible computed values.
@@ -6,7 +10,7 @@ export function nombre(valeur: unknown): number {
   if (typeof valeur === 'number') return Number.isFinite(valeur) ? valeur : 0;
   if (typeof valeur === 'string') {
     const texte = valeur.trim();
-    if (texte === '') return 0;
+    if (!DECIMAL.test(texte)) return 0;
     const n = Number(texte);
     return Number.isFinite(n) ? n : 0;
   }

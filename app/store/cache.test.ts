@@ -95,15 +95,60 @@ describe('lireTable from memory', () => {
     expect((await lireTable('catalogue_quincaillerie')).map((f) => f.id)).toEqual(['k']);
   });
 
-  it('cannot be corrupted by a caller', async () => {
+  it('lets a reader change what it read without touching what the next reader gets', async () => {
     const lues = await lireTable(T);
     lues.pop();
     lues.sort((x, y) => y.id.localeCompare(x.id));
-    expect(() => {
-      (lues[0] as Record<string, unknown>).nom_client = 'Écrasé';
-    }).toThrow(TypeError);
+    lues[0].nom_client = 'Écrasé';
+    delete lues[0].quantite;
     const sauvee = await enregistrerFiche(T, { id: 'c', nom_client: 'Mfilou' }, 'gerant');
     sauvee.nom_client = 'Changée après coup';
+    expect(parId(await lireTable(T))).toEqual(await stockees());
+  });
+});
+
+describe('memory copy and outer transactions', () => {
+  /** One outer transaction over the store's write scope, as a sync merge or a LAN batch opens it. */
+  function dansUneTransaction<R>(travail: () => Promise<R>): Promise<R> {
+    const db = base();
+    return db.transaction('rw', [db.tableModule(T), db.journal, db.meta], travail);
+  }
+
+  const ecritures = async () => {
+    await enregistrerFiche(T, { id: 'c', nom_client: 'Mfilou' }, 'gerant');
+    await enregistrerFiche(T, { id: 'b', nom_client: 'Moungali' }, 'gerant');
+    await supprimerFiches(T, ['a'], 'gerant');
+    await ecrireFiche(T, { id: 'd', op_uuid: 'op-d', version_enregistrement: 2, cree_le: '', modifie_le: '', est_formation: false });
+  };
+
+  it('follows the outer transaction once it commits', async () => {
+    await dansUneTransaction(ecritures);
+    expect(parId(await lireTable(T))).toEqual(await stockees());
+    expect((await lireTable(T)).map((f) => f.id).sort()).toEqual(['b', 'c', 'd']);
+  });
+
+  it('stays equal to the database when the outer transaction aborts after the writes', async () => {
+    const avant = await stockees();
+    await expect(
+      dansUneTransaction(async () => {
+        await ecritures();
+        // Read through the transaction: sees its own changes, and must not keep them.
+        expect((await lireTable(T)).map((f) => f.id).sort()).toEqual(['b', 'c', 'd']);
+        throw new Error('import interrompu');
+      }),
+    ).rejects.toThrow('import interrompu');
+    expect(await stockees()).toEqual(avant);
+    expect(parId(await lireTable(T))).toEqual(avant);
+  });
+
+  it('is not changed before the outer transaction commits', async () => {
+    let pendant: string[] = [];
+    await dansUneTransaction(async () => {
+      await enregistrerFiche(T, { id: 'c', nom_client: 'Mfilou' }, 'gerant');
+      // Another part of the page reading meanwhile, outside the transaction.
+      pendant = await Dexie.ignoreTransaction(async () => (await lireTable(T)).map((f) => f.id).sort());
+    });
+    expect(pendant).toEqual(['a', 'b']);
     expect(parId(await lireTable(T))).toEqual(await stockees());
   });
 });

@@ -1,15 +1,20 @@
-import Dexie from 'dexie';
+import Dexie, { type Transaction } from 'dexie';
 import { MODULES } from '../definitions/modules';
 import { NOM_BASE } from './schema';
 import type { FicheStockee } from './types';
+import { apresTransaction, transactionRacine } from './validation';
 
 /**
  * Module tables kept in memory once read, so opening a workspace does not wait for a whole-table
  * IndexedDB read. An entry is dropped whenever Dexie reports a committed change to its table, from
  * this page or another tab of the same database; the store's own write paths then put back the
- * updated table when theirs was the only change. Records are frozen and every read returns a new
- * array, so no caller can change what the next one reads.
+ * updated table when theirs was the only change, once the outermost transaction around them has
+ * committed (a save inside a larger transaction that later aborts leaves memory as it was). Kept
+ * records are frozen; every read hands out copies, so a caller may change what it read without
+ * touching what the next one reads.
  */
+
+export type Modificateur = (fiches: FicheStockee[]) => FicheStockee[];
 
 const entrees = new Map<string, readonly FicheStockee[]>();
 const enCours = new Map<string, { generation: number; lecture: Promise<readonly FicheStockee[]> }>();
@@ -47,10 +52,13 @@ function figer(fiches: FicheStockee[]): readonly FicheStockee[] {
   return Object.freeze(fiches);
 }
 
+// Records are flat (field values are texts, numbers and booleans): a shallow copy is the reader's own.
+const copies = (fiches: readonly FicheStockee[]): FicheStockee[] => fiches.map((f) => ({ ...f }));
+
 /** The table from memory when current, otherwise read by `lire` (concurrent callers share one read). */
 export async function lireTableCachee(table: string, lire: () => Promise<FicheStockee[]>): Promise<FicheStockee[]> {
   const connue = entrees.get(table);
-  if (connue) return connue.slice();
+  if (connue) return copies(connue);
   const gen = generation(table);
   let attente = enCours.get(table);
   if (!attente || attente.generation !== gen) {
@@ -67,48 +75,73 @@ export async function lireTableCachee(table: string, lire: () => Promise<FicheSt
       },
     );
   }
-  return (await attente.lecture).slice();
+  return copies(await attente.lecture);
 }
 
-export interface Jeton {
-  table: string;
+/** What one outermost transaction will do to the memory copy of one table when it commits. */
+interface ChangementEnAttente {
   generation: number;
   fiches: readonly FicheStockee[] | undefined;
+  modificateurs: Modificateur[];
+  invalider: boolean;
 }
 
-/** Taken just before a write transaction, to put the table back after it commits. */
-export function avantEcriture(table: string): Jeton {
-  return { table, generation: generation(table), fiches: entrees.get(table) };
-}
+const enAttente = new WeakMap<Transaction, Map<string, ChangementEnAttente>>();
 
-/**
- * After a committed write: the table cached before it, changed by `modifier`, when no other change
- * reached the table in between (one bump is this write's own report). Otherwise it stays dropped.
- */
-export function apresEcriture(jeton: Jeton, modifier: (fiches: FicheStockee[]) => FicheStockee[]): void {
-  const { table, fiches } = jeton;
-  const ecart = generation(table) - jeton.generation;
-  if (ecart > 1 || !fiches) {
+/** Once committed: the table cached before the first write, changed in order, if nothing else reached it. */
+function appliquer(table: string, c: ChangementEnAttente): void {
+  // One bump is the transaction's own commit report; more means another change came in between.
+  if (c.invalider || !c.fiches || generation(table) - c.generation > 1) {
     invaliderTable(table);
     return;
   }
-  generations.set(table, jeton.generation + 1);
+  generations.set(table, c.generation + 1);
   enCours.delete(table);
-  entrees.set(table, Object.freeze(modifier(fiches.slice())));
+  let fiches = c.fiches.slice();
+  for (const modifier of c.modificateurs) fiches = modifier(fiches);
+  entrees.set(table, Object.freeze(fiches));
 }
 
-/** Replaces (or adds) one record in a table copy; the others are frozen already. */
-export function remplacer(fiche: FicheStockee): (fiches: FicheStockee[]) => FicheStockee[] {
+/**
+ * Called inside a write transaction after writing to `table`: once the outermost transaction around
+ * `transaction` commits, the memory copy is changed by `modifier` (dropped when none is given); if
+ * that transaction aborts, the memory copy is dropped.
+ */
+export function apresValidation(transaction: Transaction, table: string, modifier?: Modificateur): void {
+  // Grouped by outermost transaction: two saves of one table inside it change one copy in turn.
+  const racine = transactionRacine(transaction);
+  let tables = enAttente.get(racine);
+  if (!tables) {
+    const changements = new Map<string, ChangementEnAttente>();
+    tables = changements;
+    enAttente.set(racine, changements);
+    apresTransaction(
+      racine,
+      () => changements.forEach((c, t) => appliquer(t, c)),
+      () => changements.forEach((_c, t) => invaliderTable(t)),
+    );
+  }
+  let changement = tables.get(table);
+  if (!changement) {
+    changement = { generation: generation(table), fiches: entrees.get(table), modificateurs: [], invalider: false };
+    tables.set(table, changement);
+  }
+  if (modifier) changement.modificateurs.push(modifier);
+  else changement.invalider = true;
+}
+
+/** Replaces (or adds) one record in a table copy; the record is copied now, as it was written. */
+export function remplacer(fiche: FicheStockee): Modificateur {
+  const copie = Object.freeze({ ...fiche });
   return (fiches) => {
-    const copie = Object.freeze({ ...fiche });
-    const i = fiches.findIndex((f) => f.id === fiche.id);
+    const i = fiches.findIndex((f) => f.id === copie.id);
     if (i >= 0) fiches[i] = copie;
     else fiches.push(copie);
     return fiches;
   };
 }
 
-export function retirer(ids: readonly string[]): (fiches: FicheStockee[]) => FicheStockee[] {
+export function retirer(ids: readonly string[]): Modificateur {
   const ensemble = new Set(ids);
   return (fiches) => fiches.filter((f) => !ensemble.has(f.id));
 }

@@ -1,7 +1,7 @@
 import { calculerChamps } from '../definitions/calculs';
 import { MODULES } from '../definitions/modules';
 import { base } from './base';
-import { viderCache } from './cache';
+import { apresValidation } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import type { FicheStockee } from './types';
@@ -16,8 +16,9 @@ export function genererExemples(utilisateur: string): Promise<number> {
   return executer(async () => {
     const db = base();
     const maintenant = new Date().toISOString();
-    const crees = await db.transaction('rw', [...tablesModules(), db.journal], async () => {
+    return db.transaction('rw', [...tablesModules(), db.journal], async (tx) => {
       let crees = 0;
+      for (const module of MODULES) apresValidation(tx, module.table);
       for (const module of MODULES) {
         const table = db.tableModule(module.table);
         for (const [position, exemple] of module.exemples.entries()) {
@@ -40,8 +41,6 @@ export function genererExemples(utilisateur: string): Promise<number> {
       await ajouterJournal(utilisateur, 'GENERATION_EXEMPLES', 'tous_modules', `nb=${crees}`);
       return crees;
     });
-    viderCache();
-    return crees;
   });
 }
 
@@ -49,9 +48,10 @@ export function genererExemples(utilisateur: string): Promise<number> {
 export function effacerExemples(utilisateur: string): Promise<number> {
   return executer(async () => {
     const db = base();
-    const supprimes = await db.transaction('rw', [...tablesModules(), db.journal], async () => {
+    return db.transaction('rw', [...tablesModules(), db.journal], async (tx) => {
       let supprimes = 0;
       for (const table of tablesModules()) {
+        apresValidation(tx, table.name);
         const ids = (await table.toArray()).filter((f) => f.est_exemple === true).map((f) => f.id);
         await table.bulkDelete(ids);
         supprimes += ids.length;
@@ -59,7 +59,5 @@ export function effacerExemples(utilisateur: string): Promise<number> {
       await ajouterJournal(utilisateur, 'EFFACEMENT_EXEMPLES', 'tous_modules', `nb=${supprimes}`);
       return supprimes;
     });
-    viderCache();
-    return supprimes;
   });
 }

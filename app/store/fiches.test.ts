@@ -50,6 +50,24 @@ describe('enregistrerFiche', () => {
     expect(seconde.modifie_le > premiere.modifie_le).toBe(true);
   });
 
+  it.each<[string, unknown, number]>([
+    ['a whole number', 4, 5],
+    ['a whole number written as text', '4', 5],
+    ['digits with spaces around', ' 12 ', 13],
+    ['a fraction', 2.5, 1],
+    ['zero', 0, 1],
+    ['a negative number', -3, 1],
+    ['text that is not digits', '4 versions', 1],
+    ['a fraction as text', '4.0', 1],
+    ['an exponent as text', '1e3', 1],
+    ['empty text', '', 1],
+    ['null', null, 1],
+    ['a boolean', true, 1],
+  ])('after a stored version that is %s, counts on from it (or from nothing)', async (_cas, stockee, attendue) => {
+    await base().tableModule(T).put({ id: 'v', op_uuid: 'op-v', version_enregistrement: stockee as number, cree_le: '', modifie_le: '', est_formation: false });
+    expect((await enregistrerFiche(T, { id: 'v', nom_client: 'B' }, 'u')).version_enregistrement).toBe(attendue);
+  });
+
   it('saves training records as version 1 without journal entry nor tombstone change', async () => {
     await supprimerFiches(T, ['f'], 'u');
     const avant = await resumeJournal();
@@ -93,8 +111,9 @@ describe('supprimerFiches', () => {
     expect((await resumeJournal()).at(-1)).toBe(`SUPPRESSION_GROUPEE ${T} nb=3 caissier`);
   });
 
-  it('does nothing for an empty list', async () => {
+  it('does nothing for an empty list, whatever the table', async () => {
     expect(await supprimerFiches(T, [], 'u')).toBe(0);
+    expect(await supprimerFiches('inconnue', [], 'u')).toBe(0);
     expect(await resumeJournal()).toEqual([]);
   });
 

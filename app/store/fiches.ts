@@ -1,6 +1,7 @@
 import type { Fiche } from '../definitions/types';
 import { base } from './base';
-import { apresEcriture, avantEcriture, remplacer, retirer } from './cache';
+import { apresValidation, remplacer, retirer } from './cache';
+import { versionEnregistrement } from './enveloppe';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import { ecrireListeTombstones, fusionnerListes, lireListeTombstones } from './tombstones';
@@ -29,11 +30,10 @@ export function enregistrerFiche(
     const maintenant = new Date().toISOString();
     const id = identifiant(fiche.id) ?? nouvelUuid();
     const opUuid = identifiant(fiche.op_uuid) ?? nouvelUuid();
-    const jeton = avantEcriture(table);
-    const resultat = await db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
+    return db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
       const stockee = await tableFiches.get(id);
-      if (stockee && stockee.op_uuid === opUuid) return { fiche: stockee, ecrite: false };
-      const version = (typeof stockee?.version_enregistrement === 'number' ? stockee.version_enregistrement : 0) + 1;
+      if (stockee && stockee.op_uuid === opUuid) return stockee;
+      const version = (versionEnregistrement(stockee?.version_enregistrement) ?? 0) + 1;
       const nouvelle: FicheStockee = {
         ...stockee,
         ...fiche,
@@ -45,35 +45,36 @@ export function enregistrerFiche(
         est_formation: formation,
       };
       await tableFiches.put(nouvelle);
+      // Memory follows only once the outermost transaction has committed: a rollback leaves it as it was.
+      apresValidation(tx, table, remplacer(nouvelle));
       if (!formation) {
         const tombstones = await lireListeTombstones();
         const restants = tombstones.filter((t) => !(t.table === table && t.id === id));
         if (restants.length !== tombstones.length) await ecrireListeTombstones(restants);
         await ajouterJournal(utilisateur, stockee ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, `version=${version}`);
       }
-      return { fiche: nouvelle, ecrite: true };
+      return nouvelle;
     });
-    // Only once committed: a save that rolled back leaves the memory copy as it was.
-    if (resultat.ecrite) apresEcriture(jeton, remplacer(resultat.fiche));
-    return resultat.fiche;
   });
 }
 
-/** The single delete path: tombstones every id given and journals the count given. */
+/**
+ * The single delete path: tombstones every id given and journals the count given. An empty list
+ * does nothing and returns 0, whatever the table.
+ */
 export function supprimerFiches(table: string, ids: readonly string[], utilisateur: string): Promise<number> {
   return executer(async () => {
+    if (ids.length === 0) return 0;
     const db = base();
     const tableFiches = db.tableModule(table);
-    if (ids.length === 0) return 0;
     const maintenant = new Date().toISOString();
-    const jeton = avantEcriture(table);
-    await db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
+    await db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
       await tableFiches.bulkDelete([...ids]);
+      apresValidation(tx, table, retirer(ids));
       const nouvelles = ids.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
       await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
       await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`);
     });
-    apresEcriture(jeton, retirer(ids));
     return ids.length;
   });
 }

@@ -14,6 +14,7 @@ export {
   type Tombstone,
 } from './types';
 export { enregistrerFiche, supprimerFiches } from './fiches';
+export { versionEnregistrement } from './enveloppe';
 export {
   lireTombstones,
   fusionnerTombstones,

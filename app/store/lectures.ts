@@ -1,5 +1,6 @@
+import Dexie from 'dexie';
 import { base } from './base';
-import { apresEcriture, avantEcriture, lireTableCachee, remplacer } from './cache';
+import { apresValidation, lireTableCachee, remplacer } from './cache';
 import { executer } from './erreurs';
 import type { CompteStocke, FicheStockee } from './types';
 
@@ -11,11 +12,13 @@ export function lireFiche(table: string, id: string): Promise<FicheStockee | und
 
 /**
  * A whole module table; lists filter and sort in memory. Served from memory while no change has
- * been committed since the last read; the records are frozen, the array is the caller's own.
+ * been committed since the last read; array and records are the caller's own to change. Inside a
+ * transaction the table is read through it (it may hold changes not committed yet) and not kept.
  */
 export function lireTable(table: string): Promise<FicheStockee[]> {
   return executer(() => {
     const tableFiches = base().tableModule(table);
+    if (Dexie.currentTransaction) return tableFiches.toArray();
     return lireTableCachee(table, () => tableFiches.toArray());
   });
 }
@@ -30,10 +33,10 @@ export function ecrireFiche(table: string, fiche: FicheStockee): Promise<void> {
   return executer(async () => {
     const db = base();
     const tableFiches = db.tableModule(table);
-    const jeton = avantEcriture(table);
-    // An explicit transaction resolves once committed, so the memory copy never gets a lost write.
-    await db.transaction('rw', tableFiches, () => tableFiches.put(fiche));
-    apresEcriture(jeton, remplacer(fiche));
+    await db.transaction('rw', tableFiches, async (tx) => {
+      await tableFiches.put(fiche);
+      apresValidation(tx, table, remplacer(fiche));
+    });
   });
 }
 

@@ -1,6 +1,6 @@
 import { MODULES } from '../definitions/modules';
 import { base } from './base';
-import { viderCache } from './cache';
+import { apresValidation } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import type { FicheStockee, ResultatRestauration } from './types';
@@ -18,12 +18,13 @@ export function restaurerTables(payload: Record<string, unknown>, utilisateur: s
   return executer(async () => {
     const db = base();
     const tables = MODULES.map((m) => db.tableModule(m.table));
-    const resultat = await db.transaction('rw', [...tables, db.parametres, db.journal], async () => {
+    return db.transaction('rw', [...tables, db.parametres, db.journal], async (tx) => {
       let tablesRestaurees = 0;
       let lignesRestaurees = 0;
       for (const table of tables) {
         const lignes = payload[table.name];
         if (!Array.isArray(lignes)) continue;
+        apresValidation(tx, table.name);
         await table.clear();
         await table.bulkPut(lignes as FicheStockee[]);
         tablesRestaurees++;
@@ -42,7 +43,5 @@ export function restaurerTables(payload: Record<string, unknown>, utilisateur: s
       );
       return resultat;
     });
-    viderCache();
-    return resultat;
   });
 }

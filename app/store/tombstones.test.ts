@@ -31,6 +31,12 @@ describe('tombstone merge rule', () => {
     expect(fusionnerListes(stockee, entrantes).map((x) => `${x.table}|${x.id}|${x.deleted_by}`)).toEqual(attendu);
   });
 
+  it('skips entries that are not records, stored or incoming', () => {
+    const stockee = [null, t('a', '1'), 'texte', 3] as unknown as Tombstone[];
+    const entrantes = [undefined, t('a', '2'), [t('a', '3')]] as unknown as Tombstone[];
+    expect(fusionnerListes(stockee, entrantes).map((x) => `${x.table}|${x.id}`)).toEqual(['a|1', 'a|2']);
+  });
+
   it('keeps the 2000 most recent positions', () => {
     const liste = fusionnerListes([t('a', 'ancien')], Array.from({ length: 2000 }, (_, i) => t('a', `n${i}`)));
     expect(liste).toHaveLength(2000);
@@ -75,6 +81,13 @@ describe('appliquerTombstones', () => {
     expect(await lireFiche('stocks_quincaillerie', 's1')).toBeUndefined();
     expect((await lireTombstones()).map((x) => `${x.table}|${x.id}`)).toEqual(entrantes.map((x) => `${x.table}|${x.id}`));
     expect((await resumeJournal()).at(-1)).toBe('SYNC_TOMBSTONES sync_locale nb=2 owner');
+  });
+
+  it('skips entries that are not records, and stores only the others', async () => {
+    await enregistrerFiche('ventes_quincaillerie', { id: 'v1' }, 'u');
+    const entrantes = [null, 'v1', t('ventes_quincaillerie', 'v1')] as unknown as Tombstone[];
+    expect(await appliquerTombstones(entrantes, 'u')).toBe(1);
+    expect(await fusionnerTombstones([null] as unknown as Tombstone[])).toEqual([t('ventes_quincaillerie', 'v1')]);
   });
 
   it('journals nothing when no local record was deleted', async () => {

@@ -1,6 +1,6 @@
-import { estTableModule } from '../definitions/modules';
+import { estTableModule, MODULES } from '../definitions/modules';
 import { base } from './base';
-import { invaliderTable } from './cache';
+import { apresValidation, retirer } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import type { Tombstone } from './types';
@@ -12,6 +12,11 @@ function cleTombstone(t: Tombstone): string {
   return `${t.table}|${t.id}`;
 }
 
+/** Lists from outside (a package, a stored value) may hold anything: only records are tombstones. */
+function estTombstone(t: unknown): t is Tombstone {
+  return typeof t === 'object' && t !== null && !Array.isArray(t);
+}
+
 function copie(t: Tombstone): Tombstone {
   return { table: t.table, id: t.id, deleted_at: t.deleted_at, deleted_by: t.deleted_by };
 }
@@ -21,10 +26,11 @@ function copie(t: Tombstone): Tombstone {
  * last 2000 positions are kept.
  */
 export function fusionnerListes(stockee: readonly Tombstone[], entrantes: readonly Tombstone[]): Tombstone[] {
-  const liste = stockee.map(copie);
+  const liste = stockee.filter(estTombstone).map(copie);
   const positions = new Map<string, number>();
   liste.forEach((t, i) => positions.set(cleTombstone(t), i));
   for (const t of entrantes) {
+    if (!estTombstone(t)) continue;
     const cle = cleTombstone(t);
     const position = positions.get(cle);
     if (position === undefined) {
@@ -62,25 +68,29 @@ export function fusionnerTombstones(entrantes: readonly Tombstone[]): Promise<To
   });
 }
 
-/** Deletes the local records named by incoming tombstones (sync import) and keeps the tombstones. */
+/**
+ * Deletes the local records named by incoming tombstones (sync import) and keeps the tombstones.
+ * Deletions, merged list and journal entry are one transaction: an import cut short changes nothing.
+ */
 export function appliquerTombstones(entrantes: readonly Tombstone[], utilisateur: string): Promise<number> {
   return executer(async () => {
     if (entrantes.length === 0) return 0;
     const db = base();
-    let supprimes = 0;
-    for (const t of entrantes) {
-      if (!estTableModule(t.table) || typeof t.id !== 'string' || t.id === '') continue;
-      const table = db.tableModule(t.table);
-      if ((await table.get(t.id)) !== undefined) {
-        await table.delete(t.id);
-        invaliderTable(t.table);
-        supprimes++;
+    const tables = MODULES.map((m) => db.tableModule(m.table));
+    return db.transaction('rw', [...tables, db.meta, db.journal], async (tx) => {
+      let supprimes = 0;
+      for (const t of entrantes) {
+        if (!estTombstone(t) || !estTableModule(t.table) || typeof t.id !== 'string' || t.id === '') continue;
+        const table = db.tableModule(t.table);
+        if ((await table.get(t.id)) !== undefined) {
+          await table.delete(t.id);
+          apresValidation(tx, t.table, retirer([t.id]));
+          supprimes++;
+        }
       }
-    }
-    await db.transaction('rw', db.meta, db.journal, async () => {
       await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), entrantes));
       if (supprimes > 0) await ajouterJournal(utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${supprimes}`);
+      return supprimes;
     });
-    return supprimes;
   });
 }

@@ -1,16 +1,12 @@
 /** Money and number boxes: the one amount format of the system, and the display/parsing of number boxes. */
+import { nombre } from '../../app/definitions';
 import { DEVISE_PAR_DEFAUT, type TypeChamp } from './champ';
 
 const ESPACE_INSECABLE = '\u00A0';
 const ESPACE_FINE_INSECABLE = '\u202F';
 
 /** A stored value as a number; anything that is not one (missing, empty, text, infinite) counts as 0. */
-export function enNombre(valeur: unknown): number {
-  let n = Number.NaN;
-  if (typeof valeur === 'number') n = valeur;
-  else if (typeof valeur === 'string' && valeur.trim() !== '') n = Number(valeur.trim());
-  return Number.isFinite(n) ? n : 0;
-}
+export const enNombre = nombre;
 
 /** Digits of a whole non-negative number, grouped by three from the right. */
 function grouper(entier: number, separateur: string): string {

@@ -144,7 +144,21 @@ export function useSessionProprietaire(options: OptionsSession = {}): SessionShe
 
   const installer = useCallback<SessionShell['installer']>(
     async (demande) => {
-      const proprietaire = await creerProprietaire(depotInstallation, demande);
+      let proprietaire: Compte;
+      try {
+        proprietaire = await creerProprietaire(depotInstallation, demande);
+      } catch (e) {
+        // Another tab created the owner meanwhile: this one moves on to the lock screen.
+        const lus = await lireComptesInstallation().catch((): Compte[] => []);
+        const d = depart([lus, demande.profil]);
+        if (d.etat === 'verrouille') {
+          definirComptes(d.comptes);
+          definirCompte(d.compte);
+          definirRaison(d.raison);
+          definirEtat(d.etat);
+        }
+        throw e;
+      }
       definirComptes([proprietaire]);
       definirProfil(demande.profil);
       ouvrir(proprietaire);

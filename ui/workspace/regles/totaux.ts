@@ -1,3 +1,4 @@
+import { nombre } from '../../../app/definitions';
 import type { Fiche, ModuleEspace } from '../types';
 import { colonneArgentCompacte } from './colonnesCompactes';
 
@@ -16,8 +17,7 @@ export function totauxCompacts(
   for (const cle of argent) {
     let somme = 0;
     for (const f of fiches) {
-      const n = Number(f[cle]);
-      if (Number.isFinite(n)) somme += n;
+      somme += nombre(f[cle]);
     }
     totaux.set(cle, Math.round(somme * 100) / 100);
   }

@@ -1,5 +1,6 @@
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
 import { cleTriDate, estArgentAffichage } from '../../input';
+import { nombre } from '../../../app/definitions';
 
 const COLLATION = new Intl.Collator('fr');
 
@@ -15,13 +16,6 @@ function genreColonne(module: Pick<ModuleEspace, 'champs'>, cle: string): Genre 
 
 function texte(v: unknown): string {
   return v === null || v === undefined ? '' : String(v);
-}
-
-function nombre(v: unknown): number {
-  if (v === null || v === undefined || v === '') return 0;
-  const n = typeof v === 'number' ? v : Number(v);
-  // A value that is not a number would break the order's consistency; it sorts as 0 like an empty one.
-  return Number.isFinite(n) ? n : 0;
 }
 
 /**
@@ -40,6 +34,7 @@ export function trierFiches(
   // Keys are computed once per record rather than once per comparison.
   const indices = fiches.map((_, i) => i);
   if (genre === 'nombre') {
+    // A value that is not a number would break the order's consistency; it sorts as 0 like an empty one.
     const cles = fiches.map((f) => nombre(f[colonne]));
     indices.sort((a, b) => (cles[a] - cles[b]) * facteur || a - b);
   } else {
