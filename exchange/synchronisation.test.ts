@@ -55,7 +55,8 @@ describe('merging one table', () => {
     ['no version on either side, different content', fiche('a', undefined), [fiche('a', undefined, { designation: 'Tôle' })], 'conflit'],
     ['no local version counts as 1: version 2 replaces it', fiche('a', undefined), [fiche('a', 2)], 'remplace par 2 Ciment'],
     ['a huge incoming version counts as 1', fiche('a', 1), [fiche('a', 1e300, { designation: 'Tôle' })], 'conflit'],
-    ['a version as text counts as 1', fiche('a', 2), [fiche('a', '9', { designation: 'Tôle' })], 'ignore'],
+    ['a version that is no number counts as 1', fiche('a', 2), [fiche('a', 'neuf', { designation: 'Tôle' })], 'ignore'],
+    ['a version in decimal digits is that number', fiche('a', 2), [fiche('a', '9')], 'remplace par 9 Ciment'],
     ['a fractional version counts as 1', fiche('a', 1), [fiche('a', 2.5)], 'ignore'],
     ['duplicate ids: the highest version is merged', fiche('a', 1), [fiche('a', 3, { designation: 'v3' }), fiche('a', 2, { designation: 'v2' })], 'remplace par 3 v3'],
     ['duplicate ids at one version: the later one', fiche('a', 1), [fiche('a', 3, { designation: 'premier' }), fiche('a', 3, { designation: 'second' })], 'remplace par 3 second'],
@@ -130,11 +131,13 @@ describe('importing a package', () => {
       [tb('modif'), tb('absent'), tb('ex-module5-1', 'caisse_quincaillerie'), tb('x', 'table_inconnue')],
     );
     const file = new FileConflits();
+    await lireTable(T); // warm the memory copy: the import must not leave it stale
     const premiere = await importerTextePaquet(texte, 'owner');
     if (!premiere.ok) throw new Error(premiere.message);
     file.ajouter(premiere.bilan.conflits);
     expect(premiere.message).toBe('Synchronisation : 1 ajouté(s), 2 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
     expect(await lireFiche(T, 'modif')).toBeUndefined();
+    expect((await lireTable(T)).map((f) => f.id).sort()).toEqual(['ex-module1-1', 'ex-module1-2', 'ex-module1-3', 'ex-module1-4', 'loc', 'nouveau']);
     expect((await lireFiche(T, 'loc'))?.designation).toBe('Distant');
     // The sender still holds this record: its tombstone joins the list but deletes nothing.
     expect((await lireFiche('caisse_quincaillerie', 'ex-module5-1'))?.designation).toBe('réajout');

@@ -1,6 +1,6 @@
 import { MODULES, estTableModule } from '../definitions/modules';
 import { base } from './base';
-import { invaliderTable } from './cache';
+import { apresValidation, remplacer, retirer } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import { ecrireListeTombstones, fusionnerListes, lireListeTombstones } from './tombstones';
@@ -46,15 +46,14 @@ export function importerPaquet<C>(paquet: ContenuPaquet, utilisateur: string, fu
     const tables = MODULES.map((m) => db.tableModule(m.table));
     const portes = new Set<string>();
     for (const [table, fiches] of Object.entries(paquet.tables)) for (const f of fiches) portes.add(`${table}|${f.id}`);
-    const touchees = new Set<string>();
-    const bilan = await db.transaction('rw', [...tables, db.meta, db.journal], async () => {
+    return db.transaction('rw', [...tables, db.meta, db.journal], async (tx) => {
       const bilan: BilanImport<C> = { ajoutes: 0, remplaces: 0, supprimes: 0, conflits: [] };
       for (const t of paquet.tombstones) {
         if (!estTableModule(t.table) || t.id === '' || portes.has(`${t.table}|${t.id}`)) continue;
         const table = db.tableModule(t.table);
         if ((await table.get(t.id)) === undefined) continue;
         await table.delete(t.id);
-        touchees.add(t.table);
+        apresValidation(tx, t.table, retirer([t.id]));
         bilan.supprimes++;
       }
       if (paquet.tombstones.length > 0) {
@@ -67,8 +66,9 @@ export function importerPaquet<C>(paquet: ContenuPaquet, utilisateur: string, fu
         const issue = fusionner(await table.toArray(), entrantes, table.name);
         const ecrites = [...issue.ajoutes, ...issue.remplaces];
         if (ecrites.length > 0) {
+          // The memory copy is read again after the commit: patching it record by record costs more.
+          apresValidation(tx, table.name);
           await table.bulkPut(ecrites);
-          touchees.add(table.name);
         }
         bilan.ajoutes += issue.ajoutes.length;
         bilan.remplaces += issue.remplaces.length;
@@ -79,9 +79,6 @@ export function importerPaquet<C>(paquet: ContenuPaquet, utilisateur: string, fu
       }
       return bilan;
     });
-    // Only after the commit: a rolled-back import leaves the memory copy as it was.
-    for (const table of touchees) invaliderTable(table);
-    return bilan;
   });
 }
 
@@ -106,7 +103,7 @@ export function resoudreConflit(
     const db = base();
     const tableFiches = db.tableModule(table);
     const id = localVu.id;
-    const issue = await db.transaction('rw', tableFiches, db.journal, async (): Promise<IssueResolution> => {
+    return db.transaction('rw', tableFiches, db.journal, async (tx): Promise<IssueResolution> => {
       const stockee = await tableFiches.get(id);
       if (!stockee) return { etat: 'supprimee' };
       if (!memeFiche(stockee, localVu)) return { etat: 'changee', local: stockee };
@@ -120,11 +117,10 @@ export function resoudreConflit(
         modifie_le: new Date().toISOString(),
       };
       await tableFiches.put(fiche);
+      apresValidation(tx, table, remplacer(fiche));
       const action = choix === 'local' ? 'CONFLIT_RESOLU_LOCAL' : 'CONFLIT_RESOLU_DISTANT';
       await ajouterJournal(utilisateur, action, `${table}:${id}`, `version=${version}`);
       return { etat: 'ecrite', fiche, version };
     });
-    if (issue.etat === 'ecrite') invaliderTable(table);
-    return issue;
   });
 }

@@ -1,14 +1,12 @@
+import { versionEnregistrement } from './enveloppe';
 import { CLES_ENVELOPPE } from './types';
 
-const PLUS_GRANDE_VERSION = Number.MAX_SAFE_INTEGER;
-
 /**
- * The version a merge or a resolution reads: a whole number from 1 to 2^53−1, else 1. Compared
- * raw, a record without a version would never be replaced and a huge one would win forever.
+ * The version a merge or a resolution reads: the stored version as the save reads it, else 1.
+ * Compared raw, a record without a version would never be replaced and a huge one would win forever.
  */
 export function versionNormalisee(fiche: { version_enregistrement?: unknown } | undefined): number {
-  const v = fiche?.version_enregistrement;
-  return typeof v === 'number' && Number.isInteger(v) && v >= 1 && v <= PLUS_GRANDE_VERSION ? v : 1;
+  return versionEnregistrement(fiche?.version_enregistrement) ?? 1;
 }
 
 const ENVELOPPE = new Set(CLES_ENVELOPPE);
