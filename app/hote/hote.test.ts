@@ -159,14 +159,34 @@ describe('ouvrirWhatsApp', () => {
     expect(ouvrir).not.toHaveBeenCalled();
   });
 
-  it('se replie en silence sur un nouvel onglet sans opener quand le hôte refuse', async () => {
+  it.each([
+    ['Ouverture externe impossible : gio introuvable', 'Ouverture externe impossible : gio introuvable'],
+    ['Adresse refusée', 'Ouverture externe impossible : Adresse refusée'],
+  ])('dans la fenêtre, rapporte l’échec du hôte (%j) au lieu d’un succès, sans repli ignoré par la fenêtre', async (erreur, message) => {
     installerHote(async () => {
-      throw 'Adresse refusée';
+      throw erreur;
     });
+    const ouvrir = vi.spyOn(window, 'open').mockImplementation(() => null);
+    expect(await ouvrirWhatsApp('Salut', '22501')).toEqual({ ok: false, url: `${prefixe}22501?text=Salut`, message });
+    expect(ouvrir).not.toHaveBeenCalled();
+  });
+
+  it('dans un navigateur, ouvre un nouvel onglet sans opener ni referrer', async () => {
     const ouvrir = vi.spyOn(window, 'open').mockImplementation(() => null);
     const resultat = await ouvrirWhatsApp('Salut', '22501');
     expect(ouvrir).toHaveBeenCalledWith(`${prefixe}22501?text=Salut`, '_blank', 'noopener,noreferrer');
     expect(resultat.ok).toBe(true);
+  });
+
+  it.each([
+    ['a\uD800b', 'a%EF%BF%BDb'],
+    ['fin \uDBFF', 'fin%20%EF%BF%BD'],
+    ['\uDC00début', '%EF%BF%BDd%C3%A9but'],
+    ['ciment 🧱', 'ciment%20%F0%9F%A7%B1'],
+  ])('un message %j à demi-paire de substitution isolée ne fait pas échouer l’ouverture', async (message, encode) => {
+    vi.spyOn(window, 'open').mockImplementation(() => null);
+    const texte = JSON.parse(`"${message}"`) as string;
+    expect(await ouvrirWhatsApp(texte, '1')).toEqual({ ok: true, url: `${prefixe}1?text=${encode}`, message: MESSAGE_WHATSAPP_OUVERT });
   });
 
   it('ne rapporte jamais d’échec, même si le navigateur bloque la fenêtre', async () => {

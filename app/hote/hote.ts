@@ -150,18 +150,26 @@ export async function enregistrerFichier(
   return telecharger(nomFichier, typeMime, contenuBase64);
 }
 
+// A lone half of a surrogate pair has no UTF-8 form, and encodeURIComponent throws on it.
+const SURROGATE_ISOLE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
 /** WhatsApp click-to-chat address: the number's digits in the path, the message in `text`. */
 export function adresseWhatsApp(
   message: string,
   telephone: string = CONFIGURATION_HOTE.numeroWhatsAppEditeur,
 ): string {
-  const chiffres = telephone.replace(/\D/g, '') || CONFIGURATION_HOTE.numeroWhatsAppEditeur.replace(/\D/g, '');
-  return `${CONFIGURATION_HOTE.prefixeWhatsApp}${chiffres}?text=${encodeURIComponent(message)}`;
+  const chiffres =
+    String(telephone ?? '').replace(/\D/g, '') || CONFIGURATION_HOTE.numeroWhatsAppEditeur.replace(/\D/g, '');
+  const texte = String(message ?? '').replace(SURROGATE_ISOLE, '\uFFFD');
+  return `${CONFIGURATION_HOTE.prefixeWhatsApp}${chiffres}?text=${encodeURIComponent(texte)}`;
 }
+
+const PREFIXE_ECHEC_OUVERTURE = 'Ouverture externe impossible';
 
 /**
  * Opens WhatsApp with a prepared message: through the host, else the Android application, else a
- * new browsing context. Never reports a failure: the last way is always tried.
+ * new browsing context. Never throws. In the desktop window the host's answer is the result: the
+ * window ignores new browsing contexts, so a failure there is reported rather than falling back.
  */
 export async function ouvrirWhatsApp(
   message: string,
@@ -174,8 +182,13 @@ export async function ouvrirWhatsApp(
     try {
       await hote.invoke('ouvrir_url_externe', { url });
       return reussi;
-    } catch {
-      // The host's refusal or failure is not shown: the next way is tried.
+    } catch (erreur) {
+      const texte = texteErreur(erreur);
+      return {
+        ok: false,
+        url,
+        message: texte.startsWith(PREFIXE_ECHEC_OUVERTURE) ? texte : `${PREFIXE_ECHEC_OUVERTURE} : ${texte}`,
+      };
     }
   }
   const android = pontAndroid();
@@ -184,13 +197,13 @@ export async function ouvrirWhatsApp(
       android.ouvrirUrl(url);
       return reussi;
     } catch {
-      // Same: fall through to the browser.
+      // Not shown: the browser's way is tried next.
     }
   }
   try {
     window.open(url, '_blank', 'noopener,noreferrer');
   } catch {
-    // A blocked pop-up is not reported either: the operation never fails.
+    // A blocked pop-up is not reported either: in a browser the operation never fails.
   }
   return reussi;
 }

@@ -1,5 +1,6 @@
 import Dexie, { type Table } from 'dexie';
 import { estTableModule } from '../definitions/modules';
+import { effacerAncre } from './ancre-journal';
 import { viderCache } from './cache';
 import { ErreurStockage } from './erreurs';
 import { NOM_BASE, schemaVersion1 } from './schema';
@@ -62,4 +63,5 @@ export function fermerBase(): void {
 export async function supprimerBase(): Promise<void> {
   fermerBase();
   await Dexie.delete(NOM_BASE);
+  effacerAncre();
 }

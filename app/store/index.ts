@@ -49,12 +49,16 @@ export {
   lireMeta,
   ecrireMeta,
 } from './lectures';
+export { CLE_ANCRE_JOURNAL } from './ancre-journal';
 export { ajouterJournal, verifierJournal, lireJournalRecent, TAILLE_JOURNAL_RECENT } from './journal';
 export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,
   empreinteEntree,
   verifierChaine,
+  verifierChaineParTranches,
+  ecartAncre,
+  type AncreJournal,
   type ActionJournal,
   type EntreeJournal,
   type ResultatVerification,

@@ -63,15 +63,77 @@ export function horodatageSuivant(maintenantMs: number, dernier?: string): strin
   return new Date(instant).toISOString();
 }
 
-/** Checks the chain over entries in journal order; reports only the first break. */
-export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerification {
-  let attendu = HASH_INITIAL;
-  for (let i = 0; i < entrees.length; i++) {
+/** Where a run over entries [debut, fin) stopped: the first break, or the digest the next entry must follow. */
+interface Parcours {
+  rupture?: number;
+  attendu: string;
+}
+
+function parcourir(entrees: readonly EntreeJournal[], debut: number, fin: number, attendu: string): Parcours {
+  for (let i = debut; i < fin; i++) {
     const e = entrees[i];
-    if (e.hash_precedent !== attendu || empreinteEntree(e) !== e.hash_courant) {
-      return { intact: false, total: entrees.length, anomalieIndex: i };
-    }
+    if (e.hash_precedent !== attendu || empreinteEntree(e) !== e.hash_courant) return { rupture: i, attendu };
     attendu = e.hash_courant;
   }
-  return { intact: true, total: entrees.length };
+  return { attendu };
+}
+
+function resultat(total: number, rupture: number | undefined): ResultatVerification {
+  return rupture === undefined ? { intact: true, total } : { intact: false, total, anomalieIndex: rupture };
+}
+
+/** Checks the chain over entries in journal order; reports only the first break. */
+export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerification {
+  return resultat(entrees.length, parcourir(entrees, 0, entrees.length, HASH_INITIAL).rupture);
+}
+
+/** Gives the event loop a turn (input, painting) before the next slice of work. */
+export function cederLaMain(): Promise<void> {
+  const planificateur = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
+  if (typeof planificateur?.yield === 'function') return planificateur.yield();
+  return new Promise((fin) => setTimeout(fin, 0));
+}
+
+const ENTREES_PAR_MESURE = 32;
+
+/**
+ * The same check as `verifierChaine`, in slices of about `budgetMs` of work with a turn of the
+ * event loop between them: ten thousand entries take a few hundred milliseconds of hashing, which
+ * in one piece would freeze the page.
+ */
+export async function verifierChaineParTranches(
+  entrees: readonly EntreeJournal[],
+  budgetMs = 25,
+  ceder: () => Promise<void> = cederLaMain,
+): Promise<ResultatVerification> {
+  let parcours: Parcours = { attendu: HASH_INITIAL };
+  let debutTranche = performance.now();
+  for (let i = 0; i < entrees.length && parcours.rupture === undefined; i += ENTREES_PAR_MESURE) {
+    if (performance.now() - debutTranche > budgetMs) {
+      await ceder();
+      debutTranche = performance.now();
+    }
+    parcours = parcourir(entrees, i, Math.min(i + ENTREES_PAR_MESURE, entrees.length), parcours.attendu);
+  }
+  return resultat(entrees.length, parcours.rupture);
+}
+
+/**
+ * The tail as last recorded outside the journal: the number of entries and the digest of the last
+ * one, written after each append has committed. It may lag behind the journal (the write after the
+ * commit never happened, or local storage lost it), never run ahead of it.
+ */
+export interface AncreJournal {
+  total: number;
+  hash: string;
+}
+
+/**
+ * The position the anchor shows missing or different: the first missing one when the journal is
+ * shorter than the anchor (its last entries were removed), the anchored one when that entry now
+ * carries another digest (the chain was rewritten). Undefined when the anchor agrees.
+ */
+export function ecartAncre(entrees: readonly Pick<EntreeJournal, 'hash_courant'>[], ancre: AncreJournal): number | undefined {
+  if (ancre.total > entrees.length) return entrees.length;
+  return entrees[ancre.total - 1].hash_courant === ancre.hash ? undefined : ancre.total - 1;
 }

@@ -5,14 +5,26 @@ import { journalComplet } from './aides-test';
 import {
   ajouterJournal,
   base,
+  CLE_ANCRE_JOURNAL,
   empreinteEntree,
   enregistrerFiche,
   HASH_INITIAL,
   lireJournalRecent,
   supprimerBase,
+  verifierChaine,
+  verifierChaineParTranches,
   verifierJournal,
   type EntreeJournal,
 } from './index';
+
+// This installation's local storage, where the journal's anchor lives.
+const stockage = new Map<string, string>();
+globalThis.localStorage = {
+  getItem: (cle: string) => stockage.get(cle) ?? null,
+  setItem: (cle: string, valeur: string) => void stockage.set(cle, String(valeur)),
+  removeItem: (cle: string) => void stockage.delete(cle),
+} as Storage;
+const ancre = () => JSON.parse(stockage.get(CLE_ANCRE_JOURNAL) ?? 'null') as { total: number; hash: string } | null;
 
 const DEBUT = Date.UTC(2026, 10, 29, 8, 15);
 
@@ -110,6 +122,92 @@ describe('verifierJournal', () => {
     const journal = await cinqEntrees();
     await base().journal.delete(journal[2].id);
     expect(await verifierJournal()).toEqual({ intact: false, total: 4, anomalieIndex: 2 });
+  });
+
+  it('gives the same result in slices as in one piece, at every break position', async () => {
+    const journal = await cinqEntrees();
+    let cessions = 0;
+    const ceder = async () => void cessions++;
+    expect(await verifierChaineParTranches(journal, 0, ceder)).toEqual(verifierChaine(journal));
+    for (const k of [0, 3, 4]) {
+      const casse = journal.map((e, i) => (i === k ? { ...e, details: 'x' } : e));
+      expect(await verifierChaineParTranches(casse, 0, ceder)).toEqual({ intact: false, total: 5, anomalieIndex: k });
+    }
+    expect(cessions).toBeGreaterThan(0);
+  });
+});
+
+describe('the tail anchor', () => {
+  it('follows each append', async () => {
+    const journal = await cinqEntrees();
+    expect(ancre()).toEqual({ total: 5, hash: journal[4].hash_courant });
+  });
+
+  it.each([
+    ['the last entry', 1, 4],
+    ['the last two entries', 2, 3],
+    ['all but the first entry', 4, 1],
+    ['every entry', 5, 0],
+  ])('detects the removal of %s at the first missing position', async (_cas, retirees, index) => {
+    const journal = await cinqEntrees();
+    await base().journal.bulkDelete(journal.slice(5 - retirees).map((e) => e.id));
+    expect(await verifierJournal()).toEqual({ intact: false, total: 5 - retirees, anomalieIndex: index });
+  });
+
+  it('detects a chain rewritten from some entry on at the anchored entry', async () => {
+    const journal = await cinqEntrees();
+    let precedent = journal[1].hash_courant;
+    for (const e of journal.slice(2)) {
+      const { hash_courant: _ancien, ...reste } = { ...e, hash_precedent: precedent, details: `${e.details} falsifié` };
+      precedent = empreinteEntree(reste);
+      await base().journal.put({ ...reste, hash_courant: precedent });
+    }
+    expect(await verifierJournal()).toEqual({ intact: false, total: 5, anomalieIndex: 4 });
+  });
+
+  it('raises no alarm when it lags behind (the page stopped between commit and anchor write), and catches up', async () => {
+    const journal = await cinqEntrees();
+    stockage.set(CLE_ANCRE_JOURNAL, JSON.stringify({ total: 4, hash: journal[3].hash_courant }));
+    expect(await verifierJournal()).toEqual({ intact: true, total: 5 });
+    expect(ancre()).toEqual({ total: 5, hash: journal[4].hash_courant });
+  });
+
+  it.each([
+    ['missing', undefined],
+    ['not JSON', '{'],
+    ['null', 'null'],
+    ['without a count', JSON.stringify({ hash: 'a'.repeat(64) })],
+    ['with a count of 0', JSON.stringify({ total: 0, hash: 'a'.repeat(64) })],
+    ['with a digest that is not one', JSON.stringify({ total: 2, hash: 'zz' })],
+  ])('is rebuilt silently from an intact journal when %s', async (_cas, valeur) => {
+    const journal = await cinqEntrees();
+    if (valeur === undefined) stockage.delete(CLE_ANCRE_JOURNAL);
+    else stockage.set(CLE_ANCRE_JOURNAL, valeur);
+    expect(await verifierJournal()).toEqual({ intact: true, total: 5 });
+    expect(ancre()).toEqual({ total: 5, hash: journal[4].hash_courant });
+  });
+
+  it('is written only once the outermost transaction has committed, and not at all when it aborts', async () => {
+    await ajouterJournal('u', 'INITIALISATION', 'appareil_maitre', 'Quincaillerie');
+    const avant = ancre();
+    const db = base();
+    const T = 'ventes_quincaillerie';
+    await expect(
+      db.transaction('rw', [db.tableModule(T), db.journal, db.meta], async () => {
+        await enregistrerFiche(T, { id: 'a' }, 'u');
+        throw new Error('lot interrompu');
+      }),
+    ).rejects.toThrow('lot interrompu');
+    expect(ancre()).toEqual(avant);
+    let pendant: unknown;
+    await db.transaction('rw', [db.tableModule(T), db.journal, db.meta], async () => {
+      await enregistrerFiche(T, { id: 'a' }, 'u');
+      await enregistrerFiche(T, { id: 'b' }, 'u');
+      pendant = ancre();
+    });
+    expect(pendant).toEqual(avant);
+    expect(ancre()).toEqual({ total: 3, hash: (await journalComplet())[2].hash_courant });
+    expect(await verifierJournal()).toEqual({ intact: true, total: 3 });
   });
 });
 

@@ -5,6 +5,7 @@ import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
 import { boutonsPaquet, boutonsSauvegarde, dialogueConflits, type ApresModificationDonnees } from './echanges';
 import { EcranEquipeMinimal } from './equipe/EcranEquipeMinimal';
+import { EcranJournal } from './journal/EcranJournal';
 import type { NomEcran } from './navigation/ecrans';
 import { ecranRefuse } from './navigation/etatNavigation';
 import type { NavigationShell } from './navigation/useNavigationShell';
@@ -49,6 +50,7 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
   equipe: ({ session, apresModificationDonnees }) => (
     <EcranEquipeMinimal boutonsPaquet={boutonsPaquet(session, apresModificationDonnees)} />
   ),
+  journal: () => <EcranJournal />,
 };
 
 const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS) as NomEcran[]);

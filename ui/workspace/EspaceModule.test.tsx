@@ -137,5 +137,12 @@ describe('module workspace', () => {
       '- Matériau / Outil / Peinture : Sable',
     ]);
     expect(screen.getByTestId('message-espace').textContent).toContain('WhatsApp ouvert avec le récapitulatif de la fiche.');
+
+    // In the window, a link the system could not open replaces the text shown at once.
+    vi.mocked(hote.ouvrirWhatsApp).mockResolvedValueOnce({ ok: false, message: 'Ouverture externe impossible : gio absent' });
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    await waitFor(() =>
+      expect(screen.getByTestId('message-espace').textContent).toContain('Ouverture externe impossible : gio absent'),
+    );
   });
 });

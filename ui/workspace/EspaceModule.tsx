@@ -93,7 +93,9 @@ export function EspaceModule({
   };
   const partager = async (fiche: Record<string, unknown>) => {
     e.setMessage('WhatsApp ouvert avec le récapitulatif de la fiche.');
-    await hote.ouvrirWhatsApp(texteWhatsApp(config, fiche, structure.nomOrganisme, devise));
+    const r = await hote.ouvrirWhatsApp(texteWhatsApp(config, fiche, structure.nomOrganisme, devise));
+    // In the desktop window a link the system could not open is said so, not left as opened.
+    if (!r.ok) e.setMessage(r.message);
   };
 
   const proprietesTable = {

@@ -1,0 +1,128 @@
+import { useEffect, useRef, useState } from 'react';
+import { lireJournalRecent, verifierJournal, type EntreeJournal } from '../../../app/store';
+import { empreinteCourte, horodatageAffiche, messageVerification } from './reglesJournal';
+import './journal.css';
+
+function messageErreur(e: unknown): string {
+  return e instanceof Error && e.message ? e.message : String(e);
+}
+
+interface Verdict {
+  texte: string;
+  anomalie: boolean;
+}
+
+const COLONNES = ['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte'] as const;
+
+/**
+ * The audit journal: the most recent entries (read once on entry) and the verification of the
+ * whole chain, whose result stays shown until the next one.
+ */
+export function EcranJournal() {
+  const [entrees, definirEntrees] = useState<EntreeJournal[] | null>(null);
+  const [erreurLecture, definirErreurLecture] = useState('');
+  const [verdict, definirVerdict] = useState<Verdict | null>(null);
+  const [enCours, definirEnCours] = useState(false);
+  const monte = useRef(true);
+
+  useEffect(() => {
+    monte.current = true;
+    lireJournalRecent().then(
+      (lues) => monte.current && definirEntrees(lues),
+      (e: unknown) => monte.current && definirErreurLecture(`Lecture du journal impossible : ${messageErreur(e)}`),
+    );
+    return () => {
+      monte.current = false;
+    };
+  }, []);
+
+  const verifier = async () => {
+    definirEnCours(true);
+    let suivant: Verdict;
+    try {
+      const resultat = await verifierJournal();
+      suivant = { texte: messageVerification(resultat), anomalie: !resultat.intact };
+    } catch (e) {
+      suivant = { texte: `Vérification impossible : ${messageErreur(e)}`, anomalie: true };
+    }
+    if (!monte.current) return;
+    definirVerdict(suivant);
+    definirEnCours(false);
+  };
+
+  return (
+    <section className="zelvar-journal" data-testid="ecran-journal">
+      <div className="zelvar-journal-tete">
+        <h2 className="zelvar-journal-titre">
+          Journal d&apos;audit chaîné <span className="zelvar-insecable">(SHA-256)</span>
+        </h2>
+        <button
+          type="button"
+          className="zelvar-bouton zelvar-primaire"
+          data-testid="btn-verifier-journal"
+          onClick={() => void verifier()}
+          disabled={enCours}
+          aria-busy={enCours}
+        >
+          {enCours ? 'Vérification en cours…' : "Vérifier l'intégrité SHA-256"}
+        </button>
+      </div>
+      {verdict && (
+        <div
+          className={`zelvar-journal-resultat${verdict.anomalie ? ' zelvar-journal-anomalie' : ''}`}
+          data-testid="resultat-journal"
+          role="status"
+        >
+          {verdict.texte}
+        </div>
+      )}
+      {erreurLecture && (
+        <p className="zelvar-journal-erreur" role="alert">
+          {erreurLecture}
+        </p>
+      )}
+      <div className="zelvar-card zelvar-journal-cadre">
+        <table className="zelvar-journal-table" data-testid="table-journal">
+          <thead>
+            <tr>
+              {COLONNES.map((c) => (
+                <th key={c} scope="col">
+                  {c}
+                </th>
+              ))}
+            </tr>
+          </thead>
+          <tbody>
+            {entrees?.map((e) => (
+              <tr key={e.id}>
+                <td data-libelle={COLONNES[0]}>{horodatageAffiche(e.horodatage)}</td>
+                <td data-libelle={COLONNES[1]}>{e.utilisateur}</td>
+                <td data-libelle={COLONNES[2]}>{e.action}</td>
+                <td data-libelle={COLONNES[3]} className="zelvar-journal-cible">
+                  {e.cible}
+                </td>
+                <td data-libelle={COLONNES[4]} className="zelvar-journal-empreinte" title={e.hash_courant}>
+                  {empreinteCourte(e.hash_courant)}
+                </td>
+              </tr>
+            ))}
+            {entrees?.length === 0 && (
+              <tr>
+                <td colSpan={COLONNES.length} className="zelvar-journal-vide">
+                  Aucune entrée dans le journal.
+                </td>
+              </tr>
+            )}
+            {entrees === null && !erreurLecture && (
+              <tr>
+                <td colSpan={COLONNES.length} className="zelvar-journal-vide">
+                  Chargement du journal…
+                </td>
+              </tr>
+            )}
+          </tbody>
+        </table>
+      </div>
+    </section>
+  );
+}
