@@ -86,3 +86,47 @@ export function texteSauvegarde(fichier: FichierSauvegarde): string {
 export function nomFichierSauvegarde(instantMs: number): string {
   return `frl-sauvegarde-${instantMs}.zelvar.json`;
 }
+
+/** Lets the page draw and answer between slices of a long computation (not throttled like timers). */
+function ceder(): Promise<void> {
+  return new Promise((ok) => {
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => {
+      canal.port1.close();
+      ok();
+    };
+    canal.port2.postMessage(null);
+  });
+}
+
+const LIGNES_OCTETS = Array.from({ length: 256 }, (_, o) => `    ${o}`);
+const TRANCHE_OCTETS = 400_000;
+// A multiple of 3: Base64 of consecutive slices then joins into the Base64 of the whole.
+const TRANCHE_BASE64 = 3 * 1_000_000;
+
+/**
+ * The file's text (exactly `texteSauvegarde`) and its Base64, built in slices so that no single
+ * task holds the page for long: a 10 000-record backup is some 60 MB of text.
+ */
+export async function texteEtBase64Sauvegarde(fichier: FichierSauvegarde): Promise<{ texte: string; base64: string }> {
+  const entete = JSON.stringify({ ...fichier, donnees: [] }, null, 2);
+  const fin = '[]\n}';
+  if (!entete.endsWith(fin)) throw new Error(`Forme inattendue du fichier de sauvegarde.`);
+  const tranches: string[] = [];
+  const octets = fichier.donnees;
+  for (let debut = 0; debut < octets.length; debut += TRANCHE_OCTETS) {
+    let tranche = '';
+    const limite = Math.min(octets.length, debut + TRANCHE_OCTETS);
+    for (let i = debut; i < limite; i++) tranche += (i === 0 ? '' : ',\n') + LIGNES_OCTETS[octets[i]];
+    tranches.push(tranche);
+    await ceder();
+  }
+  const corps = octets.length === 0 ? '[]' : `[\n${tranches.join('')}\n  ]`;
+  const texte = `${entete.slice(0, -fin.length)}${corps}\n}`;
+  let base64 = '';
+  for (let debut = 0; debut < texte.length; debut += TRANCHE_BASE64) {
+    base64 += btoa(texte.slice(debut, debut + TRANCHE_BASE64));
+    await ceder();
+  }
+  return { texte, base64 };
+}

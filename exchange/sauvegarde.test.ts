@@ -11,7 +11,7 @@ import {
 } from '../app/store';
 import { resumeJournal } from '../app/store/aides-test';
 import { python, vidageComplet } from './aides-test';
-import { chiffrerSauvegarde, dechiffrerSauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
+import { chiffrerSauvegarde, dechiffrerSauvegarde, texteEtBase64Sauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
 import { lireFichierTexte, TAILLE_MAX_FICHIER } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
 import { contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
@@ -45,6 +45,13 @@ describe('backup file format', () => {
     expect(texte).toBe(JSON.stringify(JSON.parse(texte), null, 2));
     expect(fichier.donnees).toHaveLength(new TextEncoder().encode(JSON.stringify(contenu)).length + 16);
     expect(JSON.parse(python('dechiffrer', PHRASE, texte))).toEqual(contenu);
+  });
+
+  it.each([0, 1, 17, 400_001, 1_000_003])('the text built in slices is the two-space text, its Base64 that of the text (%i bytes)', async (n) => {
+    const fichier = { ...(await chiffrerSauvegarde({}, PHRASE, RAPIDE)), donnees: Array.from({ length: n }, (_, i) => (i * 7) % 256) };
+    const { texte, base64 } = await texteEtBase64Sauvegarde(fichier);
+    expect(texte).toBe(texteSauvegarde(fichier));
+    expect(base64).toBe(Buffer.from(texte, 'utf-8').toString('base64'));
   });
 
   it('two backups of the same data share no salt, IV or bytes', async () => {

@@ -1,7 +1,7 @@
 import { APPLICATION, MODULES } from '../app/definitions';
-import { enregistrerFichier, texteVersBase64 } from '../app/hote/hote';
+import { enregistrerFichier } from '../app/hote/hote';
 import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration } from '../app/store';
-import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue, texteSauvegarde } from './chiffrement';
+import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue, texteEtBase64Sauvegarde } from './chiffrement';
 import { MESSAGES_ECHANGE } from './messages';
 import { lireFichierSauvegarde, verifierContenuSauvegarde } from './verifications';
 
@@ -32,7 +32,7 @@ export async function exporterSauvegarde(phrase: string, structure: unknown): Pr
   const maintenant = new Date();
   try {
     const fichier = await chiffrerSauvegarde(await contenuSauvegarde(structure, maintenant), phrase);
-    base64 = texteVersBase64(texteSauvegarde(fichier));
+    ({ base64 } = await texteEtBase64Sauvegarde(fichier));
   } catch (erreur) {
     return { fermer: false, message: texteErreur(erreur) };
   }

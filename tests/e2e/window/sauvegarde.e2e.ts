@@ -1,0 +1,92 @@
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, expect, it } from 'vitest';
+import { attendre, binaireHote, NOM_APPLICATION, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+
+const DECHIFFREUR = fileURLToPath(new URL('../../outils/sauvegarde.py', import.meta.url));
+const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
+const PHRASE = 'phrase du dépôt';
+
+let maison: string;
+let pilote: PiloteWebKit | undefined;
+
+beforeAll(async () => {
+  maison = await mkdtemp(join(tmpdir(), 'ferrolia-fenetre-sauvegarde-'));
+});
+afterAll(async () => {
+  await pilote?.arreter();
+  await rm(maison, { recursive: true, force: true });
+});
+
+const sel = (testId: string) => `[data-testid="${testId}"]`;
+
+async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string): Promise<string> {
+  let vu = '';
+  await attendre(async () => {
+    vu = await fenetre.texte(await fenetre.trouver(selecteur, 60_000));
+    return condition(vu);
+  }, `${quoi} (vu « ${vu} »)`, 60_000);
+  return vu;
+}
+
+const cliquer = async (fenetre: SessionFenetre, selecteur: string) => fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
+const saisir = async (fenetre: SessionFenetre, selecteur: string, valeur: string) =>
+  fenetre.saisir(await fenetre.trouver(selecteur, 30_000), valeur);
+
+/** Every module table, records sorted by id, read straight from the page's database. */
+function tables(fenetre: SessionFenetre): Promise<Record<string, unknown[]>> {
+  return fenetre.executerAsync<Record<string, unknown[]>>(
+    `const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+     const resultat = {};
+     for (const t of args[0]) {
+       resultat[t] = await new Promise((ok, ko) => { const r = db.transaction(t).objectStore(t).getAll(); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+       resultat[t].sort((a, b) => (a.id < b.id ? -1 : 1));
+     }
+     db.close();
+     return resultat;`,
+    TABLES,
+  );
+}
+
+it.skipIf(!existsSync(binaireHote))(
+  'in the window, the backup lands in the documents folder, opens in Python, and restores through the file input',
+  async () => {
+    pilote = await PiloteWebKit.demarrer({
+      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
+    });
+    const fenetre = await pilote.ouvrirFenetre();
+    await saisir(fenetre, sel('champ-pin'), '123456');
+    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
+    await fenetre.trouver(sel('accueil'), 60_000);
+    await cliquer(fenetre, sel('bouton-parametres'));
+    await cliquer(fenetre, sel('btn-generer-exemples'));
+    await texte(fenetre, `${sel('message-parametres')} span`, (t) => t.includes('16'), 'exemples créés');
+    const avant = await tables(fenetre);
+
+    await cliquer(fenetre, sel('btn-exporter-sauvegarde'));
+    await saisir(fenetre, sel('input-phrase-sauvegarde'), PHRASE);
+    await cliquer(fenetre, sel('confirmer-sauvegarde'));
+    const prefixe = 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ';
+    const message = await texte(fenetre, `${sel('message-parametres')} span`, (t) => t.startsWith(prefixe), 'sauvegarde créée');
+    const chemin = message.slice(prefixe.length);
+    expect(chemin).toMatch(new RegExp(`^${join(maison, 'Documents', NOM_APPLICATION)}/frl-sauvegarde-\\d{13}\\.zelvar\\.json$`));
+    const clair = JSON.parse(execFileSync('python3', [DECHIFFREUR, 'dechiffrer', PHRASE], { input: readFileSync(chemin) }).toString());
+    for (const t of TABLES) expect([...clair[t]].sort((a, b) => (a.id < b.id ? -1 : 1))).toEqual(avant[t]);
+
+    await cliquer(fenetre, sel('btn-effacer-exemples'));
+    await texte(fenetre, `${sel('message-parametres')} span`, (t) => t.includes('16') && t !== message, 'exemples effacés');
+    expect(Object.values(await tables(fenetre)).flat()).toEqual([]);
+
+    // The web view's own chooser is bypassed the WebDriver way: keys sent to the file input.
+    await saisir(fenetre, sel('input-restaurer-sauvegarde'), chemin);
+    await saisir(fenetre, sel('input-phrase-sauvegarde'), PHRASE);
+    await cliquer(fenetre, sel('confirmer-sauvegarde'));
+    await texte(fenetre, `${sel('message-parametres')} span`, (t) => t === 'Sauvegarde restaurée : 5 module(s), 16 fiche(s).', 'restauration');
+    expect(await tables(fenetre)).toEqual(avant);
+  },
+  240_000,
+);
