@@ -37,7 +37,7 @@ try {
   console.log(`sauvegarde de ${lignes} fiches (clair ${mo(s.octetsClair)}, fichier ${mo(s.octetsFichier)}, Base64 ${mo(s.octetsBase64)}) : ` +
     `${ms(s.duree)} dont dérivation ${ms(s.derivation)} (Python hashlib ${ms(python)}) — hors dérivation ${ms(sansDerivation)}, ${verdict(sansDerivation, 2000)}`);
   console.log(`  étapes : lecture ${ms(s.etapes.lecture)}, chiffrement avec dérivation ${ms(s.etapes.chiffrement_avec_derivation)}, ` +
-    `texte indenté et Base64 par tranches ${ms(s.etapes.texte_base64)} (JSON.stringify indenté seul ${ms(s.reference.stringify)}, btoa seul ${ms(s.reference.btoa)}), ` +
+    `texte indenté par tranches ${ms(s.etapes.texte)} (JSON.stringify indenté seul ${ms(s.reference.stringify)}), Base64 par tranches ${ms(s.etapes.base64)} (btoa seul ${ms(s.reference.btoa)}), ` +
     `téléchargement ${ms(s.etapes.enregistrement)} ; plus longue tâche ${ms(s.tacheMax)}`);
 
   const r = await page.evaluate(() => window.bancEchanges.restauration());

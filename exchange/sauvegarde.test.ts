@@ -11,7 +11,8 @@ import {
 } from '../app/store';
 import { resumeJournal } from '../app/store/aides-test';
 import { python, vidageComplet } from './aides-test';
-import { chiffrerSauvegarde, dechiffrerSauvegarde, texteEtBase64Sauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
+import { chiffrerSauvegarde, dechiffrerSauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
+import { base64ParTranches, texteSauvegardeParTranches } from './tranches';
 import { lireFichierTexte, TAILLE_MAX_FICHIER } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
 import { contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
@@ -49,10 +50,18 @@ describe('backup file format', () => {
 
   it.each([0, 1, 17, 400_001, 1_000_003])('the text built in slices is the two-space text, its Base64 that of the text (%i bytes)', async (n) => {
     const fichier = { ...(await chiffrerSauvegarde({}, PHRASE, RAPIDE)), donnees: Array.from({ length: n }, (_, i) => (i * 7) % 256) };
-    const { texte, base64 } = await texteEtBase64Sauvegarde(fichier);
+    const texte = await texteSauvegardeParTranches(fichier);
     expect(texte).toBe(texteSauvegarde(fichier));
-    expect(base64).toBe(Buffer.from(texte, 'utf-8').toString('base64'));
-  });
+    expect(await base64ParTranches(texte)).toBe(Buffer.from(texte, 'utf-8').toString('base64'));
+  }, 60_000);
+
+  it.each([
+    ['ASCII', 'a'.repeat(2_500_001)],
+    ['accents across slice ends', 'é'.repeat(999_999) + 'ab' + 'ç€'.repeat(600_000)],
+    ['a surrogate pair at a slice end', 'x'.repeat(999_998) + '😀' + 'fin'],
+  ])('Base64 in slices equals the whole-text Base64 (%s)', async (_cas, texte) => {
+    expect(await base64ParTranches(texte)).toBe(Buffer.from(texte, 'utf-8').toString('base64'));
+  }, 60_000);
 
   it('two backups of the same data share no salt, IV or bytes', async () => {
     const [a, b] = await Promise.all([chiffrerSauvegarde(contenu, PHRASE, RAPIDE), chiffrerSauvegarde(contenu, PHRASE, RAPIDE)]);

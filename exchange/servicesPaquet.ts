@@ -1,9 +1,10 @@
 import { MODULES } from '../app/definitions';
-import { enregistrerFichier, texteVersBase64 } from '../app/hote/hote';
+import { enregistrerFichier } from '../app/hote/hote';
 import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrireMeta, type BilanImport } from '../app/store';
 import type { ConflitSync } from './conflits';
 import { fusionnerTable } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
+import { base64ParTranches } from './tranches';
 import { construirePaquet, lirePaquet, nomFichierPaquet, textePaquet } from './paquet';
 
 const CLE_APPAREIL = 'appareil_emetteur';
@@ -27,7 +28,7 @@ export async function exporterPaquet(): Promise<string> {
   const resultat = await enregistrerFichier(
     nomFichierPaquet(maintenant.getTime()),
     'application/json',
-    texteVersBase64(textePaquet(paquet)),
+    await base64ParTranches(textePaquet(paquet)),
     false,
   );
   return resultat.ok ? MESSAGES_ECHANGE.paquetExporte(paquet.tombstones.length, resultat.message) : resultat.message;

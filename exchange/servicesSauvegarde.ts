@@ -1,7 +1,8 @@
 import { APPLICATION, MODULES } from '../app/definitions';
 import { enregistrerFichier } from '../app/hote/hote';
 import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration } from '../app/store';
-import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue, texteEtBase64Sauvegarde } from './chiffrement';
+import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
+import { base64ParTranches, texteSauvegardeParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
 import { lireFichierSauvegarde, verifierContenuSauvegarde } from './verifications';
 
@@ -32,7 +33,7 @@ export async function exporterSauvegarde(phrase: string, structure: unknown): Pr
   const maintenant = new Date();
   try {
     const fichier = await chiffrerSauvegarde(await contenuSauvegarde(structure, maintenant), phrase);
-    ({ base64 } = await texteEtBase64Sauvegarde(fichier));
+    base64 = await base64ParTranches(await texteSauvegardeParTranches(fichier));
   } catch (erreur) {
     return { fermer: false, message: texteErreur(erreur) };
   }

@@ -74,9 +74,6 @@ export function octetsVersBase64(octets: Uint8Array): string {
 
 /** UTF-8 text to standard Base64. */
 export function texteVersBase64(texte: string): string {
-  // ASCII text (a backup is digits and punctuation) is already its own UTF-8: btoa takes it as it
-  // is, many times faster than encoding to bytes and back to characters.
-  if (/^[\x00-\x7f]*$/.test(texte)) return btoa(texte);
   return octetsVersBase64(new TextEncoder().encode(texte));
 }
 

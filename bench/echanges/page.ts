@@ -5,7 +5,8 @@
 import { MODULES } from '../../app/definitions';
 import { enregistrerFichier } from '../../app/hote/hote';
 import { base, lireTable, ouvrirBase, supprimerBase, type FicheStockee } from '../../app/store';
-import { chiffrerSauvegarde, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde, texteEtBase64Sauvegarde } from '../../exchange/chiffrement';
+import { chiffrerSauvegarde, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde } from '../../exchange/chiffrement';
+import { base64ParTranches, texteSauvegardeParTranches } from '../../exchange/tranches';
 import { fusionnerTable } from '../../exchange/fusion';
 import { construirePaquet, textePaquet } from '../../exchange/paquet';
 import { exporterPaquet, importerTextePaquet } from '../../exchange/servicesPaquet';
@@ -100,7 +101,8 @@ async function sauvegarde() {
     etapes.lecture = await chrono(async () => (contenu = await contenuSauvegarde({ nomOrganisme: 'Banc' })));
     let fichier: Awaited<ReturnType<typeof chiffrerSauvegarde>> | undefined;
     etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerSauvegarde(contenu, PHRASE)));
-    etapes.texte_base64 = await chrono(async () => ({ texte, base64 } = await texteEtBase64Sauvegarde(fichier!)));
+    etapes.texte = await chrono(async () => (texte = await texteSauvegardeParTranches(fichier!)));
+    etapes.base64 = await chrono(async () => (base64 = await base64ParTranches(texte)));
     etapes.enregistrement = await chrono(() => enregistrerFichier(nomFichierSauvegarde(Date.now()), 'application/json', base64, false));
   });
   dernierTexte = texte;
