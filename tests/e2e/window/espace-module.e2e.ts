@@ -3,7 +3,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { attendre, binaireHote, PiloteWebKit, processusVivant, type SessionFenetre } from '../support/webdriver';
+import { cliquer, saisir, sel, texte } from '../support/etapesFenetre';
+import { attendre, binaireHote, PiloteWebKit, processusVivant } from '../support/webdriver';
 
 // The owner's computer: a private home folder, so the CSV lands in its own Documents folder.
 let maison: string;
@@ -16,25 +17,6 @@ afterAll(async () => {
   await pilote?.arreter();
   await rm(maison, { recursive: true, force: true });
 });
-
-const sel = (testId: string) => `[data-testid="${testId}"]`;
-
-async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string): Promise<string> {
-  let vu = '';
-  await attendre(async () => {
-    vu = await fenetre.texte(await fenetre.trouver(selecteur, 30_000));
-    return condition(vu);
-  }, `${quoi} (vu « ${vu} »)`, 30_000);
-  return vu;
-}
-
-async function cliquer(fenetre: SessionFenetre, selecteur: string) {
-  await fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
-}
-
-async function saisir(fenetre: SessionFenetre, selecteur: string, valeur: string) {
-  await fenetre.saisir(await fenetre.trouver(selecteur, 30_000), valeur);
-}
 
 it.skipIf(!existsSync(binaireHote))(
   'in the window, a sale is created and the sales list is exported as CSV into the documents folder',

@@ -5,7 +5,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { attendre, binaireHote, NOM_APPLICATION, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+import { cliquer, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
+import { binaireHote, NOM_APPLICATION, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+
+const texte = (f: SessionFenetre, s: string, c: (vu: string) => boolean, quoi: string) => texteAttendu(f, s, c, quoi, 60_000);
 
 const DECHIFFREUR = fileURLToPath(new URL('../../outils/sauvegarde.py', import.meta.url));
 const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
@@ -21,21 +24,6 @@ afterAll(async () => {
   await pilote?.arreter();
   await rm(maison, { recursive: true, force: true });
 });
-
-const sel = (testId: string) => `[data-testid="${testId}"]`;
-
-async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string): Promise<string> {
-  let vu = '';
-  await attendre(async () => {
-    vu = await fenetre.texte(await fenetre.trouver(selecteur, 60_000));
-    return condition(vu);
-  }, `${quoi} (vu « ${vu} »)`, 60_000);
-  return vu;
-}
-
-const cliquer = async (fenetre: SessionFenetre, selecteur: string) => fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
-const saisir = async (fenetre: SessionFenetre, selecteur: string, valeur: string) =>
-  fenetre.saisir(await fenetre.trouver(selecteur, 30_000), valeur);
 
 /** Every module table, records sorted by id, read straight from the page's database. */
 function tables(fenetre: SessionFenetre): Promise<Record<string, unknown[]>> {
