@@ -13,15 +13,14 @@ export function ceder(): Promise<void> {
   });
 }
 
-const LIGNES_OCTETS = Array.from({ length: 256 }, (_, o) => `    ${o}`);
 const TRANCHE_OCTETS = 400_000;
-// A multiple of 3: ASCII slices then leave no bytes over for the next one.
-const TRANCHE_TEXTE = 999_999;
+const TRANCHE_TEXTE = 999_999; // a multiple of 3: ASCII slices then leave no bytes over
 const ASCII = /^[\x00-\x7f]*$/;
 
 /**
  * The backup file's text, exactly `texteSauvegarde`, built in slices so that no single task holds
- * the page for long: a 10 000-record backup is some 60 MB of text.
+ * the page for long: a 10 000-record backup is some 60 MB of text. Each slice of bytes is the
+ * engine's own indented form ("[\n    12,\n    7\n]") without its brackets.
  */
 export async function texteSauvegardeParTranches(fichier: FichierSauvegarde): Promise<string> {
   const entete = JSON.stringify({ ...fichier, donnees: [] }, null, 2);
@@ -30,13 +29,10 @@ export async function texteSauvegardeParTranches(fichier: FichierSauvegarde): Pr
   if (octets.length === 0 || !entete.endsWith(fin)) return JSON.stringify(fichier, null, 2);
   const tranches: string[] = [];
   for (let debut = 0; debut < octets.length; debut += TRANCHE_OCTETS) {
-    let tranche = '';
-    const limite = Math.min(octets.length, debut + TRANCHE_OCTETS);
-    for (let i = debut; i < limite; i++) tranche += (i === 0 ? '' : ',\n') + LIGNES_OCTETS[octets[i]];
-    tranches.push(tranche);
+    tranches.push(JSON.stringify(octets.slice(debut, debut + TRANCHE_OCTETS), null, 4).slice(2, -2));
     await ceder();
   }
-  return `${entete.slice(0, -fin.length)}[\n${tranches.join('')}\n  ]\n}`;
+  return `${entete.slice(0, -fin.length)}[\n${tranches.join(',\n')}\n  ]\n}`;
 }
 
 /**
