@@ -42,7 +42,17 @@ try {
     verdict(lecture.premiere, 150));
   const verification = await page.evaluate(() => window.bancStore.verificationJournal(10_000, 3));
   console.log(`verifierJournal sur 10 000 entrées : médiane sur ${verification.n} ${ms(verification.mediane)} ` +
-    `(max ${ms(verification.max)}) — ${verdict(verification.max, 1000)}`);
+    `(max ${ms(verification.max)}) — ${verdict(verification.mediane, 300)}`);
+  const reactivite = await page.evaluate(() => window.bancStore.reactiviteVerification(10_000));
+  const { tranches } = reactivite;
+  console.log(`  pendant la vérification : ${ms(tranches.duree)} au total, plus longue tâche signalée ` +
+    `${tranches.longueTache ? ms(tranches.longueTache) : 'aucune > 50 ms'}, plus long écart de la boucle d'événements ` +
+    `${ms(tranches.ecartMax)} — ${verdict(Math.max(tranches.longueTache, tranches.ecartMax), 200)} ; ` +
+    `référence : la même chaîne vérifiée d'un bloc ${ms(reactivite.unBloc)} (une seule tâche), lecture seule du journal ${ms(reactivite.lecture)}`);
+  const ecran = await page.evaluate(() => window.bancStore.ouvertureJournal(10_000, 5));
+  console.log(`ouverture de l'écran du journal (10 000 entrées, 80 lignes affichées) : première ${ms(ecran.premiere)}, ` +
+    `médiane sur ${ecran.repetee.n} ${ms(ecran.repetee.mediane)} — ${verdict(ecran.premiere, 100)} ; ` +
+    `référence : lecture des 80 entrées seule, médiane ${ms(ecran.lecture.mediane)}`);
 } finally {
   await contexte?.close();
   await pages.fermer();

@@ -1,4 +1,5 @@
 /** The set-up screen's draft, kept in local storage so a restart reopens it where it was (never the PIN). */
+import { stockageLocal, type Stockage } from '../store';
 
 export const CLE_BROUILLON = 'zelvar-assistant-draft-v1';
 
@@ -21,16 +22,6 @@ export const BROUILLON_INITIAL: Readonly<BrouillonInstallation> = Object.freeze(
   signataireNom: '',
   signataireFonction: 'Le Directeur',
 });
-
-type Stockage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
-
-function stockageLocal(): Stockage | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
 
 const CHAMPS_TEXTE = ['identifiant', 'nomOrganisme', 'paysCode', 'villeSignature', 'signataireNom', 'signataireFonction'] as const;
 

@@ -1,17 +1,8 @@
 import { type Compte, enOrdreDeCle } from './compte';
+import { stockageSession, type Stockage } from '../store';
 
 /** The signed-in account of a window: session storage, so it survives a reload but not a restart. */
 export const CLE_SESSION = 'zelvar-session-uid';
-
-type Stockage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
-
-function stockageSession(): Stockage | null {
-  try {
-    return globalThis.sessionStorage ?? null;
-  } catch {
-    return null;
-  }
-}
 
 export function lireSessionUid(stockage: Stockage | null = stockageSession()): string | null {
   try {

@@ -1,20 +1,11 @@
 import type { AncreJournal } from './journal-chaine';
+import { stockageLocal } from './stockage-navigateur';
 
 /**
  * The journal's anchor in this installation's local storage: kept apart from the database, so that
  * removing the journal's last entries (or rewriting the chain from some entry on) is still seen.
  */
 export const CLE_ANCRE_JOURNAL = 'zelvar-journal-ancre';
-
-type Stockage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
-
-function stockageLocal(): Stockage | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
 
 /** The stored anchor; null when missing or unreadable (the verification then rebuilds it). */
 export function lireAncre(): AncreJournal | null {

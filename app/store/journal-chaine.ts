@@ -63,28 +63,40 @@ export function horodatageSuivant(maintenantMs: number, dernier?: string): strin
   return new Date(instant).toISOString();
 }
 
-/** Where a run over entries [debut, fin) stopped: the first break, or the digest the next entry must follow. */
-interface Parcours {
-  rupture?: number;
-  attendu: string;
-}
+/**
+ * The chain checked entry after entry, over as many calls as the entries come in (a journal read
+ * page by page, hashed slice by slice). Stops at the first break.
+ */
+export class SuiviChaine {
+  /** Entries checked so far (the position of the next one). */
+  position = 0;
+  /** Position of the first bad entry, once found. */
+  rupture: number | undefined;
+  private attendu = HASH_INITIAL;
 
-function parcourir(entrees: readonly EntreeJournal[], debut: number, fin: number, attendu: string): Parcours {
-  for (let i = debut; i < fin; i++) {
-    const e = entrees[i];
-    if (e.hash_precedent !== attendu || empreinteEntree(e) !== e.hash_courant) return { rupture: i, attendu };
-    attendu = e.hash_courant;
+  /** Checks entries [debut, fin) of `entrees`, the next ones in journal order. */
+  suivre(entrees: readonly EntreeJournal[], debut = 0, fin = entrees.length): void {
+    for (let i = debut; i < fin && this.rupture === undefined; i++) {
+      const e = entrees[i];
+      if (e.hash_precedent !== this.attendu || empreinteEntree(e) !== e.hash_courant) {
+        this.rupture = this.position;
+        return;
+      }
+      this.attendu = e.hash_courant;
+      this.position++;
+    }
   }
-  return { attendu };
-}
 
-function resultat(total: number, rupture: number | undefined): ResultatVerification {
-  return rupture === undefined ? { intact: true, total } : { intact: false, total, anomalieIndex: rupture };
+  resultat(total: number): ResultatVerification {
+    return this.rupture === undefined ? { intact: true, total } : { intact: false, total, anomalieIndex: this.rupture };
+  }
 }
 
 /** Checks the chain over entries in journal order; reports only the first break. */
 export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerification {
-  return resultat(entrees.length, parcourir(entrees, 0, entrees.length, HASH_INITIAL).rupture);
+  const suivi = new SuiviChaine();
+  suivi.suivre(entrees);
+  return suivi.resultat(entrees.length);
 }
 
 /** Gives the event loop a turn (input, painting) before the next slice of work. */
@@ -97,25 +109,35 @@ export function cederLaMain(): Promise<void> {
 const ENTREES_PAR_MESURE = 32;
 
 /**
- * The same check as `verifierChaine`, in slices of about `budgetMs` of work with a turn of the
- * event loop between them: ten thousand entries take a few hundred milliseconds of hashing, which
- * in one piece would freeze the page.
+ * Feeds `entrees` to `suivi` in slices of about `budgetMs` of work with a turn of the event loop
+ * between them: ten thousand entries take a few hundred milliseconds of hashing, which in one piece
+ * would freeze the page.
  */
+export async function suivreParTranches(
+  suivi: SuiviChaine,
+  entrees: readonly EntreeJournal[],
+  budgetMs = 25,
+  ceder: () => Promise<void> = cederLaMain,
+): Promise<void> {
+  let debutTranche = performance.now();
+  for (let i = 0; i < entrees.length && suivi.rupture === undefined; i += ENTREES_PAR_MESURE) {
+    if (performance.now() - debutTranche > budgetMs) {
+      await ceder();
+      debutTranche = performance.now();
+    }
+    suivi.suivre(entrees, i, Math.min(i + ENTREES_PAR_MESURE, entrees.length));
+  }
+}
+
+/** The same check as `verifierChaine`, in slices that leave the event loop its turns. */
 export async function verifierChaineParTranches(
   entrees: readonly EntreeJournal[],
   budgetMs = 25,
   ceder: () => Promise<void> = cederLaMain,
 ): Promise<ResultatVerification> {
-  let parcours: Parcours = { attendu: HASH_INITIAL };
-  let debutTranche = performance.now();
-  for (let i = 0; i < entrees.length && parcours.rupture === undefined; i += ENTREES_PAR_MESURE) {
-    if (performance.now() - debutTranche > budgetMs) {
-      await ceder();
-      debutTranche = performance.now();
-    }
-    parcours = parcourir(entrees, i, Math.min(i + ENTREES_PAR_MESURE, entrees.length), parcours.attendu);
-  }
-  return resultat(entrees.length, parcours.rupture);
+  const suivi = new SuiviChaine();
+  await suivreParTranches(suivi, entrees, budgetMs, ceder);
+  return suivi.resultat(entrees.length);
 }
 
 /**
@@ -129,11 +151,12 @@ export interface AncreJournal {
 }
 
 /**
- * The position the anchor shows missing or different: the first missing one when the journal is
- * shorter than the anchor (its last entries were removed), the anchored one when that entry now
- * carries another digest (the chain was rewritten). Undefined when the anchor agrees.
+ * The position the anchor shows missing or different, given the journal's length and the digest of
+ * its entry at the anchored position: the first missing one when the journal is shorter than the
+ * anchor (its last entries were removed), the anchored one when that entry now carries another
+ * digest (the chain was rewritten). Undefined when the anchor agrees.
  */
-export function ecartAncre(entrees: readonly Pick<EntreeJournal, 'hash_courant'>[], ancre: AncreJournal): number | undefined {
-  if (ancre.total > entrees.length) return entrees.length;
-  return entrees[ancre.total - 1].hash_courant === ancre.hash ? undefined : ancre.total - 1;
+export function ecartAncre(total: number, hashALaPosition: string | undefined, ancre: AncreJournal): number | undefined {
+  if (ancre.total > total) return total;
+  return hashALaPosition === ancre.hash ? undefined : ancre.total - 1;
 }

@@ -137,6 +137,28 @@ describe('verifierJournal', () => {
   });
 });
 
+it('reads a long journal page by page, each entry once, also across runs of one instant longer than a page', async () => {
+  // 2 entries, then 2 500 sharing one instant (over a page boundary), then 2 000 more: the store
+  // orders equal instants by id, so the chain is built in that order.
+  const instants = [
+    ...Array.from({ length: 2 }, (_, i) => DEBUT + i),
+    ...Array.from({ length: 2500 }, () => DEBUT + 10),
+    ...Array.from({ length: 2000 }, (_, i) => DEBUT + 20 + Math.floor(i / 3)),
+  ];
+  const brutes = instants.map((t, i) => ({ id: `e-${String(i).padStart(5, '0')}`, horodatage: new Date(t).toISOString() }));
+  let precedent = HASH_INITIAL;
+  const entrees: EntreeJournal[] = brutes.map((b) => {
+    const sansEmpreinte = { ...b, utilisateur: 'u', action: 'CREATION', cible: 'c', details: 'd', hash_precedent: precedent };
+    precedent = empreinteEntree(sansEmpreinte);
+    return { ...sansEmpreinte, hash_courant: precedent };
+  });
+  await base().journal.bulkAdd(entrees);
+  expect(await verifierJournal()).toEqual({ intact: true, total: 4502 });
+  expect(ancre()).toEqual({ total: 4502, hash: precedent });
+  await base().journal.put({ ...entrees[4100], details: 'falsifié' });
+  expect(await verifierJournal()).toEqual({ intact: false, total: 4502, anomalieIndex: 4100 });
+}, 30_000);
+
 describe('the tail anchor', () => {
   it('follows each append', async () => {
     const journal = await cinqEntrees();

@@ -6,7 +6,8 @@ import {
   empreinteEntree,
   HASH_INITIAL,
   horodatageSuivant,
-  verifierChaineParTranches,
+  SuiviChaine,
+  suivreParTranches,
   type ActionJournal,
   type EntreeJournal,
   type ResultatVerification,
@@ -50,25 +51,58 @@ export function ajouterJournal(
   });
 }
 
+const TAILLE_PAGE = 2000;
+
 /**
- * Verifies the whole chain in journal order (ascending `horodatage`, then `id`), in slices that keep
- * the page responsive, then holds it against the anchor: an anchored entry that is missing or
- * carries another digest is an anomaly too. Writes only the anchor: rebuilt when missing or
- * unreadable, moved up to the tail when it lagged behind an intact chain.
+ * The journal in order, page by page: each read is one short task whatever the journal's length.
+ * After a page come the entries of its last instant not read yet (the index orders equal instants
+ * by id; normally none), then the next page of later instants.
+ */
+async function* pagesJournal(): AsyncGenerator<EntreeJournal[]> {
+  const journal = base().journal;
+  let page = await journal.orderBy('horodatage').limit(TAILLE_PAGE).toArray();
+  let derniere = page.length < TAILLE_PAGE;
+  while (page.length > 0) {
+    yield page;
+    if (derniere) return;
+    const instant = page[page.length - 1].horodatage;
+    let dejaLus = 0;
+    while (dejaLus < page.length && page[page.length - 1 - dejaLus].horodatage === instant) dejaLus++;
+    const reste = (await journal.where('horodatage').equals(instant).toArray()).slice(dejaLus);
+    const suivantes = await journal.where('horodatage').above(instant).limit(TAILLE_PAGE).toArray();
+    derniere = suivantes.length < TAILLE_PAGE;
+    page = reste.concat(suivantes);
+  }
+}
+
+/**
+ * Verifies the whole chain in journal order (ascending `horodatage`, then `id`), read page by page
+ * and hashed in slices so the page stays responsive, then holds it against the anchor: an anchored
+ * entry that is missing or carries another digest is an anomaly too. Writes only the anchor: rebuilt
+ * when missing or unreadable, moved up to the tail when it lagged behind an intact chain.
  */
 export function verifierJournal(): Promise<ResultatVerification> {
   return executer(async () => {
-    const entrees = await base().journal.orderBy('horodatage').toArray();
-    const chaine = await verifierChaineParTranches(entrees);
+    // Read first: an append committing meanwhile moves the anchor past what the pages may show.
     const ancre = lireAncre();
-    const ecart = ancre ? ecartAncre(entrees, ancre) : undefined;
+    const suivi = new SuiviChaine();
+    let total = 0;
+    let hashAncre: string | undefined;
+    let dernier: EntreeJournal | undefined;
+    for await (const page of pagesJournal()) {
+      if (ancre && ancre.total > total && ancre.total <= total + page.length) {
+        hashAncre = page[ancre.total - 1 - total].hash_courant;
+      }
+      await suivreParTranches(suivi, page);
+      total += page.length;
+      dernier = page[page.length - 1];
+    }
+    const chaine = suivi.resultat(total);
+    const ecart = ancre ? ecartAncre(total, hashAncre, ancre) : undefined;
     if (ecart !== undefined) {
-      return { intact: false, total: entrees.length, anomalieIndex: Math.min(ecart, chaine.anomalieIndex ?? ecart) };
+      return { intact: false, total, anomalieIndex: Math.min(ecart, chaine.anomalieIndex ?? ecart) };
     }
-    const dernier = entrees.at(-1);
-    if (chaine.intact && dernier && (ancre?.total ?? 0) < entrees.length) {
-      ecrireAncre({ total: entrees.length, hash: dernier.hash_courant });
-    }
+    if (chaine.intact && dernier && (ancre?.total ?? 0) < total) ecrireAncre({ total, hash: dernier.hash_courant });
     return chaine;
   });
 }

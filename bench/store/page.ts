@@ -5,17 +5,15 @@
 import Dexie from 'dexie';
 import {
   base,
-  empreinteEntree,
   enregistrerFiche,
-  HASH_INITIAL,
   lireTable,
   ouvrirBase,
   supprimerBase,
   verifierJournal,
   type Durabilite,
-  type EntreeJournal,
   type FicheStockee,
 } from '../../app/store';
+import { ouvertureEcran, remplirJournal, verificationSurveillee, type FiguresVerification } from './journal';
 
 export interface Mesure {
   mediane: number;
@@ -105,24 +103,7 @@ async function lectureTable(n: number, repetitions: number): Promise<{ premiere:
 /** Time of `verifierJournal` over a chain of `n` entries. */
 async function verificationJournal(n: number, repetitions: number): Promise<Mesure> {
   await baseVide('strict');
-  const debut = Date.UTC(2026, 10, 29, 8);
-  const entrees: EntreeJournal[] = [];
-  let precedent = HASH_INITIAL;
-  for (let i = 0; i < n; i++) {
-    const sansEmpreinte = {
-      id: crypto.randomUUID(),
-      horodatage: new Date(debut + i * 1000).toISOString(),
-      utilisateur: 'proprietaire',
-      action: i % 2 ? 'MODIFICATION' : 'CREATION',
-      cible: `ventes_quincaillerie:${crypto.randomUUID()}`,
-      details: `version=${1 + (i % 5)}`,
-      hash_precedent: precedent,
-    };
-    const entree = { ...sansEmpreinte, hash_courant: empreinteEntree(sansEmpreinte) };
-    entrees.push(entree);
-    precedent = entree.hash_courant;
-  }
-  await base().journal.bulkAdd(entrees);
+  await remplirJournal(n);
   const durees: number[] = [];
   for (let i = 0; i < repetitions; i++) {
     let resultat = { intact: false, total: 0 };
@@ -132,6 +113,19 @@ async function verificationJournal(n: number, repetitions: number): Promise<Mesu
     if (!resultat.intact || resultat.total !== n) throw new Error(`vérification : ${JSON.stringify(resultat)}`);
   }
   return mesure(durees);
+}
+
+/** The main thread while `verifierJournal` checks `n` entries, beside the one-piece check. */
+async function reactiviteVerification(n: number): Promise<FiguresVerification> {
+  await baseVide('strict');
+  return verificationSurveillee(n);
+}
+
+/** Opening the journal screen over `n` entries. */
+async function ouvertureJournal(n: number, repetitions: number): Promise<{ premiere: number; repetee: Mesure; lecture: Mesure }> {
+  await baseVide('strict');
+  const { premiere, repetees, lectureSeule } = await ouvertureEcran(n, repetitions);
+  return { premiere, repetee: mesure(repetees), lecture: mesure(lectureSeule) };
 }
 
 /** The durability the engine reports for a store transaction (proves the option reaches it). */
@@ -157,7 +151,15 @@ async function lectureBrute(table: string): Promise<number> {
   );
 }
 
-const bancStore = { sauvegardes, lectureTable, verificationJournal, durabiliteEffective, lectureBrute };
+const bancStore = {
+  sauvegardes,
+  lectureTable,
+  verificationJournal,
+  reactiviteVerification,
+  ouvertureJournal,
+  durabiliteEffective,
+  lectureBrute,
+};
 
 declare global {
   interface Window {

@@ -18,12 +18,35 @@ constexpr const char* SCHEMA = "zelvar";
 constexpr const char* ORIGINE = "zelvar://app/";
 constexpr const char* CANAL = "zelvarHote";
 
-// Injected before the page's own scripts. Rejections carry the host's error text itself.
+// Injected before the page's own scripts. Rejections carry the host's error text itself. The
+// arguments travel as JSON data: a value JSON cannot carry (a function, a symbol, a BigInt, a cycle)
+// is refused here with a French text, where WebKit would otherwise drop the message and leave the
+// page's promise pending forever.
 constexpr const char* SCRIPT_PONT = R"JS((() => {
   const canal = window.webkit.messageHandlers.zelvarHote;
-  const invoke = (commande, args) =>
-    canal.postMessage({ commande: String(commande), arguments: args === undefined ? null : args })
-      .catch((e) => { throw (e instanceof Error ? e.message : String(e)); });
+  const NATURES = { function: 'une fonction', symbol: 'un symbole', bigint: 'un grand entier' };
+  const enDonnees = (args) =>
+    JSON.parse(JSON.stringify(args === undefined ? null : args, (cle, valeur) => {
+      const nature = NATURES[typeof valeur];
+      if (nature) throw new TypeError(nature);
+      return valeur;
+    }));
+  const invoke = (commande, args) => {
+    let donnees;
+    try {
+      donnees = enDonnees(args);
+    } catch (e) {
+      const nature = Object.values(NATURES).includes(e && e.message)
+        ? e.message : 'une structure circulaire ou illisible';
+      return Promise.reject(`Arguments de commande non transmissibles : ${nature}.`);
+    }
+    try {
+      return canal.postMessage({ commande: String(commande), arguments: donnees })
+        .catch((e) => { throw (e instanceof Error ? e.message : String(e)); });
+    } catch (e) {
+      return Promise.reject(e instanceof Error ? e.message : String(e));
+    }
+  };
   Object.defineProperty(window, 'zelvarHote', { value: Object.freeze({ invoke }) });
 })();)JS";
 

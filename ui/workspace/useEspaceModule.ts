@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { moduleParTable } from '../../app/definitions';
 import { MESSAGES_REFUS, permissionsRole } from '../../app/accounts';
+import { versionEnregistrement } from '../../app/store';
 import { libellePrincipal } from '../input';
 import {
   appliquerChangement,
@@ -301,7 +302,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     if (vue === 'liste') quitterListe();
     setValeurs(valeursEdition(config.champs, fiche));
     setIdEdition(String(fiche.id));
-    setVersionBase(typeof fiche.version_enregistrement === 'number' ? fiche.version_enregistrement : 1);
+    setVersionBase(versionEnregistrement(fiche.version_enregistrement) ?? 1);
     setErreurs({});
     setSale(false);
     setDialogueNonEnregistre(false);

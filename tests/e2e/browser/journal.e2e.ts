@@ -1,29 +1,8 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { lancerChromium } from '../support/navigateur';
-import { servirDist, type ServeurStatique } from '../support/serveur';
-import { ajouterCollaborateur, deverrouiller, id, installer, ouvrirPage } from './outils-shell';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { ajouterCollaborateur, deverrouiller, id, installationsDeTest } from './outils-shell';
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
-const contextes: BrowserContext[] = [];
-
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  for (const c of contextes) await c.close().catch(() => undefined);
-  await navigateur?.close();
-  await serveur?.fermer();
-});
-
-async function nouvelleInstallation(options?: Parameters<typeof ouvrirPage>[2]): Promise<{ page: Page; erreurs: string[] }> {
-  const { contexte, page, erreurs } = await ouvrirPage(navigateur, serveur.url, options);
-  contextes.push(contexte);
-  await installer(page);
-  return { page, erreurs };
-}
+const { nouvelleInstallation } = installationsDeTest();
 
 /** Three journal entries: the installation, then examples generated and erased from the settings. */
 async function troisEntrees(page: Page, etroite = false): Promise<void> {

@@ -1,6 +1,8 @@
 import { pbkdf2Sync, randomUUID } from 'node:crypto';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { nouvellePage, type OptionsPage } from '../support/navigateur';
+import { afterAll, beforeAll } from 'vitest';
+import { lancerChromium, nouvellePage, type OptionsPage } from '../support/navigateur';
+import { servirDist, type ServeurStatique } from '../support/serveur';
 
 /** Shared steps of the shell's browser flows (navigation and settings). */
 
@@ -12,6 +14,33 @@ export async function ouvrirPage(navigateur: Browser, url: string, options?: Opt
   page.on('pageerror', (e) => erreurs.push(String(e)));
   await page.goto(url);
   return { contexte, page, erreurs };
+}
+
+/**
+ * For one test file: the built page served on loopback and one Chromium, both closed after the
+ * file, and fresh installations (new context, owner created) on demand.
+ */
+export function installationsDeTest(): { nouvelleInstallation: (options?: OptionsPage) => Promise<{ page: Page; erreurs: string[] }> } {
+  let serveur: ServeurStatique | undefined;
+  let navigateur: Browser | undefined;
+  const contextes: BrowserContext[] = [];
+  beforeAll(async () => {
+    serveur = await servirDist();
+    navigateur = await lancerChromium();
+  });
+  afterAll(async () => {
+    for (const c of contextes) await c.close().catch(() => undefined);
+    await navigateur?.close();
+    await serveur?.fermer();
+  });
+  return {
+    async nouvelleInstallation(options) {
+      const { contexte, page, erreurs } = await ouvrirPage(navigateur!, serveur!.url, options);
+      contextes.push(contexte);
+      await installer(page);
+      return { page, erreurs };
+    },
+  };
 }
 
 export async function installer(page: Page, identifiant = 'proprietaire', pin = '135790'): Promise<void> {

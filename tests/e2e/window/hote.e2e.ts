@@ -213,6 +213,35 @@ describe('la fenêtre et ses commandes', () => {
     expect(existsSync(join(home, 'Documents'))).toBe(false);
   });
 
+  it('répond toujours : un argument que JSON ne porte pas est refusé en moins d’une seconde', async () => {
+    const resultat = await session.executerAsync<Record<string, { erreur: string; ms: number }>>(
+      `const cyclique = { nom: 'boucle' };
+       cyclique.moi = cyclique;
+       const cas = {
+         fonction: { dossierApp: 'x', nomFichier: 'x.txt', contenuBase64: 'YQ==', ouvrirApres: () => true },
+         symbole: { url: Symbol('x') },
+         grandEntier: { port: 10n },
+         cyclique: { snapshotJson: cyclique },
+       };
+       const sortie = {};
+       for (const [nom, args] of Object.entries(cas)) {
+         const debut = performance.now();
+         const delai = new Promise((ok) => setTimeout(() => ok('sans réponse'), 1000));
+         const reponse = await Promise.race([window.zelvarHote.invoke('enregistrer_fichier_local', args).then(() => 'résolu', (e) => e), delai]);
+         sortie[nom] = { erreur: reponse, ms: Math.round(performance.now() - debut) };
+       }
+       return sortie;`,
+    );
+    expect(Object.fromEntries(Object.entries(resultat).map(([nom, r]) => [nom, r.erreur]))).toEqual({
+      fonction: 'Arguments de commande non transmissibles : une fonction.',
+      symbole: 'Arguments de commande non transmissibles : un symbole.',
+      grandEntier: 'Arguments de commande non transmissibles : un grand entier.',
+      cyclique: 'Arguments de commande non transmissibles : une structure circulaire ou illisible.',
+    });
+    for (const r of Object.values(resultat)) expect(r.ms).toBeLessThan(1000);
+    expect(existsSync(join(home, 'Documents'))).toBe(false);
+  });
+
   it('enregistrerFichier écrit dans les documents de l’utilisateur et rend le chemin', async () => {
     const contenu = 'Désignation;Prix\nCiment 50 kg;5 500\n';
     const resultat = await session.executerAsync<{ ok: boolean; chemin: string; message: string }>(
