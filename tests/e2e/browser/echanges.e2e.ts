@@ -4,38 +4,20 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { lancerChromium } from '../support/navigateur';
-import { servirDist, type ServeurStatique } from '../support/serveur';
-import { id, installer, lireTable, ouvrirPage } from './outils-shell';
+import type { Page } from 'playwright-core';
+import { id, installationsDeTest, lireTable } from './outils-shell';
 
 const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
 const DECHIFFREUR = fileURLToPath(new URL('../../outils/sauvegarde.py', import.meta.url));
 const PHRASE = 'Bonne phrase 2026';
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
+const { nouvelleInstallation: ouvrir } = installationsDeTest();
 let dossier: string;
-const contextes: BrowserContext[] = [];
 
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
+beforeAll(() => {
   dossier = mkdtempSync(join(tmpdir(), 'frl-echanges-'));
 });
-afterAll(async () => {
-  for (const c of contextes) await c.close().catch(() => undefined);
-  await navigateur?.close();
-  await serveur?.fermer();
-  rmSync(dossier, { recursive: true, force: true });
-});
-
-async function ouvrir(): Promise<{ page: Page; erreurs: string[] }> {
-  const { contexte, page, erreurs } = await ouvrirPage(navigateur, serveur.url);
-  contextes.push(contexte);
-  await installer(page);
-  return { page, erreurs };
-}
+afterAll(() => rmSync(dossier, { recursive: true, force: true }));
 
 async function allerParametres(page: Page) {
   await id(page, 'bouton-parametres').click();
