@@ -1,4 +1,5 @@
-import { attendre, type SessionFenetre } from './webdriver';
+import { join } from 'node:path';
+import { attendre, PiloteWebKit, type SessionFenetre } from './webdriver';
 
 /** Shared steps of the window flows: elements found by test id, waited for generously. */
 
@@ -26,4 +27,19 @@ export async function cliquer(fenetre: SessionFenetre, selecteur: string): Promi
 
 export async function saisir(fenetre: SessionFenetre, selecteur: string, valeur: string): Promise<void> {
   await fenetre.saisir(await fenetre.trouver(selecteur, 30_000), valeur);
+}
+
+/**
+ * The driver and a window of the host run in a private home folder (so saved files land in its own
+ * Documents folder), the owner created: the signed-in home screen is shown.
+ */
+export async function fenetreInstallee(maison: string): Promise<{ pilote: PiloteWebKit; fenetre: SessionFenetre }> {
+  const pilote = await PiloteWebKit.demarrer({
+    env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
+  });
+  const fenetre = await pilote.ouvrirFenetre();
+  await saisir(fenetre, sel('champ-pin'), '123456');
+  await cliquer(fenetre, sel('bouton-creer-proprietaire'));
+  await fenetre.trouver(sel('accueil'), 60_000);
+  return { pilote, fenetre };
 }

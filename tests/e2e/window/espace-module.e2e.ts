@@ -3,7 +3,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { cliquer, saisir, sel, texte } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, saisir, sel, texte } from '../support/etapesFenetre';
 import { attendre, binaireHote, PiloteWebKit, processusVivant } from '../support/webdriver';
 
 // The owner's computer: a private home folder, so the CSV lands in its own Documents folder.
@@ -21,13 +21,9 @@ afterAll(async () => {
 it.skipIf(!existsSync(binaireHote))(
   'in the window, a sale is created and the sales list is exported as CSV into the documents folder',
   async () => {
-    pilote = await PiloteWebKit.demarrer({
-      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
-    });
-    const fenetre = await pilote.ouvrirFenetre();
-    await saisir(fenetre, sel('champ-pin'), '123456');
-    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
-    await fenetre.trouver(sel('accueil'), 60_000);
+    const ouverte = await fenetreInstallee(maison);
+    pilote = ouverte.pilote;
+    const { fenetre } = ouverte;
 
     await cliquer(fenetre, sel('nav-module2'));
     await fenetre.trouver('[data-testid="espace-module"][data-module="module2"]');

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { cliquer, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
 import { binaireHote, NOM_APPLICATION, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
 const texte = (f: SessionFenetre, s: string, c: (vu: string) => boolean, quoi: string) => texteAttendu(f, s, c, quoi, 60_000);
@@ -43,13 +43,9 @@ function tables(fenetre: SessionFenetre): Promise<Record<string, unknown[]>> {
 it.skipIf(!existsSync(binaireHote))(
   'in the window, the backup lands in the documents folder, opens in Python, and restores through the file input',
   async () => {
-    pilote = await PiloteWebKit.demarrer({
-      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
-    });
-    const fenetre = await pilote.ouvrirFenetre();
-    await saisir(fenetre, sel('champ-pin'), '123456');
-    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
-    await fenetre.trouver(sel('accueil'), 60_000);
+    const ouverte = await fenetreInstallee(maison);
+    pilote = ouverte.pilote;
+    const { fenetre } = ouverte;
     await cliquer(fenetre, sel('bouton-parametres'));
     await cliquer(fenetre, sel('btn-generer-exemples'));
     await texte(fenetre, `${sel('message-parametres')} span`, (t) => t.includes('16'), 'exemples créés');
