@@ -27,6 +27,16 @@ export { genererExemples, effacerExemples } from './exemples';
 export { invaliderTable, viderCache } from './cache';
 export { restaurerTables } from './restauration';
 export {
+  importerPaquet,
+  resoudreConflit,
+  type BilanImport,
+  type ContenuPaquet,
+  type Fusion,
+  type IssueFusion,
+  type IssueResolution,
+} from './synchronisation';
+export { champsCompares, champsDifferents, memeFiche, versionNormalisee } from './versions';
+export {
   lireFiche,
   lireTable,
   prechaufferTables,

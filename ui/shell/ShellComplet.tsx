@@ -3,6 +3,8 @@ import { MODULES } from '../../app/definitions';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
+import { boutonsPaquet, boutonsSauvegarde, dialogueConflits, type ApresModificationDonnees } from './echanges';
+import { EcranEquipeMinimal } from './equipe/EcranEquipeMinimal';
 import { EcranJournal } from './journal/EcranJournal';
 import type { NomEcran } from './navigation/ecrans';
 import { ecranRefuse } from './navigation/etatNavigation';
@@ -15,6 +17,8 @@ interface Props {
   session: SessionShell;
   navigation: NavigationShell;
   preferences: PreferencesShell;
+  /** After a restore, a sync import or a conflict resolution wrote records. */
+  apresModificationDonnees?: ApresModificationDonnees;
 }
 
 type RenduEcran = (p: Props) => ReactNode;
@@ -40,7 +44,12 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
       />
     );
   },
-  parametres: ({ preferences }) => <EcranParametres preferences={preferences} />,
+  parametres: ({ preferences, session, apresModificationDonnees }) => (
+    <EcranParametres preferences={preferences} boutonsSauvegarde={boutonsSauvegarde(session, apresModificationDonnees)} />
+  ),
+  equipe: ({ session, apresModificationDonnees }) => (
+    <EcranEquipeMinimal boutonsPaquet={boutonsPaquet(session, apresModificationDonnees)} />
+  ),
   journal: () => <EcranJournal />,
 };
 
@@ -65,6 +74,7 @@ export function ShellComplet(props: Props) {
       disponibles={DISPONIBLES}
     >
       {rendu?.(props)}
+      {dialogueConflits(session, props.apresModificationDonnees)}
     </CadreApplication>
   );
 }

@@ -3,7 +3,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { attendre, binaireHote, PiloteWebKit, processusVivant, type SessionFenetre } from '../support/webdriver';
+import { cliquer, fenetreInstallee, saisir, sel, texte } from '../support/etapesFenetre';
+import { attendre, binaireHote, PiloteWebKit, processusVivant } from '../support/webdriver';
 
 // The owner's computer: a private home folder, so the CSV lands in its own Documents folder.
 let maison: string;
@@ -17,35 +18,12 @@ afterAll(async () => {
   await rm(maison, { recursive: true, force: true });
 });
 
-const sel = (testId: string) => `[data-testid="${testId}"]`;
-
-async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string): Promise<string> {
-  let vu = '';
-  await attendre(async () => {
-    vu = await fenetre.texte(await fenetre.trouver(selecteur, 30_000));
-    return condition(vu);
-  }, `${quoi} (vu « ${vu} »)`, 30_000);
-  return vu;
-}
-
-async function cliquer(fenetre: SessionFenetre, selecteur: string) {
-  await fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
-}
-
-async function saisir(fenetre: SessionFenetre, selecteur: string, valeur: string) {
-  await fenetre.saisir(await fenetre.trouver(selecteur, 30_000), valeur);
-}
-
 it.skipIf(!existsSync(binaireHote))(
   'in the window, a sale is created and the sales list is exported as CSV into the documents folder',
   async () => {
-    pilote = await PiloteWebKit.demarrer({
-      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
-    });
-    const fenetre = await pilote.ouvrirFenetre();
-    await saisir(fenetre, sel('champ-pin'), '123456');
-    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
-    await fenetre.trouver(sel('accueil'), 60_000);
+    const ouverte = await fenetreInstallee(maison);
+    pilote = ouverte.pilote;
+    const { fenetre } = ouverte;
 
     await cliquer(fenetre, sel('nav-module2'));
     await fenetre.trouver('[data-testid="espace-module"][data-module="module2"]');

@@ -14,8 +14,8 @@ export interface PropsParametres {
   preferences: PreferencesShell;
   /** The document orientation section, given by the documents part. */
   sectionOrientation?: ReactNode;
-  /** The backup export and restore buttons, given by the exchange part. */
-  boutonsSauvegarde?: ReactNode;
+  /** The backup export and restore buttons, given by the exchange part; they report in the message line. */
+  boutonsSauvegarde?: (signaler: (message: string) => void) => ReactNode;
   /** After a profile save: the LAN bridge publishes the new profile when its service runs. */
   apresEnregistrementProfil?: (profil: ProfilOrganisation) => void | Promise<void>;
 }
@@ -94,7 +94,7 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
       <div id="rubrique-orientation" className="zelvar-ancre">
         {sectionOrientation}
       </div>
-      <SectionAffichage preferences={preferences} boutonsSauvegarde={boutonsSauvegarde} generer={generer} effacer={effacer} />
+      <SectionAffichage preferences={preferences} boutonsSauvegarde={boutonsSauvegarde?.(definirMessage)} generer={generer} effacer={effacer} />
     </section>
   );
 }

@@ -1,0 +1,161 @@
+/**
+ * Backup, restore, package export and merge over 10 000 records, inside a real browser page (or the
+ * desktop window): the runners build this page and call `window.bancEchanges`.
+ */
+import { MODULES } from '../../app/definitions';
+import { enregistrerFichier } from '../../app/hote/hote';
+import { base, lireTable, ouvrirBase, supprimerBase, type FicheStockee } from '../../app/store';
+import { chiffrerSauvegarde, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde } from '../../exchange/chiffrement';
+import { base64ParTranches, texteSauvegardeParTranches } from '../../exchange/tranches';
+import { fusionnerTable } from '../../exchange/fusion';
+import { construirePaquet, textePaquet } from '../../exchange/paquet';
+import { exporterPaquet, importerTextePaquet } from '../../exchange/servicesPaquet';
+import { contenuSauvegarde, restaurerSauvegarde } from '../../exchange/servicesSauvegarde';
+
+const PHRASE = 'phrase du banc 2026';
+
+/** The longest main-thread task seen while `operation` ran (Chromium's "longtask" entries). */
+async function avecTachesLongues<T>(operation: () => Promise<T>): Promise<{ resultat: T; duree: number; tacheMax: number }> {
+  let tacheMax = 0;
+  const observateur =
+    typeof PerformanceObserver !== 'undefined' && PerformanceObserver.supportedEntryTypes?.includes('longtask')
+      ? new PerformanceObserver((l) => l.getEntries().forEach((e) => (tacheMax = Math.max(tacheMax, e.duration))))
+      : null;
+  observateur?.observe({ type: 'longtask', buffered: false });
+  const debut = performance.now();
+  const resultat = await operation();
+  const duree = performance.now() - debut;
+  await new Promise((ok) => setTimeout(ok, 50));
+  observateur?.disconnect();
+  return { resultat, duree, tacheMax: observateur ? tacheMax : -1 };
+}
+
+async function chrono(operation: () => unknown | Promise<unknown>): Promise<number> {
+  const debut = performance.now();
+  await operation();
+  return performance.now() - debut;
+}
+
+function fiche(table: string, i: number, version = 1): FicheStockee {
+  const instant = new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString();
+  return {
+    id: `${table}-${String(i).padStart(6, '0')}-${crypto.randomUUID()}`.slice(0, 60),
+    op_uuid: crypto.randomUUID(),
+    version_enregistrement: version,
+    cree_le: instant,
+    modifie_le: instant,
+    est_exemple: false,
+    est_formation: false,
+    code: `FRL-2026-${String(i).padStart(5, '0')}`,
+    designation: `Article de quincaillerie numéro ${i} — ciment, tôle ou peinture`,
+    categorie: 'Clous, Visserie & Serrurerie',
+    unite: 'Kg / Boîte',
+    quantite: 1 + (i % 40),
+    prix_unitaire: 1500 + i,
+    montant_total: (1500 + i) * (1 + (i % 40)),
+    date: '29/11/2026',
+    client: `Client ou fournisseur ${i}`,
+    statut: 'Payée & Livrée',
+    observations: 'Rangé en bac étiqueté ; contrôle visuel à chaque réception, enlèvement par tricycle.',
+  };
+}
+
+let jeu: Record<string, FicheStockee[]> = {};
+
+/** Empties the store and puts `n` records spread over the five tables (one bare transaction). */
+async function remplir(n: number): Promise<number> {
+  await supprimerBase();
+  await ouvrirBase().open();
+  jeu = {};
+  const parTable = Math.ceil(n / MODULES.length);
+  for (const m of MODULES) jeu[m.table] = Array.from({ length: parTable }, (_, i) => fiche(m.table, i));
+  const db = base();
+  await db.transaction('rw', MODULES.map((m) => db.table(m.table)), async () => {
+    for (const m of MODULES) await db.table(m.table).bulkPut(jeu[m.table]);
+  });
+  return parTable * MODULES.length;
+}
+
+async function derivation(): Promise<number> {
+  return chrono(async () => {
+    const materiau = await crypto.subtle.importKey('raw', new TextEncoder().encode(PHRASE), 'PBKDF2', false, ['deriveKey']);
+    await crypto.subtle.deriveKey(
+      { name: 'PBKDF2', salt: crypto.getRandomValues(new Uint8Array(16)), iterations: ITERATIONS_SAUVEGARDE, hash: 'SHA-256' },
+      materiau,
+      { name: 'AES-GCM', length: 256 },
+      false,
+      ['encrypt'],
+    );
+  });
+}
+
+let dernierTexte = '';
+
+/** The export path step by step, as the dialog runs it; the file saving is the host's or a download. */
+async function sauvegarde() {
+  const etapes: Record<string, number> = {};
+  let contenu: Record<string, unknown> = {};
+  let texte = '';
+  let base64 = '';
+  const mesure = await avecTachesLongues(async () => {
+    etapes.lecture = await chrono(async () => (contenu = await contenuSauvegarde({ nomOrganisme: 'Banc' })));
+    let fichier: Awaited<ReturnType<typeof chiffrerSauvegarde>> | undefined;
+    etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerSauvegarde(contenu, PHRASE)));
+    etapes.texte = await chrono(async () => (texte = await texteSauvegardeParTranches(fichier!)));
+    etapes.base64 = await chrono(async () => (base64 = await base64ParTranches(texte)));
+    etapes.enregistrement = await chrono(() => enregistrerFichier(nomFichierSauvegarde(Date.now()), 'application/json', base64, false));
+  });
+  dernierTexte = texte;
+  const clair = JSON.stringify(contenu).length;
+  const reference = {
+    stringify: await chrono(() => JSON.stringify(JSON.parse(texte), null, 2)),
+    btoa: await chrono(() => btoa(texte)),
+  };
+  return { ...mesure, resultat: undefined, etapes, derivation: await derivation(), octetsClair: clair, octetsFichier: texte.length, octetsBase64: base64.length, reference };
+}
+
+async function restauration() {
+  await supprimerBase();
+  await ouvrirBase().open();
+  const mesure = await avecTachesLongues(() => restaurerSauvegarde(dernierTexte, PHRASE, 'banc'));
+  if (!mesure.resultat.fermer) throw new Error(mesure.resultat.message);
+  const lignes = (await Promise.all(MODULES.map((m) => lireTable(m.table)))).flat().length;
+  // Reference: the bare engine, one transaction clearing and refilling the tables.
+  const db = base();
+  const brut = await chrono(() =>
+    db.transaction('rw', MODULES.map((m) => db.table(m.table)), async () => {
+      for (const m of MODULES) {
+        await db.table(m.table).clear();
+        await db.table(m.table).bulkPut(jeu[m.table]);
+      }
+    }),
+  );
+  return { duree: mesure.duree, tacheMax: mesure.tacheMax, message: mesure.resultat.message, lignes, derivation: await derivation(), brut };
+}
+
+/** Import of a package where every record is a newer version: 10 000 replacements in one transaction. */
+async function fusion() {
+  const plus = Object.fromEntries(MODULES.map((m) => [m.table, jeu[m.table].map((f) => ({ ...f, version_enregistrement: 2, designation: `${String(f.designation)} (v2)` }))]));
+  const texte = textePaquet(construirePaquet(plus, [], 'banc', new Date()));
+  const mesure = await avecTachesLongues(() => importerTextePaquet(texte, 'banc'));
+  if (!mesure.resultat.ok) throw new Error(mesure.resultat.message);
+  const pure = await chrono(() => {
+    for (const m of MODULES) fusionnerTable(jeu[m.table], plus[m.table], m.table);
+  });
+  return { duree: mesure.duree, tacheMax: mesure.tacheMax, message: mesure.resultat.message, pure, octets: texte.length };
+}
+
+async function exportPaquet() {
+  const mesure = await avecTachesLongues(() => exporterPaquet());
+  return { duree: mesure.duree, tacheMax: mesure.tacheMax, message: mesure.resultat.slice(0, 80) };
+}
+
+declare global {
+  interface Window {
+    bancEchanges: typeof banc;
+  }
+}
+
+const banc = { remplir, sauvegarde, restauration, fusion, exportPaquet, derivation };
+window.bancEchanges = banc;
+document.title = 'banc prêt';

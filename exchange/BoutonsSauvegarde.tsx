@@ -1,0 +1,89 @@
+import { useEffect, useRef, useState } from 'react';
+import type { ResultatRestauration } from '../app/store';
+import { enregistrerParticipantRetour } from '../ui/shell/navigation/participantsRetour';
+import { ChoixFichier } from './ChoixFichier';
+import { lireFichierTexte } from './fichiers';
+import { MESSAGES_ECHANGE } from './messages';
+import { ModaleSauvegarde, type ModeSauvegarde } from './ModaleSauvegarde';
+import { exporterSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
+
+type Dialogue = { mode: 'export' } | { mode: 'import'; texte: string } | null;
+
+export interface PropsBoutonsSauvegarde {
+  /** Identifier written into the journal. */
+  utilisateur: string;
+  /** The profile in use, written into the backup. */
+  structure: unknown;
+  /** The settings screen's message line. */
+  signaler: (message: string) => void;
+  /** After a restore: the shell takes the restored profile, recounts and republishes. */
+  apresRestauration: (resultat: ResultatRestauration) => void | Promise<void>;
+}
+
+/** The settings buttons "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog. */
+export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresRestauration }: PropsBoutonsSauvegarde) {
+  const [dialogue, definirDialogue] = useState<Dialogue>(null);
+  const occupe = useRef(false);
+  const ouvert = useRef(false);
+  ouvert.current = dialogue !== null;
+
+  // The back action (and Escape) closes the dialog, except while it works.
+  useEffect(
+    () =>
+      enregistrerParticipantRetour('sauvegarde', {
+        actif: () => ouvert.current,
+        fermer: () => {
+          if (!occupe.current) definirDialogue(null);
+        },
+      }),
+    [],
+  );
+
+  const choisir = async (fichier: File) => {
+    const texte = await lireFichierTexte(fichier);
+    // An unreadable file still opens the dialog: the passphrase step reports it like a bad file.
+    definirDialogue({ mode: 'import', texte: texte ?? '' });
+  };
+
+  const confirmer = async (phrase: string): Promise<string | null> => {
+    if (!dialogue) return null;
+    occupe.current = true;
+    try {
+      if (dialogue.mode === 'export') {
+        const issue = await exporterSauvegarde(phrase, structure);
+        if (!issue.fermer) return issue.message;
+        definirDialogue(null);
+        signaler(issue.message);
+        return null;
+      }
+      const issue = await restaurerSauvegarde(dialogue.texte, phrase, utilisateur);
+      if (!issue.fermer) return issue.message;
+      definirDialogue(null);
+      signaler(issue.message);
+      if (issue.resultat) await apresRestauration(issue.resultat);
+      return null;
+    } catch {
+      return MESSAGES_ECHANGE.echecSauvegarde;
+    } finally {
+      occupe.current = false;
+    }
+  };
+
+  const mode: ModeSauvegarde | null = dialogue?.mode ?? null;
+  return (
+    <>
+      <button type="button" className="zelvar-bouton" data-testid="btn-exporter-sauvegarde" onClick={() => definirDialogue({ mode: 'export' })}>
+        Exporter sauvegarde AES-256-GCM
+      </button>
+      <ChoixFichier
+        testIdLabel="btn-restaurer-sauvegarde"
+        testIdInput="input-restaurer-sauvegarde"
+        accepte="application/json,.json"
+        choisir={(f) => void choisir(f)}
+      >
+        Restaurer sauvegarde
+      </ChoixFichier>
+      {mode && <ModaleSauvegarde key={mode} mode={mode} confirmer={confirmer} annuler={() => definirDialogue(null)} />}
+    </>
+  );
+}

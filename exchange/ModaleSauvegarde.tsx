@@ -1,0 +1,84 @@
+import { useEffect, useRef, useState } from 'react';
+import './echange.css';
+
+export type ModeSauvegarde = 'export' | 'import';
+
+/**
+ * The passphrase dialog of a backup export or restore. `confirmer` returns the error to show, or
+ * null when the dialog closes; every button is disabled while it works.
+ */
+export function ModaleSauvegarde({ mode, confirmer, annuler }: {
+  mode: ModeSauvegarde;
+  confirmer: (phrase: string) => Promise<string | null>;
+  annuler: () => void;
+}) {
+  const [phrase, definirPhrase] = useState('');
+  const [erreur, definirErreur] = useState('');
+  const [occupe, definirOccupe] = useState(false);
+  const champ = useRef<HTMLInputElement>(null);
+  useEffect(() => champ.current?.focus(), []);
+
+  const valider = async () => {
+    if (occupe) return;
+    definirOccupe(true);
+    definirErreur('');
+    try {
+      const message = await confirmer(phrase);
+      if (message !== null) definirErreur(message);
+    } finally {
+      definirOccupe(false);
+    }
+  };
+
+  return (
+    <div className="zelvar-fond-modal">
+      <form
+        className="zelvar-modal"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Sauvegarde chiffrée AES-256-GCM"
+        aria-busy={occupe}
+        data-testid="modal-sauvegarde"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void valider();
+        }}
+      >
+        <h2>{mode === 'export' ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
+        <p className="zelvar-modal-note">
+          Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
+        </p>
+        <label className="zelvar-champ">
+          <span>Phrase secrète *</span>
+          <input
+            ref={champ}
+            type="password"
+            autoComplete={mode === 'export' ? 'new-password' : 'current-password'}
+            placeholder="6 caractères minimum"
+            data-testid="input-phrase-sauvegarde"
+            value={phrase}
+            disabled={occupe}
+            onChange={(e) => {
+              definirPhrase(e.target.value);
+              definirErreur('');
+            }}
+          />
+        </label>
+        <p className="zelvar-modal-erreur" role="alert" data-testid="erreur-sauvegarde">
+          {erreur}
+        </p>
+        <p className="zelvar-modal-note" role="status">
+          {occupe ? 'Traitement en cours…' : ''}
+        </p>
+        <div className="zelvar-modal-actions">
+          <button type="button" className="zelvar-bouton" disabled={occupe} onClick={annuler}>
+            Annuler
+          </button>
+          <button type="submit" className="zelvar-bouton zelvar-primaire" data-testid="confirmer-sauvegarde" disabled={occupe}>
+            {mode === 'export' ? 'Chiffrer et enregistrer' : 'Déchiffrer et restaurer'}
+          </button>
+        </div>
+      </form>
+    </div>
+  );
+}

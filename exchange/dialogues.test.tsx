@@ -1,0 +1,54 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, expect, it } from 'vitest';
+import type { FicheStockee } from '../app/store';
+import type { ConflitSync } from './conflits';
+import { ModaleConflitsSync } from './ModaleConflitsSync';
+import { ModaleSauvegarde } from './ModaleSauvegarde';
+
+afterEach(cleanup);
+
+function differe<T>() {
+  let finir!: (v: T) => void;
+  const promesse = new Promise<T>((ok) => (finir = ok));
+  return { promesse, finir };
+}
+
+it('backup dialog: every button disabled while it works, the error shown after, cleared by typing', async () => {
+  const travail = differe<string | null>();
+  render(<ModaleSauvegarde mode="import" confirmer={() => travail.promesse} annuler={() => undefined} />);
+  expect(screen.getByRole('heading').textContent).toBe('Restaurer une sauvegarde chiffrée');
+  fireEvent.change(screen.getByTestId('input-phrase-sauvegarde'), { target: { value: 'phrase!' } });
+  fireEvent.click(screen.getByTestId('confirmer-sauvegarde'));
+  expect((screen.getByTestId('confirmer-sauvegarde') as HTMLButtonElement).disabled).toBe(true);
+  expect((screen.getByText('Annuler') as HTMLButtonElement).disabled).toBe(true);
+  await act(async () => travail.finir('Phrase secrète incorrecte ou fichier de sauvegarde invalide.'));
+  expect(screen.getByTestId('erreur-sauvegarde').textContent).toBe('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
+  expect((screen.getByTestId('confirmer-sauvegarde') as HTMLButtonElement).disabled).toBe(false);
+  fireEvent.change(screen.getByTestId('input-phrase-sauvegarde'), { target: { value: 'phrase!!' } });
+  expect(screen.getByTestId('erreur-sauvegarde').textContent).toBe('');
+});
+
+const fiche = (champs: Record<string, unknown>) => ({ id: 'abcdefghijklmnop', op_uuid: 'o', cree_le: 'c', modifie_le: 'm', est_formation: false, ...champs }) as FicheStockee;
+
+it('conflict dialog: labels from the definition, differing rows marked, a missing version shown as 1, buttons disabled while applying', async () => {
+  const conflit: ConflitSync = {
+    table: 'catalogue_quincaillerie',
+    id: 'abcdefghijklmnop',
+    local: fiche({ version_enregistrement: 4, designation: 'Ciment', prix_achat: 10 }),
+    distant: fiche({ designation: 'Ciment', prix_achat: 12, remarque: 'x' }),
+    source: 'wifi',
+  };
+  const travail = differe<void>();
+  render(<ModaleConflitsSync conflits={[conflit, conflit]} resoudre={() => travail.promesse} fermer={() => undefined} />);
+  expect(screen.getByTestId('titre-conflits').textContent).toBe('Conflit de synchronisation (2 restants)');
+  expect(screen.getByText(/Fiche abcdefghijkl$/)).toBeTruthy();
+  expect(screen.getByText('Conflit Wi-Fi (HTTP 409)')).toBeTruthy();
+  expect(screen.getAllByRole('columnheader').map((c) => c.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Version distante / Maître (v1)']);
+  const lignes = screen.getAllByRole('row').slice(1).map((r) => [...r.querySelectorAll('td')].map((c) => c.textContent).join('|') + (r.className ? ' *' : ''));
+  expect(lignes).toEqual(['Matériau / Outil / Peinture|Ciment|Ciment', 'Prix achat|10|12 *', 'remarque|—|x *']);
+  fireEvent.click(screen.getByTestId('conflit-garder-local'));
+  for (const b of screen.getAllByRole('button')) expect((b as HTMLButtonElement).disabled).toBe(true);
+  await act(async () => travail.finir());
+  expect((screen.getByTestId('conflit-reporter') as HTMLButtonElement).disabled).toBe(false);
+});

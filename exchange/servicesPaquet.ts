@@ -1,0 +1,49 @@
+import { MODULES } from '../app/definitions';
+import { enregistrerFichier } from '../app/hote/hote';
+import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrireMeta, type BilanImport } from '../app/store';
+import type { ConflitSync } from './conflits';
+import { fusionnerTable } from './fusion';
+import { MESSAGES_ECHANGE } from './messages';
+import { base64ParTranches } from './tranches';
+import { construirePaquet, lirePaquet, nomFichierPaquet, textePaquet } from './paquet';
+
+const CLE_APPAREIL = 'appareil_emetteur';
+
+/** This installation's identifier in packages: a random UUID made once and kept. */
+export async function identifiantAppareil(): Promise<string> {
+  const connu = await lireMeta<string>(CLE_APPAREIL);
+  if (typeof connu === 'string' && connu !== '') return connu;
+  const nouveau = nouvelUuid();
+  await ecrireMeta(CLE_APPAREIL, nouveau);
+  return nouveau;
+}
+
+/** Builds the package from the store and saves it; the message for the team screen. */
+export async function exporterPaquet(): Promise<string> {
+  const maintenant = new Date();
+  const tables: Record<string, Awaited<ReturnType<typeof lireTable>>> = {};
+  for (const m of MODULES) tables[m.table] = await lireTable(m.table);
+  const tombstones = await lireTombstones();
+  const paquet = construirePaquet(tables, tombstones, await identifiantAppareil(), maintenant);
+  const resultat = await enregistrerFichier(
+    nomFichierPaquet(maintenant.getTime()),
+    'application/json',
+    await base64ParTranches(textePaquet(paquet)),
+    false,
+  );
+  return resultat.ok ? MESSAGES_ECHANGE.paquetExporte(paquet.tombstones.length, resultat.message) : resultat.message;
+}
+
+export type IssueImport = { ok: true; message: string; bilan: BilanImport<ConflitSync> } | { ok: false; message: string };
+
+/** Checks the whole file, then imports it in one transaction; conflicts are the caller's to queue. */
+export async function importerTextePaquet(texte: string, utilisateur: string): Promise<IssueImport> {
+  const lu = lirePaquet(texte);
+  if (!lu.ok) return lu;
+  const bilan = await importerPaquet(lu.valeur, utilisateur, fusionnerTable);
+  return {
+    ok: true,
+    message: MESSAGES_ECHANGE.synchronisation(bilan.ajoutes, bilan.remplaces, bilan.supprimes, bilan.conflits.length),
+    bilan,
+  };
+}

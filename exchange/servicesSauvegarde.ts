@@ -1,0 +1,77 @@
+import { APPLICATION, MODULES } from '../app/definitions';
+import { enregistrerFichier } from '../app/hote/hote';
+import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration } from '../app/store';
+import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
+import { base64ParTranches, texteSauvegardeParTranches } from './tranches';
+import { MESSAGES_ECHANGE } from './messages';
+import { lireFichierSauvegarde, verifierContenuSauvegarde } from './verifications';
+
+/** What the dialog does next: close with a message for the settings screen, or stay open with an error. */
+export type IssueSauvegarde<T = undefined> =
+  | { fermer: true; message: string; resultat?: T }
+  | { fermer: false; message: string };
+
+/** The plaintext: identity, time, profile, then the module tables whole, in definition order. */
+export async function contenuSauvegarde(structure: unknown, maintenant = new Date()): Promise<Record<string, unknown>> {
+  const contenu: Record<string, unknown> = {
+    application: APPLICATION.identifiantPaquet,
+    exporte_le: maintenant.toISOString(),
+    structure,
+  };
+  for (const m of MODULES) contenu[m.table] = await lireTable(m.table);
+  return contenu;
+}
+
+/** Our own errors are French and shown as they are; an engine's (English) error is not. */
+function texteErreur(erreur: unknown): string {
+  return erreur instanceof ErreurStockage && erreur.message ? erreur.message : MESSAGES_ECHANGE.echecSauvegarde;
+}
+
+export async function exporterSauvegarde(phrase: string, structure: unknown): Promise<IssueSauvegarde> {
+  if (!phraseAssezLongue(phrase)) return { fermer: false, message: MESSAGES_ECHANGE.phraseTropCourte };
+  let base64: string;
+  const maintenant = new Date();
+  try {
+    const fichier = await chiffrerSauvegarde(await contenuSauvegarde(structure, maintenant), phrase);
+    base64 = await base64ParTranches(await texteSauvegardeParTranches(fichier));
+  } catch (erreur) {
+    return { fermer: false, message: texteErreur(erreur) };
+  }
+  const enregistrement = await enregistrerFichier(nomFichierSauvegarde(maintenant.getTime()), 'application/json', base64, false);
+  return {
+    fermer: true,
+    message: enregistrement.ok ? MESSAGES_ECHANGE.sauvegardeCreee(enregistrement.message) : enregistrement.message,
+  };
+}
+
+/**
+ * Checks the file, decrypts, checks the plaintext, then restores in one transaction. Nothing is
+ * written unless every check passed.
+ */
+export async function restaurerSauvegarde(
+  texte: string,
+  phrase: string,
+  utilisateur: string,
+): Promise<IssueSauvegarde<ResultatRestauration>> {
+  if (!phraseAssezLongue(phrase)) return { fermer: false, message: MESSAGES_ECHANGE.phraseTropCourte };
+  const lu = lireFichierSauvegarde(texte);
+  if (!lu.ok) return { fermer: false, message: lu.message };
+  let contenu: unknown;
+  try {
+    contenu = await dechiffrerSauvegarde(lu.valeur, phrase);
+  } catch {
+    return { fermer: false, message: MESSAGES_ECHANGE.sauvegardeInvalide };
+  }
+  if (!verifierContenuSauvegarde(contenu)) return { fermer: false, message: MESSAGES_ECHANGE.sauvegardeInvalide };
+  try {
+    const resultat = await restaurerTables(contenu, utilisateur);
+    return {
+      fermer: true,
+      message: MESSAGES_ECHANGE.sauvegardeRestauree(resultat.tablesRestaurees, resultat.lignesRestaurees),
+      resultat,
+    };
+  } catch (erreur) {
+    // A store failure (storage full…) is told as it is, not as a wrong passphrase.
+    return { fermer: false, message: erreur instanceof ErreurStockage ? erreur.message : MESSAGES_ECHANGE.sauvegardeInvalide };
+  }
+}

@@ -1,0 +1,160 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { id, installationsDeTest, lireTable } from './outils-shell';
+
+const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
+const DECHIFFREUR = fileURLToPath(new URL('../../outils/sauvegarde.py', import.meta.url));
+const PHRASE = 'Bonne phrase 2026';
+
+const { nouvelleInstallation: ouvrir } = installationsDeTest();
+let dossier: string;
+
+beforeAll(() => {
+  dossier = mkdtempSync(join(tmpdir(), 'frl-echanges-'));
+});
+afterAll(() => rmSync(dossier, { recursive: true, force: true }));
+
+async function allerParametres(page: Page) {
+  await id(page, 'bouton-parametres').click();
+  await id(page, 'ecran-parametres').waitFor();
+}
+
+const message = (page: Page, testId: string) => id(page, testId).locator('span').innerText();
+
+async function toutesTables(page: Page) {
+  const tables: Record<string, unknown[]> = {};
+  for (const t of TABLES) tables[t] = (await lireTable(page, t)).sort((a, b) => String(a.id).localeCompare(String(b.id)));
+  return tables;
+}
+
+describe('encrypted backup', () => {
+  it('export (a download) restores into a fresh profile with every record equal; bad passphrases change nothing', async () => {
+    const a = await ouvrir();
+    await allerParametres(a.page);
+    await id(a.page, 'btn-generer-exemples').click();
+    await expect.poll(() => message(a.page, 'message-parametres'), { timeout: 60_000 }).toContain('16');
+    await id(a.page, 'btn-exporter-sauvegarde').click();
+    await id(a.page, 'input-phrase-sauvegarde').fill('12345');
+    await id(a.page, 'confirmer-sauvegarde').click();
+    await expect.poll(() => id(a.page, 'erreur-sauvegarde').innerText(), { timeout: 60_000 }).toBe('La phrase secrète doit contenir au moins 6 caractères.');
+    await id(a.page, 'input-phrase-sauvegarde').fill(PHRASE);
+    await expect.poll(() => id(a.page, 'erreur-sauvegarde').innerText(), { timeout: 60_000 }).toBe('');
+    const [telechargement] = await Promise.all([a.page.waitForEvent('download', { timeout: 60_000 }), id(a.page, 'confirmer-sauvegarde').click()]);
+    const nom = telechargement.suggestedFilename();
+    expect(nom).toMatch(/^frl-sauvegarde-\d{13}\.zelvar\.json$/);
+    const chemin = join(dossier, nom);
+    await telechargement.saveAs(chemin);
+    await expect.poll(() => message(a.page, 'message-parametres'), { timeout: 60_000 }).toBe(`Sauvegarde chiffrée AES-256-GCM créée. Fichier « ${nom} » téléchargé.`);
+    await expect(id(a.page, 'modal-sauvegarde').count()).resolves.toBe(0);
+    const avant = await toutesTables(a.page);
+
+    // The file opens with a decryptor written from the format alone.
+    const clair = JSON.parse(execFileSync('python3', [DECHIFFREUR, 'dechiffrer', PHRASE], { input: readFileSync(chemin) }).toString());
+    expect(Object.keys(clair)).toEqual(['application', 'exporte_le', 'structure', ...TABLES]);
+
+    const b = await ouvrir();
+    await allerParametres(b.page);
+    const vierge = await toutesTables(b.page);
+    await id(b.page, 'input-restaurer-sauvegarde').setInputFiles(chemin);
+    await id(b.page, 'modal-sauvegarde').waitFor();
+    await id(b.page, 'input-phrase-sauvegarde').fill(PHRASE.slice(0, -1) + '7');
+    await id(b.page, 'confirmer-sauvegarde').click();
+    await expect.poll(() => id(b.page, 'erreur-sauvegarde').innerText(), { timeout: 60_000 }).toBe('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
+    expect(await toutesTables(b.page)).toEqual(vierge);
+
+    await id(b.page, 'input-phrase-sauvegarde').fill(PHRASE);
+    await id(b.page, 'confirmer-sauvegarde').click();
+    await expect.poll(() => message(b.page, 'message-parametres'), { timeout: 60_000 }).toBe('Sauvegarde restaurée : 5 module(s), 16 fiche(s).');
+    expect(await toutesTables(b.page)).toEqual(avant);
+    expect(a.erreurs.concat(b.erreurs)).toEqual([]);
+  });
+
+  it('a file that is no backup is refused after the passphrase; Escape closes the dialog', async () => {
+    const { page } = await ouvrir();
+    await allerParametres(page);
+    const faux = join(dossier, 'paquet.json');
+    writeFileSync(faux, JSON.stringify({ version_format: 1, tables: {}, tombstones: [] }));
+    await id(page, 'input-restaurer-sauvegarde').setInputFiles(faux);
+    await id(page, 'input-phrase-sauvegarde').fill(PHRASE);
+    await id(page, 'confirmer-sauvegarde').click();
+    await expect.poll(() => id(page, 'erreur-sauvegarde').innerText(), { timeout: 60_000 }).toBe('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
+    await page.keyboard.press('Escape');
+    await id(page, 'modal-sauvegarde').waitFor({ state: 'detached' });
+    await id(page, 'ecran-parametres').waitFor();
+  });
+});
+
+describe('sync packages and conflicts', () => {
+  async function importer(page: Page, paquet: unknown, nom = 'sync.json') {
+    const chemin = join(dossier, nom);
+    writeFileSync(chemin, JSON.stringify(paquet, null, 2));
+    await id(page, 'input-importer-paquet-sync').setInputFiles(chemin);
+  }
+
+  it('three conflicts: "(3 restants)" … "(1 restant)", each choice written and journaled, "Reporter" and Escape empty the queue', async () => {
+    const { page, erreurs } = await ouvrir();
+    await allerParametres(page);
+    await id(page, 'btn-generer-exemples').click();
+    await expect.poll(() => message(page, 'message-parametres'), { timeout: 60_000 }).toContain('16');
+    await id(page, 'nav-equipe').click();
+    await id(page, 'ecran-equipe').waitFor();
+
+    const [telechargement] = await Promise.all([page.waitForEvent('download'), id(page, 'btn-exporter-paquet-sync').click()]);
+    const propre = JSON.parse(readFileSync(await telechargement.path(), 'utf-8'));
+    expect(telechargement.suggestedFilename()).toMatch(/^sync-frl-\d{13}\.json$/);
+    await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toMatch(/^Paquet de synchronisation exporté \(incluant 0 suppression\(s\)\)\. Fichier « sync-frl-\d+\.json » téléchargé\.$/);
+
+    await importer(page, propre);
+    await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
+
+    const modifie = structuredClone(propre);
+    for (const f of modifie.tables.catalogue_quincaillerie.slice(0, 3)) f.designation = `${String(f.designation)} (autre poste)`;
+    modifie.tables.caisse_quincaillerie.push({ id: 'nouvelle-caisse', version_enregistrement: 1, libelle_operation: 'Ajout distant' });
+    await importer(page, modifie);
+    await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toBe('Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.');
+    const titre = () => id(page, 'titre-conflits').innerText();
+    await expect.poll(titre, { timeout: 30_000 }).toBe('Conflit de synchronisation (3 restants)');
+    await expect(id(page, 'modal-conflits-sync').locator('tr.zelvar-conflit-diff').count()).resolves.toBe(1);
+
+    await id(page, 'conflit-prendre-distant').click();
+    await expect.poll(titre, { timeout: 30_000 }).toBe('Conflit de synchronisation (2 restants)');
+    await id(page, 'conflit-garder-local').click();
+    await expect.poll(titre, { timeout: 30_000 }).toBe('Conflit de synchronisation (1 restant)');
+    await id(page, 'conflit-reporter').click();
+    await id(page, 'modal-conflits-sync').waitFor({ state: 'detached' });
+
+    const catalogue = await lireTable(page, 'catalogue_quincaillerie');
+    const [premier, second, troisieme] = propre.tables.catalogue_quincaillerie.map((f: { id: string }) => catalogue.find((c) => c.id === f.id));
+    expect([premier.version_enregistrement, premier.designation]).toEqual([2, modifie.tables.catalogue_quincaillerie[0].designation]);
+    expect([second.version_enregistrement, second.designation]).toEqual([2, propre.tables.catalogue_quincaillerie[1].designation]);
+    expect(troisieme.version_enregistrement).toBe(1);
+    const actions = (await lireTable(page, 'journal')).map((e) => e.action);
+    expect(actions.filter((a) => String(a).startsWith('CONFLIT_RESOLU'))).toHaveLength(2);
+    expect(actions).toContain('SYNC_PAQUET');
+
+    // Imported again: only the postponed one conflicts; Escape drops it without leaving the screen.
+    await importer(page, modifie, 'sync2.json');
+    await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
+    await expect.poll(titre, { timeout: 30_000 }).toBe('Conflit de synchronisation (1 restant)');
+    await page.keyboard.press('Escape');
+    await id(page, 'modal-conflits-sync').waitFor({ state: 'detached' });
+    await id(page, 'ecran-equipe').waitFor();
+    expect(erreurs).toEqual([]);
+  });
+
+  it('a file that is not JSON is refused with nothing written', async () => {
+    const { page } = await ouvrir();
+    await id(page, 'nav-equipe').click();
+    const chemin = join(dossier, 'casse.json');
+    writeFileSync(chemin, '{"tables": {');
+    const avant = await lireTable(page, 'journal');
+    await id(page, 'input-importer-paquet-sync').setInputFiles(chemin);
+    await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toBe('Fichier de synchronisation invalide.');
+    expect(await lireTable(page, 'journal')).toEqual(avant);
+  });
+});
