@@ -138,4 +138,34 @@ describe('module workspace', () => {
     ]);
     expect(screen.getByTestId('message-espace').textContent).toContain('WhatsApp ouvert avec le récapitulatif de la fiche.');
   });
+  it('a CSV import keeps running when the module is left, refuses a second one, and ends in the workspace shown again', async () => {
+    const { acces, enregistrees } = accesMemoire([]);
+    let liberer: () => void = () => undefined;
+    const barriere = new Promise<void>((ok) => (liberer = ok));
+    const lent: AccesDonnees = { ...acces, enregistrer: async (t, f) => (await barriere, acces.enregistrer(t, f)) };
+    const proprietes = { config: catalogue, utilisateur: 'patron', structure: { nomOrganisme: 'Q' }, acces: lent, hote };
+    const premier = render(<EspaceModule {...proprietes} />);
+    const texte = 'designation;Prix vente\nTuyau PVC 1/2";1500\nCoude;900\n';
+    // jsdom's File has no arrayBuffer(); the browser's does.
+    const fichier = Object.assign(new File([texte], 'a.csv', { type: 'text/csv' }), {
+      arrayBuffer: async () => new TextEncoder().encode(texte).buffer,
+    });
+    fireEvent.change(screen.getByTestId('choix-csv'), { target: { files: [fichier] } });
+    await waitFor(() => expect((screen.getByTestId('importer-csv') as HTMLButtonElement).disabled).toBe(true));
+    premier.unmount();
+
+    // Back in the module while it runs: the button stays disabled, then the end is shown.
+    render(<EspaceModule {...proprietes} />);
+    expect((screen.getByTestId('importer-csv') as HTMLButtonElement).disabled).toBe(true);
+    cleanup();
+    await act(async () => liberer());
+    await waitFor(() => expect(enregistrees).toHaveLength(2));
+    render(<EspaceModule {...proprietes} />);
+    expect(await screen.findByText('2 ligne(s) importée(s) depuis le fichier CSV.')).toBeTruthy();
+    // The module's list state of the earlier flows is remembered: show everything again.
+    const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+    if (effacer) fireEvent.click(effacer);
+    expect(await screen.findByText('Tuyau PVC 1/2"')).toBeTruthy();
+    expect((screen.getByTestId('importer-csv') as HTMLButtonElement).disabled).toBe(false);
+  });
 });
