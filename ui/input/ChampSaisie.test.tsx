@@ -120,6 +120,26 @@ describe('un widget par type de champ', () => {
     expect(boite('poids').value).toBe('-12,5');
   });
 
+  it('refuses a keystroke that makes the number too large, with a message, and never shows an exponent', async () => {
+    const notes: unknown[] = [];
+    render(<Formulaire champ={{ cle: 'prix_achat', libelle: 'Prix achat', type: 'montant' }} notes={notes} />);
+    await userEvent.type(boite('prix_achat'), '12345678901234567');
+    expect(notes.at(-1)).toBe(1234567890123456);
+    expect(boite('prix_achat').value).toBe('1234567890123456');
+    expect(screen.getByTestId('erreur-prix_achat').textContent).toBe('Nombre trop grand : au plus 9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0991.');
+    await userEvent.type(boite('prix_achat'), '{Backspace}');
+    expect(screen.queryByTestId('erreur-prix_achat')).toBeNull();
+    cleanup();
+
+    const imports: unknown[] = [];
+    render(<Formulaire champ={{ cle: 'quantite', libelle: 'Quantité', type: 'entier' }} initial={1e23} notes={imports} />);
+    await userEvent.click(boite('quantite'));
+    expect(boite('quantite').value).toMatch(/^\d{23}$/);
+    await userEvent.type(boite('quantite'), '4');
+    expect(imports).toEqual([]);
+    expect(screen.getByTestId('erreur-quantite')).toBeTruthy();
+  });
+
   it('a number box shows a new value handed in by the form even while focused', async () => {
     const champ: ChampRendu = { cle: 'prix_unitaire', libelle: 'Prix unitaire', type: 'montant' };
     const { rerender } = render(<ChampSaisie champ={champ} valeur={5000} onChange={() => {}} />);
