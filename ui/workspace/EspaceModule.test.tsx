@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId, type Fiche } from '../../app/definitions';
-import { EspaceModule, EVENEMENT_RETOUR_MODULE, type AccesDonnees } from '.';
+import { EspaceModule, EVENEMENT_ABANDON_SAISIE, EVENEMENT_RETOUR_MODULE, type AccesDonnees } from '.';
 import type { OperationsHote } from './services/hote';
 
 const catalogue = moduleParId('module1')!;
@@ -167,5 +167,37 @@ describe('module workspace', () => {
     if (effacer) fireEvent.click(effacer);
     expect(await screen.findByText('Tuyau PVC 1/2"')).toBeTruthy();
     expect((screen.getByTestId('importer-csv') as HTMLButtonElement).disabled).toBe(false);
+  });
+  it('keeps an edit in a draft when the form goes away unsaved, offers it for the same record, and drops it once left on purpose or stale', async () => {
+    const { acces } = accesMemoire([article('7', 'Ciment', { version_enregistrement: 3 })]);
+    const proprietes = { config: catalogue, utilisateur: 'patron', structure: { nomOrganisme: 'Q' }, acces, hote };
+    const modifier = async () => {
+      const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+      if (effacer) fireEvent.click(effacer);
+      fireEvent.click((await screen.findAllByRole('button', { name: 'Modifier' }))[0]);
+      return (screen.getByTestId('champ-designation') as HTMLInputElement).value;
+    };
+    render(<EspaceModule {...proprietes} />);
+    await modifier();
+    fireEvent.change(screen.getByTestId('champ-designation'), { target: { value: 'Ciment CPJ 45' } });
+    cleanup(); // the session locks: the workspace goes away without leaving the form
+
+    render(<EspaceModule {...proprietes} />);
+    expect(await modifier()).toBe('Ciment CPJ 45');
+    expect(screen.getByText('Modifications non enregistrées reprises.')).toBeTruthy();
+    // "Quitter sans enregistrer" in the shell's dialog drops it.
+    act(() => {
+      window.dispatchEvent(new Event(EVENEMENT_ABANDON_SAISIE));
+    });
+    cleanup();
+    render(<EspaceModule {...proprietes} />);
+    expect(await modifier()).toBe('Ciment');
+
+    // A draft made on an older version than the stored record is not offered.
+    fireEvent.change(screen.getByTestId('champ-designation'), { target: { value: 'Ciment blanc' } });
+    cleanup();
+    await acces.enregistrer(catalogue.table, { ...article('7', 'Ciment gris'), version_enregistrement: 4 });
+    render(<EspaceModule {...proprietes} />);
+    expect(await modifier()).toBe('Ciment gris');
   });
 });
