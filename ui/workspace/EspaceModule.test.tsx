@@ -200,4 +200,21 @@ describe('module workspace', () => {
     render(<EspaceModule {...proprietes} />);
     expect(await modifier()).toBe('Ciment gris');
   });
+  it('on a phone, the back request closes the row action sheet and stays in the module', async () => {
+    const largeur = window.innerWidth;
+    window.innerWidth = 390;
+    try {
+      const { acces } = accesMemoire([article('1', 'Ciment')]);
+      render(<EspaceModule config={catalogue} utilisateur="patron" structure={{ nomOrganisme: 'Q' }} acces={acces} hote={hote} />);
+      const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+      if (effacer) fireEvent.click(effacer);
+      fireEvent.click(await screen.findByRole('button', { name: 'Actions' }));
+      expect(screen.getByRole('dialog', { name: /^Actions — / })).toBeTruthy();
+      expect(retourShell()).toBe(true);
+      expect(screen.queryByRole('dialog', { name: /^Actions — / })).toBeNull();
+      expect(retourShell()).toBe(false);
+    } finally {
+      window.innerWidth = largeur;
+    }
+  });
 });

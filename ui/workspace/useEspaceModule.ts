@@ -448,6 +448,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
   const gererRetour = (): boolean => {
     if (dialogueNonEnregistre) setDialogueNonEnregistre(false);
     else if (outilsOuverts) setOutilsOuverts(false);
+    else if (cibleActions) setCibleActions(null);
     else if (demandeSuppression) setDemandeSuppression(null);
     else if (creationRapide) setCreationRapide(null);
     else if (vue === 'formulaire') quitterFormulaire();
