@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId, type Fiche } from '../../app/definitions';
 import { EspaceModule, EVENEMENT_ABANDON_SAISIE, EVENEMENT_RETOUR_MODULE, type AccesDonnees } from '.';
@@ -216,5 +217,20 @@ describe('module workspace', () => {
     } finally {
       window.innerWidth = largeur;
     }
+  });
+  it('sorts from the keyboard: headers are buttons and tell their sort direction', async () => {
+    const { acces } = accesMemoire([article('1', 'Ciment', { prix_unitaire: 900 }), article('2', 'Acier', { prix_unitaire: 100 })]);
+    render(<EspaceModule config={catalogue} utilisateur="patron" structure={{ nomOrganisme: 'Q' }} acces={acces} hote={hote} />);
+    const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+    if (effacer) fireEvent.click(effacer);
+    await screen.findByText('Ciment');
+    const entete = screen.getByTestId('entete-designation');
+    const bouton = within(entete).getByRole('button');
+    bouton.focus();
+    await userEvent.keyboard('{Enter}');
+    const sens = entete.getAttribute('aria-sort');
+    expect(['ascending', 'descending']).toContain(sens);
+    await userEvent.keyboard(' ');
+    expect(entete.getAttribute('aria-sort')).toBe(sens === 'ascending' ? 'descending' : 'ascending');
   });
 });

@@ -172,10 +172,25 @@ describe('examples', () => {
     const page = await parametres({ largeur: 800, hauteur: 600 });
     await id(page, 'btn-generer-exemples').click();
     await expect.poll(() => message(page)).toBe('16 exemples créés.');
+    // Erasing asks first; cancelling (or Escape) erases nothing and stays on the screen.
     await id(page, 'btn-effacer-exemples').click();
+    await id(page, 'dialogue-effacer-exemples').getByRole('button', { name: 'Annuler' }).click();
+    await id(page, 'btn-effacer-exemples').click();
+    await page.keyboard.press('Escape');
+    await expect(id(page, 'dialogue-effacer-exemples').count()).resolves.toBe(0);
+    await id(page, 'ecran-parametres').waitFor();
+    await expect.poll(async () => (await lireTable(page, 'catalogue_quincaillerie')).length).toBeGreaterThan(0);
+    await id(page, 'btn-effacer-exemples').click();
+    await id(page, 'confirmer-effacer-exemples').click();
     await expect.poll(() => message(page)).toBe('16 exemples supprimés (vos fiches réelles sont préservées).');
+    // The message is in view, not above it, however far down the action was.
+    const boite = await id(page, 'message-parametres').boundingBox();
+    const hauteur = page.viewportSize()!.height;
+    expect(boite!.y).toBeGreaterThanOrEqual(0);
+    expect(boite!.y + boite!.height).toBeLessThanOrEqual(hauteur);
     await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
     await id(page, 'btn-effacer-exemples').click();
+    await id(page, 'confirmer-effacer-exemples').click();
     await expect.poll(() => message(page)).toBe('0 exemples supprimés (vos fiches réelles sont préservées).');
     const actions = (await lireTable(page, 'journal')).map((e) => e.action);
     expect(actions.filter((a) => a === 'EFFACEMENT_EXEMPLES')).toHaveLength(2);

@@ -4,7 +4,7 @@ import { colonneArgentCompacte, colonnesCompactes, enteteCourt } from '../regles
 import { totauxCompacts } from '../regles/totaux';
 import { champDe, type ChampModule, type Fiche } from '../types';
 import { nomSelection } from './cellules';
-import type { ProprietesTable } from './TableLarge';
+import { sensAria, type ProprietesTable } from './TableLarge';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
 
 function alignement(champ: ChampModule | undefined): 'right' | 'center' | 'left' {
@@ -45,10 +45,12 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
           {colonnes.map((cle) => {
             const champ = champDe(p.module, cle);
             return (
-              <th key={cle} style={{ textAlign: alignement(champ) }} onClick={() => p.onTrier(cle)} data-testid={`entete-${cle}`}
-                title={champ?.libelle ?? cle}>
-                {enteteCourt(champ?.libelle ?? cle)}
-                {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+              <th key={cle} style={{ textAlign: alignement(champ) }} data-testid={`entete-${cle}`}
+                title={champ?.libelle ?? cle} aria-sort={sensAria(p.tri, cle)}>
+                <button type="button" className="zelvar-tri" onClick={() => p.onTrier(cle)}>
+                  {enteteCourt(champ?.libelle ?? cle)}
+                  {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+                </button>
               </th>
             );
           })}

@@ -19,6 +19,12 @@ export interface ProprietesTable {
   onModifier: (fiche: Fiche) => void;
 }
 
+/** The sort state of a column as assistive technology reads it from its header. */
+export function sensAria(tri: ProprietesTable['tri'], cle: string): 'ascending' | 'descending' | undefined {
+  if (tri.colonne !== cle) return undefined;
+  return tri.sens === 'asc' ? 'ascending' : 'descending';
+}
+
 /** The wide table: checkbox, the first six list columns, actions. No totals row. */
 export function TableLarge(p: ProprietesTable) {
   const colonnes = p.module.colonnes.slice(0, 6);
@@ -36,12 +42,13 @@ export function TableLarge(p: ProprietesTable) {
             <th
               key={cle}
               title="Cliquer pour trier (double-clic pour aligner)"
-              aria-sort={p.tri.colonne === cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
-              onClick={() => p.onTrier(cle)}
+              aria-sort={sensAria(p.tri, cle)}
               data-testid={`entete-${cle}`}
             >
-              {champDe(p.module, cle)?.libelle ?? cle}
-              {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+              <button type="button" className="zelvar-tri" onClick={() => p.onTrier(cle)}>
+                {champDe(p.module, cle)?.libelle ?? cle}
+                {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+              </button>
             </th>
           ))}
           <th className="zelvar-col-actions">Actions</th>
