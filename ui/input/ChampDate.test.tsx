@@ -225,6 +225,8 @@ describe('calendrier', () => {
     expect(notes.at(-1)).toBe('29/02/2028');
     expect(popup()).toBeNull();
     expect(erreur()).toBeNull();
+    // The focus comes back to the widget rather than falling to the page.
+    expect(document.activeElement).toBe(screen.getByTestId(`calendrier-${ID}`));
   });
 
   it.each([

@@ -31,6 +31,8 @@ export interface ChampDateProps extends PlaceChamp {
   valeur: string;
   obligatoire?: boolean;
   erreurExterne?: string | null;
+  /** Shows the hint line under the box, as the form's other fields do (not in quick creation). */
+  aide?: boolean;
   onChange: (texte: string) => void;
 }
 
@@ -51,6 +53,7 @@ export function ChampDate({
   valeur,
   obligatoire = false,
   erreurExterne = null,
+  aide = false,
   onChange,
   ...place
 }: ChampDateProps) {
@@ -107,12 +110,18 @@ export function ChampDate({
     if (iso && selecteur.current) selecteur.current.value = iso;
   };
 
+  // After a pick the focus goes back to the widget, not to the page.
+  const fermerVersChamp = () => {
+    setOuvert(false);
+    bouton.current?.focus();
+  };
+
   const adopter = (nouveau: string) => {
     const r = validerDate(nouveau);
     setErreur(messageDe(r));
     notifier(nouveau);
     prereglerSelecteur(r.iso);
-    setOuvert(false);
+    fermerVersChamp();
   };
 
   const saisir = (e: ChangeEvent<HTMLInputElement>) => {
@@ -264,16 +273,14 @@ export function ChampDate({
               onAujourdhui={() => {
                 setErreur(null);
                 notifier(aujourdhuiTexte());
-                setOuvert(false);
+                fermerVersChamp();
               }}
               onSysteme={systeme}
-              onFermer={() => {
-                setOuvert(false);
-                bouton.current?.focus();
-              }}
+              onFermer={fermerVersChamp}
             />
           )}
         </div>
+        {aide && <div className="zelvar-champ-aide">{libelles.hint}</div>}
         {erreurAffichee !== null && (
           <div id={idErreur} data-testid={idErreur} className="zelvar-champ-erreur">
             {erreurAffichee}

@@ -188,6 +188,11 @@ describe('un widget par type de champ', () => {
     expect(boite('qa-date_vente').value).toBe('29/11/2026');
     expect(screen.getByTestId('calendrier-qa-date_vente')).toBeTruthy();
     expect(screen.getByTestId('erreur-date-qa-date_vente').textContent).toBe('Date vente : refusée');
+    expect(document.querySelector('.zelvar-champ-aide')).toBeNull();
+    cleanup();
+    // In the record form it has the hint line under the box, like the other fields.
+    render(<ChampSaisie champ={champ} valeur="" onChange={() => {}} />);
+    expect(document.querySelector('.zelvar-champ-aide')?.textContent).toBe('Renseigner : date vente');
   });
 
   it('reference: suggestions of main labels and the "+" quick-create button', async () => {

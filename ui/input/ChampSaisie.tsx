@@ -148,6 +148,7 @@ export function ChampSaisie({
         valeur={texteValeur(valeur)}
         obligatoire={obligatoire}
         erreurExterne={erreur}
+        aide={!rapide}
         onChange={onChange}
       />
     );
