@@ -169,3 +169,30 @@ describe('locking with an edit form open', () => {
     await expect(id(page, 'ligne-fiche').first().innerText()).resolves.toContain('Ciment CPJ 45');
   });
 });
+
+describe('first screens and lists', () => {
+  it('the set-up buttons are styled from the start-up style sheet', async () => {
+    const { contexte, page } = await ouvrirPage(navigateur, serveur.url);
+    contextes.push(contexte);
+    const bouton = id(page, 'bouton-creer-proprietaire');
+    await bouton.waitFor();
+    const style = await bouton.evaluate((b) => {
+      const s = getComputedStyle(b);
+      return { hauteur: b.getBoundingClientRect().height, rayon: s.borderTopLeftRadius, fond: s.backgroundColor };
+    });
+    expect(style.hauteur).toBeGreaterThanOrEqual(40);
+    expect(style.rayon).toBe('8px');
+    expect(style.fond).toBe('rgb(29, 63, 145)');
+  });
+
+  it('on a sideways phone (800 × 400, touch) list rows show in the first screen, under a compact indicator strip', async () => {
+    const { page } = await nouvelleInstallation({ largeur: 800, hauteur: 400, tactile: true });
+    await id(page, 'charger-exemples-accueil').click();
+    await expect.poll(() => id(page, 'kpi-total-fiches').innerText(), { timeout: 20_000 }).not.toBe('0');
+    await id(page, 'acces-module1').click();
+    const ligne = id(page, 'ligne-fiche').first();
+    await ligne.waitFor();
+    const haut = await ligne.evaluate((l) => l.getBoundingClientRect().top);
+    expect(haut).toBeLessThan(400 - 44);
+  });
+});
