@@ -86,6 +86,9 @@ describe('date box in Chromium', () => {
     await ouvrirModule(page, 'module2');
     await page.getByRole('button', { name: /^Ajouter / }).click();
     const boite = id(page, 'champ-date_vente');
+    // The platform picker stays a hidden 1 × 1 px element.
+    const selecteur = await id(page, 'datepicker-date_vente').boundingBox();
+    expect([selecteur?.width, selecteur?.height]).toEqual([1, 1]);
     await boite.fill('20/11/2026');
     await boite.evaluate((e: HTMLInputElement) => e.setSelectionRange(3, 5));
     await page.keyboard.type('05');

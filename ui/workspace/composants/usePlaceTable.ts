@@ -11,7 +11,8 @@ function mesurer(table: HTMLTableElement): PlaceMesuree {
   const cadre = table.parentElement ?? table;
   const essai = document.createElement('span');
   essai.style.cssText = 'position:absolute;visibility:hidden;width:10ch;height:0';
-  table.appendChild(essai);
+  // Measured in a body cell: the cells' font may be smaller than the table's.
+  (table.querySelector('tbody td') ?? table).appendChild(essai);
   const dix = essai.getBoundingClientRect().width;
   essai.remove();
   // A few pixels are kept back for the rounding of the columns and the collapsed borders.

@@ -19,10 +19,10 @@ describe('list column widths', () => {
   });
 
   it('when room is short, codes give some back before texts fall below their minimum; amounts never shrink', () => {
-    const [c, d, cat, p] = largeursColonnes([code, designation, categorie, prix], place(330));
+    const [c, d, cat, p] = largeursColonnes([code, designation, categorie, prix], place(300));
     expect(p).toBe(11 * 8 + 10);
     expect(c).toBeLessThan(13 * 8 + 10);
-    expect(Math.min(d, cat)).toBeGreaterThanOrEqual(8 * 8 + 10);
+    expect(Math.min(d, cat)).toBeGreaterThanOrEqual(6 * 8 + 10);
   });
 
   it('on the phone table codes share the room with the texts', () => {
@@ -34,7 +34,7 @@ describe('list column widths', () => {
 
   it('keeps every minimum, overflowing the room, when even those do not fit', () => {
     const l = largeursColonnes([designation, categorie, prix], place(100));
-    expect(l).toEqual([8 * 8 + 10, 8 * 8 + 10, 11 * 8 + 10]);
+    expect(l).toEqual([6 * 8 + 10, 6 * 8 + 10, 11 * 8 + 10]);
   });
 
   it('asks for the wished widths when the room is not known yet', () => {

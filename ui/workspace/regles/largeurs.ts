@@ -12,7 +12,7 @@ const PLAFOND = 22;
 /** A shared text column asks for at most this many characters before the others get more. */
 const PLAFOND_TEXTE = 40;
 /** Below this, a text column is too narrow to tell records apart. */
-const MINIMUM_TEXTE = 8;
+const MINIMUM_TEXTE = 6;
 /** Rows looked at: enough to see the longest values of a list without reading thousands. */
 export const ECHANTILLON_LARGEURS = 400;
 
