@@ -1,10 +1,9 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { lancerChromium, nouvellePage } from '../support/navigateur';
-import { servirDist, type ServeurStatique } from '../support/serveur';
-import { id, installer } from './outils-shell';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { nouvellePage } from '../support/navigateur';
+import { bancNavigateur, id, installer } from './outils-shell';
 import { analyserLisibilite } from './lisibilite';
 
 /**
@@ -12,18 +11,11 @@ import { analyserLisibilite } from './lisibilite';
  * no text below its contrast threshold. With FERROLIA_CAPTURES set to a folder, a screenshot of
  * each screen is written there for a person to look at.
  */
-let serveur: ServeurStatique;
-let navigateur: Browser;
+const banc = bancNavigateur();
 const captures = process.env.FERROLIA_CAPTURES;
 
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
+beforeAll(() => {
   if (captures) mkdirSync(captures, { recursive: true });
-});
-afterAll(async () => {
-  await navigateur?.close();
-  await serveur?.fermer();
 });
 
 const LARGEURS: [number, number][] = [
@@ -53,7 +45,7 @@ describe.each(LARGEURS)('at %i × %i', (largeur, hauteur) => {
   it.each(['clair', 'sombre'])(
     'the %s theme: set-up, home, every module list, sheet and form, settings and lock screen are legible and fit',
     async (theme) => {
-      const { contexte, page } = await nouvellePage(navigateur, { largeur, hauteur });
+      const { contexte, page } = await nouvellePage(banc.navigateur, { largeur, hauteur });
       await contexte.addInitScript((t) => {
         if (!localStorage.getItem('zelvar-theme')) localStorage.setItem('zelvar-theme', t);
       }, theme);
@@ -66,7 +58,7 @@ describe.each(LARGEURS)('at %i × %i', (largeur, hauteur) => {
         if (captures) await page.screenshot({ path: join(captures, `${largeur}-${theme}-${ecran}.png`), fullPage: true });
       };
       try {
-        await page.goto(serveur.url);
+        await page.goto(banc.url);
         await id(page, 'champ-identifiant').waitFor();
         await examiner('installation');
         await installer(page, 'proprietaire.compte.long@quincaillerie-du-marche');

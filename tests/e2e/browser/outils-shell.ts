@@ -1,6 +1,8 @@
 import { pbkdf2Sync, randomUUID } from 'node:crypto';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { nouvellePage, type OptionsPage } from '../support/navigateur';
+import { afterAll, beforeAll } from 'vitest';
+import { lancerChromium, nouvellePage, type OptionsPage } from '../support/navigateur';
+import { servirDist, type ServeurStatique } from '../support/serveur';
 
 /** Shared steps of the shell's browser flows (navigation and settings). */
 
@@ -12,6 +14,48 @@ export async function ouvrirPage(navigateur: Browser, url: string, options?: Opt
   page.on('pageerror', (e) => erreurs.push(String(e)));
   await page.goto(url);
   return { contexte, page, erreurs };
+}
+
+/**
+ * The bench of a browser test file: the built page served once, one Chromium, a fresh context
+ * (empty storage) per flow, everything closed after the file.
+ */
+export function bancNavigateur() {
+  let serveur: ServeurStatique | undefined;
+  let navigateur: Browser | undefined;
+  const contextes: BrowserContext[] = [];
+  beforeAll(async () => {
+    serveur = await servirDist();
+    navigateur = await lancerChromium();
+  });
+  afterAll(async () => {
+    for (const c of contextes) await c.close().catch(() => undefined);
+    await navigateur?.close();
+    await serveur?.fermer();
+  });
+  const banc = {
+    get url(): string {
+      if (!serveur) throw new Error('serveur non démarré');
+      return serveur.url;
+    },
+    get navigateur(): Browser {
+      if (!navigateur) throw new Error('navigateur non lancé');
+      return navigateur;
+    },
+    /** A page of a fresh context on the application, closed with the file. */
+    async ouvrir(options?: OptionsPage): Promise<{ contexte: BrowserContext; page: Page; erreurs: string[] }> {
+      const ouverte = await ouvrirPage(banc.navigateur, banc.url, options);
+      contextes.push(ouverte.contexte);
+      return ouverte;
+    },
+    /** A fresh installation with its owner created, on the home screen. */
+    async nouvelleInstallation(options?: OptionsPage): Promise<{ page: Page; erreurs: string[] }> {
+      const { page, erreurs } = await banc.ouvrir(options);
+      await installer(page);
+      return { page, erreurs };
+    },
+  };
+  return banc;
 }
 
 export async function installer(page: Page, identifiant = 'proprietaire', pin = '135790'): Promise<void> {

@@ -1,31 +1,11 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { lancerChromium } from '../support/navigateur';
-import { servirDist, type ServeurStatique } from '../support/serveur';
-import { deverrouiller, ecranVisible, id, installer, ouvrirPage } from './outils-shell';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { bancNavigateur, deverrouiller, ecranVisible, id } from './outils-shell';
 
 // What a new owner trips over first: input that must not be lost or silently changed, and the
 // keyboard and back actions that must not navigate away from it.
-let serveur: ServeurStatique;
-let navigateur: Browser;
-const contextes: BrowserContext[] = [];
-
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  for (const c of contextes) await c.close().catch(() => undefined);
-  await navigateur?.close();
-  await serveur?.fermer();
-});
-
-async function nouvelleInstallation(options?: Parameters<typeof ouvrirPage>[2]): Promise<{ page: Page; erreurs: string[] }> {
-  const { contexte, page, erreurs } = await ouvrirPage(navigateur, serveur.url, options);
-  contextes.push(contexte);
-  await installer(page);
-  return { page, erreurs };
-}
+const banc = bancNavigateur();
+const nouvelleInstallation = banc.nouvelleInstallation;
 
 const vue = (page: Page) => id(page, 'espace-module').getAttribute('data-vue');
 
@@ -175,8 +155,7 @@ describe('locking with an edit form open', () => {
 
 describe('first screens and lists', () => {
   it('the set-up buttons are styled from the start-up style sheet', async () => {
-    const { contexte, page } = await ouvrirPage(navigateur, serveur.url);
-    contextes.push(contexte);
+    const { page } = await banc.ouvrir();
     const bouton = id(page, 'bouton-creer-proprietaire');
     await bouton.waitFor();
     const style = await bouton.evaluate((b) => {

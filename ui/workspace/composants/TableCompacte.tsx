@@ -4,7 +4,7 @@ import { colonneArgentCompacte, colonnesCompactes, enteteCourt } from '../regles
 import { largeursColonnes } from '../regles/largeurs';
 import { totauxCompacts } from '../regles/totaux';
 import { champDe, type ChampModule, type Fiche } from '../types';
-import { mesurerColonne, nomSelection } from './cellules';
+import { ColonnesTable, mesurerColonne, nomSelection } from './cellules';
 import { sensAria, type ProprietesTable } from './TableLarge';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
 import { usePlaceTable } from './usePlaceTable';
@@ -51,14 +51,7 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
   const { debut, fin } = useFenetrage(p.fiches.length, corps);
   return (
     <table ref={table} className="zelvar-table zelvar-table-compacte" data-testid="table-compacte">
-      <colgroup>
-        <col className="zelvar-col-case" />
-        {colonnes.map((cle, i) => (
-          // Amounts are shown whole (no line break, no cut): their column gets the room for it.
-          <col key={cle} style={{ width: largeurs[i] }} />
-        ))}
-        <col className="zelvar-col-actions" />
-      </colgroup>
+      <ColonnesTable cles={colonnes} largeurs={largeurs} />
       <thead>
         <tr>
           <th className="zelvar-col-case">

@@ -2,7 +2,7 @@ import { useMemo, useRef } from 'react';
 import { estArgentAffichage, Icone } from '../../input';
 import { largeursColonnes } from '../regles/largeurs';
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
-import { mesurerColonne, nomSelection, texteCellule, ValeurCellule } from './cellules';
+import { ColonnesTable, mesurerColonne, nomSelection, texteCellule, ValeurCellule } from './cellules';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
 import { usePlaceTable } from './usePlaceTable';
 
@@ -53,13 +53,7 @@ export function TableLarge(p: ProprietesTable) {
   const visibles = p.fiches.slice(debut, fin);
   return (
     <table ref={table} className="zelvar-table zelvar-table-large" data-testid="table-large">
-      <colgroup>
-        <col className="zelvar-col-case" />
-        {colonnes.map((cle, i) => (
-          <col key={cle} style={{ width: largeurs[i] }} />
-        ))}
-        <col className="zelvar-col-actions" />
-      </colgroup>
+      <ColonnesTable cles={colonnes} largeurs={largeurs} />
       <thead>
         <tr>
           <th className="zelvar-col-case">

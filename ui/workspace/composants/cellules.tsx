@@ -31,6 +31,19 @@ export function mesurerColonne(
   };
 }
 
+/** The columns of a list table: checkbox, the data columns at their computed widths, actions. */
+export function ColonnesTable({ cles, largeurs }: { cles: readonly string[]; largeurs: readonly number[] }) {
+  return (
+    <colgroup>
+      <col className="zelvar-col-case" />
+      {cles.map((cle, i) => (
+        <col key={cle} style={{ width: largeurs[i] }} />
+      ))}
+      <col className="zelvar-col-actions" />
+    </colgroup>
+  );
+}
+
 /** "Sélectionner {value of the first column, or the identifier}". */
 export function nomSelection(fiche: Fiche, premiereColonne: string | undefined): string {
   const v = premiereColonne ? texteValeur(fiche[premiereColonne]) : '';
