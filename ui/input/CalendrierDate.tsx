@@ -1,5 +1,5 @@
 /** The calendar pop-up of the date input: navigation row, weekday heads, day grid, foot row. */
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import {
   ANNEE_CALENDRIER_MAX,
   ANNEE_CALENDRIER_MIN,
@@ -36,10 +36,22 @@ function anneesProposees(annee: number): number[] {
 export function CalendrierDate(props: CalendrierDateProps) {
   const { id, libelle, mois, annee, choisie, onNaviguer } = props;
   const grille = useRef<HTMLDivElement>(null);
+  const boite = useRef<HTMLDivElement>(null);
   const nbJours = joursDansMois(mois + 1, annee);
   const vides = decalageLundi(mois + 1, annee);
   const estChoisi = (jour: number) =>
     choisie !== null && choisie.jour === jour && choisie.mois === mois + 1 && choisie.annee === annee;
+
+  // Opened under a field in the right half of a narrow window, the pop-up would run off the right
+  // edge: it moves left as far as needed, keeping a 16 px margin from both edges.
+  useLayoutEffect(() => {
+    const el = boite.current;
+    if (!el) return;
+    const marge = 16;
+    const r = el.getBoundingClientRect();
+    const depasse = r.right - (document.documentElement.clientWidth - marge);
+    if (depasse > 0) el.style.left = `${-Math.min(depasse, Math.max(0, r.left - marge))}px`;
+  }, []);
 
   // Keyboard users land on the chosen day, else on the 1st, when the pop-up opens.
   useEffect(() => {
@@ -51,6 +63,7 @@ export function CalendrierDate(props: CalendrierDateProps) {
 
   return (
     <div
+      ref={boite}
       className="zelvar-calendrier"
       role="dialog"
       aria-label={`Calendrier ${libelle}`}

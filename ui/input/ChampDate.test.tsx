@@ -84,6 +84,8 @@ describe('saisie au clavier', () => {
     ['2026-11-20', '20/11/2026'],
     ['20.11.2026', '20/11/2026'],
     ['lundi', ''],
+    [' 2026-11-20T08:00:00Z', '20/11/2026'],
+    ['le 20/11/2026 à 08:00', '20/11/2026'],
   ])('pasting %j gives %j', async (colle, attendu) => {
     render(<Formulaire />);
     await userEvent.click(boite());
@@ -91,11 +93,31 @@ describe('saisie au clavier', () => {
     expect(boite().value).toBe(attendu);
   });
 
-  it('refuses more than 10 characters', () => {
-    render(<Formulaire />);
-    expect(boite().maxLength).toBe(10);
+  it('refuses more than 10 typed characters', async () => {
+    const notes: string[] = [];
+    render(<Formulaire initial="20/11/2026" notes={notes} />);
+    await userEvent.type(boite(), '7', { initialSelectionStart: 2, initialSelectionEnd: 2 });
+    expect(boite().value).toBe('20/11/2026');
+    expect(notes).toEqual([]);
     expect(boite().placeholder).toBe('JJ/MM/AAAA');
     expect(boite().inputMode).toBe('numeric');
+  });
+});
+
+describe('correction au milieu de la date', () => {
+  it.each<[string, number, number, string, string, number]>([
+    // text, selection, keys, result, caret after
+    ['20/11/2026', 3, 5, '05', '20/05/2026', 5],
+    ['20/11/2026', 0, 2, '07', '07/11/2026', 2],
+    ['20/11/2026', 6, 10, '2027', '20/11/2027', 10],
+    ['20/11/2026', 5, 5, '{Backspace}2', '20/12/2026', 5],
+    ['20/11/2026', 6, 6, '{Backspace}0', '20/10/2026', 5],
+    ['20/11/2026', 2, 2, '{Delete}4', '20/41/2026', 4],
+  ])('%j, selection %i–%i, keys %j → %j with the caret at %i', async (initial, debut, fin, touches, attendu, curseur) => {
+    render(<Formulaire initial={initial} />);
+    await userEvent.type(boite(), touches, { initialSelectionStart: debut, initialSelectionEnd: fin });
+    expect(boite().value).toBe(attendu);
+    expect(boite().selectionStart).toBe(curseur);
   });
 });
 
@@ -203,6 +225,8 @@ describe('calendrier', () => {
     expect(notes.at(-1)).toBe('29/02/2028');
     expect(popup()).toBeNull();
     expect(erreur()).toBeNull();
+    // The focus comes back to the widget rather than falling to the page.
+    expect(document.activeElement).toBe(screen.getByTestId(`calendrier-${ID}`));
   });
 
   it.each([

@@ -2,15 +2,18 @@
  * The dual date input: a JJ/MM/AAAA box with automatic slashes beside a calendar pop-up, which can
  * itself hand over to the platform's date picker. The text always comes from the owner.
  */
-import { useEffect, useRef, useState, type ChangeEvent, type FocusEvent } from 'react';
+import { useEffect, useRef, useState, type ChangeEvent, type FocusEvent, type KeyboardEvent as ToucheReact } from 'react';
 import { BlocChamp, type PlaceChamp } from './BlocChamp';
 import { CalendrierDate } from './CalendrierDate';
 import {
   MESSAGE_DATE_OBLIGATOIRE,
+  LONGUEUR_DATE,
   aujourdhuiTexte,
+  chiffresAvant,
   composerDateTexte,
   isoVersDateTexte,
   masquerDate,
+  positionApresChiffres,
   segmentSousCurseur,
   validerDate,
   verifierDateEnSaisie,
@@ -28,6 +31,8 @@ export interface ChampDateProps extends PlaceChamp {
   valeur: string;
   obligatoire?: boolean;
   erreurExterne?: string | null;
+  /** Shows the hint line under the box, as the form's other fields do (not in quick creation). */
+  aide?: boolean;
   onChange: (texte: string) => void;
 }
 
@@ -48,6 +53,7 @@ export function ChampDate({
   valeur,
   obligatoire = false,
   erreurExterne = null,
+  aide = false,
   onChange,
   ...place
 }: ChampDateProps) {
@@ -57,6 +63,7 @@ export function ChampDate({
   const racine = useRef<HTMLDivElement>(null);
   const bouton = useRef<HTMLButtonElement>(null);
   const selecteur = useRef<HTMLInputElement>(null);
+  const boite = useRef<HTMLInputElement>(null);
   const dernierToucher = useRef(0);
   const dernierNotifie = useRef(valeur);
 
@@ -103,19 +110,59 @@ export function ChampDate({
     if (iso && selecteur.current) selecteur.current.value = iso;
   };
 
+  // After a pick the focus goes back to the widget, not to the page.
+  const fermerVersChamp = () => {
+    setOuvert(false);
+    bouton.current?.focus();
+  };
+
   const adopter = (nouveau: string) => {
     const r = validerDate(nouveau);
     setErreur(messageDe(r));
     notifier(nouveau);
     prereglerSelecteur(r.iso);
-    setOuvert(false);
+    fermerVersChamp();
   };
 
   const saisir = (e: ChangeEvent<HTMLInputElement>) => {
-    const masque = masquerDate(e.target.value);
+    const element = e.target;
+    const brut = element.value;
+    const masque = masquerDate(brut);
+    // The caret stays after the same number of digits, so that correcting the day or the month in
+    // the middle of the text does not send the next keystrokes to its end. Writing the masked text
+    // into the box here keeps React from rewriting it (and moving the caret) after the change.
+    const curseur = element.selectionStart;
+    if (curseur !== null && masque !== brut && document.activeElement === element) {
+      const position = positionApresChiffres(masque, chiffresAvant(brut, curseur));
+      element.value = masque;
+      element.setSelectionRange(position, position);
+    }
     notifier(masque);
     setErreur(messageDe(verifierDateEnSaisie(masque, obligatoire)));
   };
+
+  // Backspace just after a slash (or Delete just before one) removes the digit beyond it: the
+  // mask would put the slash straight back otherwise.
+  const sauterBarre = (e: ToucheReact<HTMLInputElement>) => {
+    const el = e.currentTarget;
+    const debut = el.selectionStart;
+    if (debut === null || debut !== el.selectionEnd) return;
+    if (e.key === 'Backspace' && el.value[debut - 1] === '/') el.setSelectionRange(debut - 1, debut - 1);
+    else if (e.key === 'Delete' && el.value[debut] === '/') el.setSelectionRange(debut + 1, debut + 1);
+  };
+
+  // Typing stops at the length of a date; a paste may be longer (" 2026-11-20T08:00:00Z"): the mask shortens it.
+  useEffect(() => {
+    const el = boite.current;
+    if (!el) return undefined;
+    const limiter = (e: InputEvent) => {
+      if (!e.inputType.startsWith('insert') || e.inputType === 'insertFromPaste' || e.inputType === 'insertFromDrop') return;
+      const choisis = (el.selectionEnd ?? 0) - (el.selectionStart ?? 0);
+      if (el.value.length - choisis + (e.data?.length ?? 0) > LONGUEUR_DATE) e.preventDefault();
+    };
+    el.addEventListener('beforeinput', limiter);
+    return () => el.removeEventListener('beforeinput', limiter);
+  }, []);
 
   const quitter = (e: FocusEvent<HTMLInputElement>) => {
     const t = e.currentTarget.value;
@@ -166,18 +213,19 @@ export function ChampDate({
         <div className="zelvar-date-ancre">
           <div className="zelvar-date-boite">
             <input
-                id={`champ-${id}`}
+              ref={boite}
+              id={`champ-${id}`}
               data-testid={`champ-${id}`}
               type="text"
               value={texte}
               placeholder="JJ/MM/AAAA"
               inputMode="numeric"
               autoComplete="off"
-              maxLength={10}
               aria-invalid={erreurAffichee !== null}
               aria-describedby={erreurAffichee !== null ? idErreur : undefined}
               onChange={saisir}
               onBlur={quitter}
+              onKeyDown={sauterBarre}
               onDoubleClick={(e) => selectionnerSegment(e.currentTarget)}
               onTouchEnd={(e) => {
                 const element = e.currentTarget;
@@ -225,16 +273,14 @@ export function ChampDate({
               onAujourdhui={() => {
                 setErreur(null);
                 notifier(aujourdhuiTexte());
-                setOuvert(false);
+                fermerVersChamp();
               }}
               onSysteme={systeme}
-              onFermer={() => {
-                setOuvert(false);
-                bouton.current?.focus();
-              }}
+              onFermer={fermerVersChamp}
             />
           )}
         </div>
+        {aide && <div className="zelvar-champ-aide">{libelles.hint}</div>}
         {erreurAffichee !== null && (
           <div id={idErreur} data-testid={idErreur} className="zelvar-champ-erreur">
             {erreurAffichee}

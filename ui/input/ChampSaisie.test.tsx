@@ -120,6 +120,26 @@ describe('un widget par type de champ', () => {
     expect(boite('poids').value).toBe('-12,5');
   });
 
+  it('refuses a keystroke that makes the number too large, with a message, and never shows an exponent', async () => {
+    const notes: unknown[] = [];
+    render(<Formulaire champ={{ cle: 'prix_achat', libelle: 'Prix achat', type: 'montant' }} notes={notes} />);
+    await userEvent.type(boite('prix_achat'), '12345678901234567');
+    expect(notes.at(-1)).toBe(1234567890123456);
+    expect(boite('prix_achat').value).toBe('1234567890123456');
+    expect(screen.getByTestId('erreur-prix_achat').textContent).toBe('Nombre trop grand : au plus 9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0991.');
+    await userEvent.type(boite('prix_achat'), '{Backspace}');
+    expect(screen.queryByTestId('erreur-prix_achat')).toBeNull();
+    cleanup();
+
+    const imports: unknown[] = [];
+    render(<Formulaire champ={{ cle: 'quantite', libelle: 'Quantité', type: 'entier' }} initial={1e23} notes={imports} />);
+    await userEvent.click(boite('quantite'));
+    expect(boite('quantite').value).toMatch(/^\d{23}$/);
+    await userEvent.type(boite('quantite'), '4');
+    expect(imports).toEqual([]);
+    expect(screen.getByTestId('erreur-quantite')).toBeTruthy();
+  });
+
   it('a number box shows a new value handed in by the form even while focused', async () => {
     const champ: ChampRendu = { cle: 'prix_unitaire', libelle: 'Prix unitaire', type: 'montant' };
     const { rerender } = render(<ChampSaisie champ={champ} valeur={5000} onChange={() => {}} />);
@@ -168,6 +188,11 @@ describe('un widget par type de champ', () => {
     expect(boite('qa-date_vente').value).toBe('29/11/2026');
     expect(screen.getByTestId('calendrier-qa-date_vente')).toBeTruthy();
     expect(screen.getByTestId('erreur-date-qa-date_vente').textContent).toBe('Date vente : refusée');
+    expect(document.querySelector('.zelvar-champ-aide')).toBeNull();
+    cleanup();
+    // In the record form it has the hint line under the box, like the other fields.
+    render(<ChampSaisie champ={champ} valeur="" onChange={() => {}} />);
+    expect(document.querySelector('.zelvar-champ-aide')?.textContent).toBe('Renseigner : date vente');
   });
 
   it('reference: suggestions of main labels and the "+" quick-create button', async () => {

@@ -8,7 +8,7 @@ import { BlocChamp, type PlaceChamp } from './BlocChamp';
 import { DEVISE_PAR_DEFAUT, type ChampRendu } from './champ';
 import { ChampDate } from './ChampDate';
 import { estCleTelephone, libelleChamp, type LibelleChamp } from './libelles';
-import { afficherNombre, analyserNombre, formaterMontant, positionBrute } from './nombres';
+import { afficherNombre, analyserNombre, formaterMontant, MESSAGE_NOMBRE_TROP_GRAND, nombreTropGrand, positionBrute } from './nombres';
 import { texteValeur } from './affichage';
 
 export interface ChampSaisieProps extends PlaceChamp {
@@ -46,11 +46,13 @@ function Etiquette({ id, libelles, obligatoire, rapide }: {
   );
 }
 
-function BoiteNombre({ id, champ, valeur, onChange, titre, placeholder, invalide }: {
+function BoiteNombre({ id, champ, valeur, onChange, onTropGrand, titre, placeholder, invalide }: {
   id: string;
   champ: ChampRendu;
   valeur: unknown;
   onChange: (v: number | '') => void;
+  /** A keystroke was refused because the number would be too large (true), or a later one was accepted (false). */
+  onTropGrand: (refuse: boolean) => void;
   titre: string;
   placeholder: string;
   invalide: boolean;
@@ -109,6 +111,12 @@ function BoiteNombre({ id, champ, valeur, onChange, titre, placeholder, invalide
       }}
       onBlur={() => setBrouillon(null)}
       onChange={(e) => {
+        // Refused rather than stored changed: the box keeps the last number it could hold.
+        if (nombreTropGrand(e.target.value, decimales)) {
+          onTropGrand(true);
+          return;
+        }
+        onTropGrand(false);
         setBrouillon(e.target.value);
         onChange(analyserNombre(e.target.value, decimales));
       }}
@@ -129,6 +137,7 @@ export function ChampSaisie({
 }: ChampSaisieProps) {
   const cleId = `${rapide ? 'qa-' : ''}${champ.cle}`;
   const obligatoire = champ.obligatoire === true;
+  const [tropGrand, setTropGrand] = useState(false);
 
   if (champ.type === 'date') {
     return (
@@ -139,6 +148,7 @@ export function ChampSaisie({
         valeur={texteValeur(valeur)}
         obligatoire={obligatoire}
         erreurExterne={erreur}
+        aide={!rapide}
         onChange={onChange}
       />
     );
@@ -146,7 +156,8 @@ export function ChampSaisie({
 
   const libelles = libelleChamp(champ, devise);
   const id = `champ-${cleId}`;
-  const invalide = Boolean(erreur);
+  const message = tropGrand ? MESSAGE_NOMBRE_TROP_GRAND : erreur;
+  const invalide = Boolean(message);
   const commun = {
     id,
     'data-testid': id,
@@ -179,7 +190,7 @@ export function ChampSaisie({
     case 'entier':
     case 'decimal':
       boite = (
-        <BoiteNombre id={id} champ={champ} valeur={valeur} onChange={onChange} titre={libelles.hint}
+        <BoiteNombre id={id} champ={champ} valeur={valeur} onChange={onChange} onTropGrand={setTropGrand} titre={libelles.hint}
           placeholder={libelles.placeholder} invalide={invalide} />
       );
       break;
@@ -224,7 +235,7 @@ export function ChampSaisie({
       <Etiquette id={id} libelles={libelles} obligatoire={obligatoire} rapide={rapide} />
       {boite}
       {!rapide && <div className="zelvar-champ-aide">{libelles.hint}</div>}
-      {erreur ? <div className="zelvar-champ-erreur" data-testid={`erreur-${cleId}`}>{erreur}</div> : null}
+      {message ? <div className="zelvar-champ-erreur" data-testid={`erreur-${cleId}`}>{message}</div> : null}
     </BlocChamp>
   );
 }

@@ -103,6 +103,24 @@ export function masquerDate(brut: string): string {
   return `${c.slice(0, 2)}/${c.slice(2, 4)}/${c.slice(4)}`;
 }
 
+/** Where the caret goes in a masked text: just after its n-th digit (0 puts it at the start). */
+export function positionApresChiffres(texte: string, n: number): number {
+  if (n <= 0) return 0;
+  let vus = 0;
+  for (let i = 0; i < texte.length; i++) {
+    if (texte[i] >= '0' && texte[i] <= '9' && ++vus === n) return i + 1;
+  }
+  return texte.length;
+}
+
+/** Number of digits before a caret position. */
+export function chiffresAvant(texte: string, position: number): number {
+  return texte.slice(0, position).replace(/\D/g, '').length;
+}
+
+/** The longest text a typed date can have; pasted text may be longer, the mask shortens it. */
+export const LONGUEUR_DATE = 10;
+
 /** AAAA-MM-JJ of a valid date text, otherwise null. */
 export function dateTexteVersIso(texte: string): string | null {
   return validerDate(texte).iso ?? null;

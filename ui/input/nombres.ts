@@ -32,10 +32,25 @@ const SANS_ESPACES = /[ \u00A0\u202F]/g;
 
 const formatDecimal = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 4 });
 
+/**
+ * The largest magnitude a number box accepts: beyond it whole numbers are no longer exact, and a
+ * number's own text turns to an exponent form ("1e+23") that typing would corrupt.
+ */
+export const NOMBRE_MAX = Number.MAX_SAFE_INTEGER;
+export const MESSAGE_NOMBRE_TROP_GRAND = `Nombre trop grand : au plus ${grouper(NOMBRE_MAX, ESPACE_INSECABLE)}.`;
+
+/** A number as plain digits, never in exponent form. */
+function texteSansExposant(n: number): string {
+  const texte = String(n);
+  if (!/e/i.test(texte)) return texte;
+  if (Math.abs(n) >= 1) return BigInt(Math.trunc(n)).toString();
+  return n.toFixed(20).replace(/\.?0+$/, '');
+}
+
 /** What a number box shows: the raw value while it has the focus, the grouped form otherwise. */
 export function afficherNombre(valeur: unknown, type: TypeChamp, aLeFocus: boolean): string {
   if (valeur === null || valeur === undefined) return '';
-  const texte = String(valeur);
+  const texte = typeof valeur === 'number' && Number.isFinite(valeur) ? texteSansExposant(valeur) : String(valeur);
   if (texte.trim() === '') return '';
   if (aLeFocus) return texte;
   const n = Number(texte.replace(SANS_ESPACES, '').replace(',', '.'));
@@ -58,6 +73,12 @@ export function positionBrute(groupe: string, position: number, brut: string): n
     if (!/[ \u00A0\u202F]/.test(brut[i])) vus += 1;
   }
   return brut.length;
+}
+
+/** The typed text spells a number beyond what a number box accepts. */
+export function nombreTropGrand(texte: string, decimalesPermises: boolean): boolean {
+  const n = analyserNombre(texte, decimalesPermises);
+  return n !== '' && Math.abs(n) > NOMBRE_MAX;
 }
 
 /** The value a number box stores for the typed text: a finite number, or empty text. */

@@ -30,7 +30,7 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
     const config = MODULES.find((m) => m.id === navigation.etat.moduleId) ?? MODULES[0];
     return (
       <EspaceModule
-        key={config.id}
+        key={`${config.id}-${navigation.etat.ouvertureModule}`}
         config={config}
         utilisateur={session.compte?.identifiant ?? ''}
         role={session.compte?.role}

@@ -6,6 +6,7 @@ import { useRetourPlateforme } from './navigation/useRetourPlateforme';
 import { usePreferencesShell, type PreferencesShell } from './preferences/usePreferencesShell';
 import type { SessionShell } from './session/contexteSession';
 import './theme/theme.css';
+import './theme/controles.css';
 import './theme/shell.css';
 
 /** The shell's navigation and display preferences, kept above the lock screen so locking keeps the screen and stack. */

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId, type Fiche } from '../../app/definitions';
-import { EspaceModule, EVENEMENT_RETOUR_MODULE, type AccesDonnees } from '.';
+import { EspaceModule, EVENEMENT_ABANDON_SAISIE, EVENEMENT_RETOUR_MODULE, type AccesDonnees } from '.';
 import type { OperationsHote } from './services/hote';
 
 const catalogue = moduleParId('module1')!;
@@ -144,5 +145,99 @@ describe('module workspace', () => {
     await waitFor(() =>
       expect(screen.getByTestId('message-espace').textContent).toContain('Ouverture externe impossible : gio absent'),
     );
+  });
+  it('a CSV import keeps running when the module is left, refuses a second one, and ends in the workspace shown again', async () => {
+    const { acces, enregistrees } = accesMemoire([]);
+    let liberer: () => void = () => undefined;
+    const barriere = new Promise<void>((ok) => (liberer = ok));
+    const lent: AccesDonnees = { ...acces, enregistrer: async (t, f) => (await barriere, acces.enregistrer(t, f)) };
+    const proprietes = { config: catalogue, utilisateur: 'patron', structure: { nomOrganisme: 'Q' }, acces: lent, hote };
+    const premier = render(<EspaceModule {...proprietes} />);
+    const texte = 'designation;Prix vente\nTuyau PVC 1/2";1500\nCoude;900\n';
+    // jsdom's File has no arrayBuffer(); the browser's does.
+    const fichier = Object.assign(new File([texte], 'a.csv', { type: 'text/csv' }), {
+      arrayBuffer: async () => new TextEncoder().encode(texte).buffer,
+    });
+    fireEvent.change(screen.getByTestId('choix-csv'), { target: { files: [fichier] } });
+    await waitFor(() => expect((screen.getByTestId('importer-csv') as HTMLButtonElement).disabled).toBe(true));
+    premier.unmount();
+
+    // Back in the module while it runs: the button stays disabled, then the end is shown.
+    render(<EspaceModule {...proprietes} />);
+    expect((screen.getByTestId('importer-csv') as HTMLButtonElement).disabled).toBe(true);
+    cleanup();
+    await act(async () => liberer());
+    await waitFor(() => expect(enregistrees).toHaveLength(2));
+    render(<EspaceModule {...proprietes} />);
+    expect(await screen.findByText('2 ligne(s) importée(s) depuis le fichier CSV.')).toBeTruthy();
+    // The module's list state of the earlier flows is remembered: show everything again.
+    const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+    if (effacer) fireEvent.click(effacer);
+    expect(await screen.findByText('Tuyau PVC 1/2"')).toBeTruthy();
+    expect((screen.getByTestId('importer-csv') as HTMLButtonElement).disabled).toBe(false);
+  });
+  it('keeps an edit in a draft when the form goes away unsaved, offers it for the same record, and drops it once left on purpose or stale', async () => {
+    const { acces } = accesMemoire([article('7', 'Ciment', { version_enregistrement: 3 })]);
+    const proprietes = { config: catalogue, utilisateur: 'patron', structure: { nomOrganisme: 'Q' }, acces, hote };
+    const modifier = async () => {
+      const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+      if (effacer) fireEvent.click(effacer);
+      fireEvent.click((await screen.findAllByRole('button', { name: 'Modifier' }))[0]);
+      return (screen.getByTestId('champ-designation') as HTMLInputElement).value;
+    };
+    render(<EspaceModule {...proprietes} />);
+    await modifier();
+    fireEvent.change(screen.getByTestId('champ-designation'), { target: { value: 'Ciment CPJ 45' } });
+    cleanup(); // the session locks: the workspace goes away without leaving the form
+
+    render(<EspaceModule {...proprietes} />);
+    expect(await modifier()).toBe('Ciment CPJ 45');
+    expect(screen.getByText('Modifications non enregistrées reprises.')).toBeTruthy();
+    // "Quitter sans enregistrer" in the shell's dialog drops it.
+    act(() => {
+      window.dispatchEvent(new Event(EVENEMENT_ABANDON_SAISIE));
+    });
+    cleanup();
+    render(<EspaceModule {...proprietes} />);
+    expect(await modifier()).toBe('Ciment');
+
+    // A draft made on an older version than the stored record is not offered.
+    fireEvent.change(screen.getByTestId('champ-designation'), { target: { value: 'Ciment blanc' } });
+    cleanup();
+    await acces.enregistrer(catalogue.table, { ...article('7', 'Ciment gris'), version_enregistrement: 4 });
+    render(<EspaceModule {...proprietes} />);
+    expect(await modifier()).toBe('Ciment gris');
+  });
+  it('on a phone, the back request closes the row action sheet and stays in the module', async () => {
+    const largeur = window.innerWidth;
+    window.innerWidth = 390;
+    try {
+      const { acces } = accesMemoire([article('1', 'Ciment')]);
+      render(<EspaceModule config={catalogue} utilisateur="patron" structure={{ nomOrganisme: 'Q' }} acces={acces} hote={hote} />);
+      const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+      if (effacer) fireEvent.click(effacer);
+      fireEvent.click(await screen.findByRole('button', { name: 'Actions' }));
+      expect(screen.getByRole('dialog', { name: /^Actions — / })).toBeTruthy();
+      expect(retourShell()).toBe(true);
+      expect(screen.queryByRole('dialog', { name: /^Actions — / })).toBeNull();
+      expect(retourShell()).toBe(false);
+    } finally {
+      window.innerWidth = largeur;
+    }
+  });
+  it('sorts from the keyboard: headers are buttons and tell their sort direction', async () => {
+    const { acces } = accesMemoire([article('1', 'Ciment', { prix_unitaire: 900 }), article('2', 'Acier', { prix_unitaire: 100 })]);
+    render(<EspaceModule config={catalogue} utilisateur="patron" structure={{ nomOrganisme: 'Q' }} acces={acces} hote={hote} />);
+    const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
+    if (effacer) fireEvent.click(effacer);
+    await screen.findByText('Ciment');
+    const entete = screen.getByTestId('entete-designation');
+    const bouton = within(entete).getByRole('button');
+    bouton.focus();
+    await userEvent.keyboard('{Enter}');
+    const sens = entete.getAttribute('aria-sort');
+    expect(['ascending', 'descending']).toContain(sens);
+    await userEvent.keyboard(' ');
+    expect(entete.getAttribute('aria-sort')).toBe(sens === 'ascending' ? 'descending' : 'ascending');
   });
 });

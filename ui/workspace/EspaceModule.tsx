@@ -1,12 +1,14 @@
 import './espace.css';
-import { useMemo } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { MESSAGES_REFUS } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../input';
 import { texteWhatsApp } from './formulaire/partage';
 import { ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';
+import { MESSAGE_CSV_ILLISIBLE } from './csv/import';
 import { exporterCsv, importerCsv } from './services/csv';
+import { importEnCours, lancerImport, suivreImport } from './services/importsEnCours';
 import { HOTE_PAR_DEFAUT, type OperationsHote } from './services/hote';
 import type { ModuleEspace, Vue } from './types';
 import { useEspaceModule } from './useEspaceModule';
@@ -69,27 +71,41 @@ export function EspaceModule({
     if (e.affichees.length === 0) return;
     e.setMessage(await exporterCsv(config, e.affichees, hote.enregistrerFichier, hote.texteEnBase64));
   };
-  const importer = async (fichier: File) => {
+  // An import keeps running when the user leaves the module; whichever workspace of the module is
+  // shown follows it, and gets the list reloaded and the final message when it ends.
+  const cleImport = `${config.id}${modeFormation ? '-formation' : ''}`;
+  const [importActif, setImportActif] = useState(() => importEnCours(cleImport));
+  const rechargerListe = useRef(e.recharger);
+  rechargerListe.current = e.recharger;
+  const { setMessage } = e;
+  useEffect(
+    () =>
+      suivreImport(cleImport, (etat) => {
+        setImportActif(etat.enCours);
+        if (etat.termine) void rechargerListe.current().then(() => setMessage(etat.message));
+        else setMessage(etat.message);
+      }),
+    [cleImport, setMessage],
+  );
+  const importer = (fichier: File) => {
     e.setOutilsOuverts(false);
     if (!e.droits.peutEcrire) {
       e.setMessage(MESSAGES_REFUS.importCsv);
       return;
     }
-    let octets: ArrayBuffer;
-    try {
-      octets = await fichier.arrayBuffer();
-    } catch {
-      e.setMessage("Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.");
-      return;
-    }
-    const r = await importerCsv(config, octets, acces, (faites, total) =>
-      e.setMessage(`Import CSV en cours : ${faites} / ${total} ligne(s)…`),
-    );
-    if (r.termine) {
-      await e.recharger();
-      onDonneesModifiees?.();
-    }
-    e.setMessage(r.message);
+    lancerImport(cleImport, async (progression) => {
+      let octets: ArrayBuffer;
+      try {
+        octets = await fichier.arrayBuffer();
+      } catch {
+        return { message: MESSAGE_CSV_ILLISIBLE, termine: false };
+      }
+      const r = await importerCsv(config, octets, acces, (faites, total) =>
+        progression(`Import CSV en cours : ${faites} / ${total} ligne(s)…`),
+      );
+      if (r.termine) onDonneesModifiees?.();
+      return r;
+    });
   };
   const partager = async (fiche: Record<string, unknown>) => {
     e.setMessage('WhatsApp ouvert avec le récapitulatif de la fiche.');
@@ -123,8 +139,9 @@ export function EspaceModule({
         outilsOuverts={e.outilsOuverts}
         peutEcrire={e.droits.peutEcrire}
         nbAffichees={e.affichees.length}
+        importEnCours={importActif}
         onBasculerOutils={() => e.setOutilsOuverts(!e.outilsOuverts)}
-        onImporter={(f) => void importer(f)}
+        onImporter={importer}
         onExporter={() => void exporter()}
         onRetourListe={() => void e.gererRetour()}
       />

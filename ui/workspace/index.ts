@@ -2,5 +2,5 @@
 export { EspaceModule, type ProprietesEspaceModule } from './EspaceModule';
 export { accesLocal, type AccesDonnees, type ResultatEnregistrement, type ResultatSuppression } from './services/acces';
 export type { OperationsHote } from './services/hote';
-export { EVENEMENT_RETOUR_MODULE } from './useEspaceModule';
+export { EVENEMENT_ABANDON_SAISIE, EVENEMENT_RETOUR_MODULE } from './useEspaceModule';
 export type { Vue } from './types';

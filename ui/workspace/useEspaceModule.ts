@@ -17,12 +17,22 @@ import { baseIndicateurs } from './regles/indicateurs';
 import { filtrerFiches, FILTRE_TOUS, preparerRecherche } from './regles/recherche';
 import { basculerTri, trierFiches } from './regles/tri';
 import { ordreChargement, type AccesDonnees } from './services/acces';
-import { effacerBrouillonFormulaire, ecrireBrouillonFormulaire, lireBrouillonFormulaire } from './services/brouillon';
+import {
+  effacerBrouillonEdition,
+  effacerBrouillonFormulaire,
+  ecrireBrouillonEdition,
+  ecrireBrouillonFormulaire,
+  lireBrouillonEdition,
+  lireBrouillonFormulaire,
+} from './services/brouillon';
 import { lireEtatVue, memoriserEtatVue } from './services/etatVue';
 import { champStatut, type Fiche, type ModuleEspace, type SensTri, type Vue } from './types';
 
 /** Cancelable event through which the shell offers its back request to the workspace. */
 export const EVENEMENT_RETOUR_MODULE = 'zelvar-back-module';
+
+/** Raised by the shell when the user chose to leave unsaved input behind ("Quitter sans enregistrer"). */
+export const EVENEMENT_ABANDON_SAISIE = 'zelvar-abandon-saisie';
 
 export interface DemandeSuppression {
   ids: string[];
@@ -300,19 +310,32 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
       return;
     }
     if (vue === 'liste') quitterListe();
-    setValeurs(valeursEdition(config.champs, fiche));
-    setIdEdition(String(fiche.id));
-    setVersionBase(versionEnregistrement(fiche.version_enregistrement) ?? 1);
+    const id = String(fiche.id);
+    const version = versionEnregistrement(fiche.version_enregistrement) ?? 1;
+    const brouillon = lireBrouillonEdition(config.id, modeFormation, id, version);
+    setValeurs(brouillon ? { ...valeursEdition(config.champs, fiche), ...brouillon, id: fiche.id } : valeursEdition(config.champs, fiche));
+    setIdEdition(id);
+    setVersionBase(version);
     setErreurs({});
-    setSale(false);
+    setSale(brouillon !== null);
+    if (brouillon) setMessage('Modifications non enregistrées reprises.');
     setDialogueNonEnregistre(false);
     setCreationRapide(null);
     setVue('formulaire');
   };
+  // Every change is kept in a draft: a new record's for the next new form, an edit's in case the
+  // form goes away without being left (the session locks).
+  const garderBrouillon = (valeursForm: ValeursFormulaire) => {
+    if (!idEdition) ecrireBrouillonFormulaire(config.id, modeFormation, valeursForm);
+    else ecrireBrouillonEdition(config.id, modeFormation, idEdition, versionBase ?? 1, valeursForm);
+  };
+  const oublierBrouillonEdition = () => {
+    if (idEdition) effacerBrouillonEdition(config.id, modeFormation, idEdition);
+  };
   const changerChamp = (cle: string, valeur: unknown) => {
     setValeurs((v) => {
       const suivantes = appliquerChangement(config, v, cle, valeur, tablesReferencees);
-      if (!idEdition) ecrireBrouillonFormulaire(config.id, modeFormation, suivantes);
+      garderBrouillon(suivantes);
       return suivantes;
     });
     setSale(true);
@@ -324,6 +347,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
       setDialogueNonEnregistre(true);
       return;
     }
+    oublierBrouillonEdition();
     setSale(false);
     setDialogueNonEnregistre(false);
     setIdEdition(null);
@@ -349,6 +373,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
         setMessage(r.message ?? 'Enregistrement non appliqué.');
         setDialogueNonEnregistre(false);
         if (r.conflit) {
+          oublierBrouillonEdition();
           setSale(false);
           setIdEdition(null);
           revenirListe();
@@ -356,6 +381,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
         return false;
       }
       if (!idEdition) effacerBrouillonFormulaire(config.id, modeFormation);
+      oublierBrouillonEdition();
       setMessage(r.message ?? (idEdition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
       setSale(false);
       setDialogueNonEnregistre(false);
@@ -407,7 +433,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
       const references = { ...tablesReferencees, [demande.module.table]: [...(tablesReferencees[demande.module.table] ?? []), r.record ?? verification.fiche] };
       setValeurs((v) => {
         const suivantes = appliquerChangement(config, v, demande.cle, libelle, references);
-        if (!idEdition) ecrireBrouillonFormulaire(config.id, modeFormation, suivantes);
+        garderBrouillon(suivantes);
         return suivantes;
       });
       setSale(true);
@@ -423,6 +449,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
   const gererRetour = (): boolean => {
     if (dialogueNonEnregistre) setDialogueNonEnregistre(false);
     else if (outilsOuverts) setOutilsOuverts(false);
+    else if (cibleActions) setCibleActions(null);
     else if (demandeSuppression) setDemandeSuppression(null);
     else if (creationRapide) setCreationRapide(null);
     else if (vue === 'formulaire') quitterFormulaire();
@@ -432,12 +459,19 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
   };
   const refRetour = useRef(gererRetour);
   refRetour.current = gererRetour;
+  const refAbandon = useRef(oublierBrouillonEdition);
+  refAbandon.current = oublierBrouillonEdition;
   useEffect(() => {
     const surRetour = (e: Event) => {
       if (refRetour.current()) e.preventDefault();
     };
+    const surAbandon = () => refAbandon.current();
     window.addEventListener(EVENEMENT_RETOUR_MODULE, surRetour);
-    return () => window.removeEventListener(EVENEMENT_RETOUR_MODULE, surRetour);
+    window.addEventListener(EVENEMENT_ABANDON_SAISIE, surAbandon);
+    return () => {
+      window.removeEventListener(EVENEMENT_RETOUR_MODULE, surRetour);
+      window.removeEventListener(EVENEMENT_ABANDON_SAISIE, surAbandon);
+    };
   }, []);
 
   return {

@@ -5,13 +5,13 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { id, installationsDeTest, lireTable } from './outils-shell';
+import { id, bancNavigateur, lireTable } from './outils-shell';
 
 const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
 const DECHIFFREUR = fileURLToPath(new URL('../../outils/sauvegarde.py', import.meta.url));
 const PHRASE = 'Bonne phrase 2026';
 
-const { nouvelleInstallation: ouvrir } = installationsDeTest();
+const { nouvelleInstallation: ouvrir } = bancNavigateur();
 let dossier: string;
 
 beforeAll(() => {

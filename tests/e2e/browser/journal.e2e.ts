@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { ajouterCollaborateur, deverrouiller, id, installationsDeTest } from './outils-shell';
+import { ajouterCollaborateur, deverrouiller, id, bancNavigateur } from './outils-shell';
 
-const { nouvelleInstallation } = installationsDeTest();
+const { nouvelleInstallation } = bancNavigateur();
 
 /** Three journal entries: the installation, then examples generated and erased from the settings. */
 async function troisEntrees(page: Page, etroite = false): Promise<void> {

@@ -1,29 +1,9 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { lancerChromium } from '../support/navigateur';
-import { servirDist, type ServeurStatique } from '../support/serveur';
-import { ajouterCollaborateur, deverrouiller, ecranVisible, id, installer, ouvrirPage } from './outils-shell';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { ajouterCollaborateur, bancNavigateur, deverrouiller, ecranVisible, id, installer } from './outils-shell';
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
-const contextes: BrowserContext[] = [];
-
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  for (const c of contextes) await c.close().catch(() => undefined);
-  await navigateur?.close();
-  await serveur?.fermer();
-});
-
-async function nouvelleInstallation(options?: Parameters<typeof ouvrirPage>[2]): Promise<{ page: Page; erreurs: string[] }> {
-  const { contexte, page, erreurs } = await ouvrirPage(navigateur, serveur.url, options);
-  contextes.push(contexte);
-  await installer(page);
-  return { page, erreurs };
-}
+const banc = bancNavigateur();
+const nouvelleInstallation = banc.nouvelleInstallation;
 
 const retourNavigateur = (page: Page) => page.evaluate(() => history.back());
 
@@ -43,7 +23,7 @@ describe('back stack at 1280 × 800', () => {
     await retourNavigateur(page);
     expect(await ecranVisible(page)).toBe('accueil');
     // The page is still ours after the platform back at the root.
-    expect(page.url()).toBe(serveur.url);
+    expect(page.url()).toBe(banc.url);
     expect(erreurs).toEqual([]);
   });
 
@@ -216,8 +196,7 @@ describe('phone layouts', () => {
 
 describe('theme per account', () => {
   it('each account gets back its own theme after a restart; an account that never chose one gets the last one used', async () => {
-    const { contexte, page } = await ouvrirPage(navigateur, serveur.url);
-    contextes.push(contexte);
+    const { contexte, page } = await banc.ouvrir();
     await installer(page, 'patron', '135790');
     await ajouterCollaborateur(page, 'caissier', '864209', 'operateur');
     const theme = () => page.evaluate(() => document.documentElement.getAttribute('data-theme'));
@@ -237,7 +216,7 @@ describe('theme per account', () => {
 
     // A restart: a new window of the same installation (local storage kept, session storage gone).
     const seconde = await contexte.newPage();
-    await seconde.goto(serveur.url);
+    await seconde.goto(banc.url);
     await seconde.evaluate(() => sessionStorage.clear());
     await seconde.reload();
     await deverrouiller(seconde, 'patron', '135790');

@@ -17,10 +17,10 @@ export async function ouvrirPage(navigateur: Browser, url: string, options?: Opt
 }
 
 /**
- * For one test file: the built page served on loopback and one Chromium, both closed after the
- * file, and fresh installations (new context, owner created) on demand.
+ * The bench of a browser test file: the built page served once, one Chromium, a fresh context
+ * (empty storage) per flow, everything closed after the file.
  */
-export function installationsDeTest(): { nouvelleInstallation: (options?: OptionsPage) => Promise<{ page: Page; erreurs: string[] }> } {
+export function bancNavigateur() {
   let serveur: ServeurStatique | undefined;
   let navigateur: Browser | undefined;
   const contextes: BrowserContext[] = [];
@@ -33,14 +33,29 @@ export function installationsDeTest(): { nouvelleInstallation: (options?: Option
     await navigateur?.close();
     await serveur?.fermer();
   });
-  return {
-    async nouvelleInstallation(options) {
-      const { contexte, page, erreurs } = await ouvrirPage(navigateur!, serveur!.url, options);
-      contextes.push(contexte);
+  const banc = {
+    get url(): string {
+      if (!serveur) throw new Error('serveur non démarré');
+      return serveur.url;
+    },
+    get navigateur(): Browser {
+      if (!navigateur) throw new Error('navigateur non lancé');
+      return navigateur;
+    },
+    /** A page of a fresh context on the application, closed with the file. */
+    async ouvrir(options?: OptionsPage): Promise<{ contexte: BrowserContext; page: Page; erreurs: string[] }> {
+      const ouverte = await ouvrirPage(banc.navigateur, banc.url, options);
+      contextes.push(ouverte.contexte);
+      return ouverte;
+    },
+    /** A fresh installation with its owner created, on the home screen. */
+    async nouvelleInstallation(options?: OptionsPage): Promise<{ page: Page; erreurs: string[] }> {
+      const { page, erreurs } = await banc.ouvrir(options);
       await installer(page);
       return { page, erreurs };
     },
   };
+  return banc;
 }
 
 export async function installer(page: Page, identifiant = 'proprietaire', pin = '135790'): Promise<void> {

@@ -1,30 +1,15 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { lancerChromium } from '../support/navigateur';
-import { servirDist, type ServeurStatique } from '../support/serveur';
-import { id, installer, lireTable, ouvrirPage } from './outils-shell';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import type { OptionsPage } from '../support/navigateur';
+import { bancNavigateur, id, installer, lireTable } from './outils-shell';
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
-const contextes: BrowserContext[] = [];
+const banc = bancNavigateur();
 
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  for (const c of contextes) await c.close().catch(() => undefined);
-  await navigateur?.close();
-  await serveur?.fermer();
-});
-
-async function parametres(options?: Parameters<typeof ouvrirPage>[2]): Promise<Page> {
-  const { contexte, page } = await ouvrirPage(navigateur, serveur.url, options);
-  contextes.push(contexte);
-  await installer(page);
+async function parametres(options?: OptionsPage): Promise<Page> {
+  const { page } = await banc.nouvelleInstallation(options);
   if ((options?.largeur ?? 1280) >= 640) await id(page, 'bouton-parametres').click();
   else {
     await id(page, 'bouton-menu-mobile').click();
@@ -157,8 +142,7 @@ describe('display', () => {
   });
 
   it('a stored standard value of 60 px and 1 px is applied as 56 and 2', async () => {
-    const { contexte, page } = await ouvrirPage(navigateur, serveur.url);
-    contextes.push(contexte);
+    const { page } = await banc.ouvrir();
     await page.evaluate(() => localStorage.setItem('zelvar-form-affichage', JSON.stringify({ hauteurChampPx: 60, espacementLibellePx: 1 })));
     await installer(page);
     await id(page, 'bouton-parametres').click();
@@ -172,10 +156,25 @@ describe('examples', () => {
     const page = await parametres({ largeur: 800, hauteur: 600 });
     await id(page, 'btn-generer-exemples').click();
     await expect.poll(() => message(page)).toBe('16 exemples créés.');
+    // Erasing asks first; cancelling (or Escape) erases nothing and stays on the screen.
     await id(page, 'btn-effacer-exemples').click();
+    await id(page, 'dialogue-effacer-exemples').getByRole('button', { name: 'Annuler' }).click();
+    await id(page, 'btn-effacer-exemples').click();
+    await page.keyboard.press('Escape');
+    await expect(id(page, 'dialogue-effacer-exemples').count()).resolves.toBe(0);
+    await id(page, 'ecran-parametres').waitFor();
+    await expect.poll(async () => (await lireTable(page, 'catalogue_quincaillerie')).length).toBeGreaterThan(0);
+    await id(page, 'btn-effacer-exemples').click();
+    await id(page, 'confirmer-effacer-exemples').click();
     await expect.poll(() => message(page)).toBe('16 exemples supprimés (vos fiches réelles sont préservées).');
+    // The message is in view, not above it, however far down the action was.
+    const boite = await id(page, 'message-parametres').boundingBox();
+    const hauteur = page.viewportSize()!.height;
+    expect(boite!.y).toBeGreaterThanOrEqual(0);
+    expect(boite!.y + boite!.height).toBeLessThanOrEqual(hauteur);
     await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
     await id(page, 'btn-effacer-exemples').click();
+    await id(page, 'confirmer-effacer-exemples').click();
     await expect.poll(() => message(page)).toBe('0 exemples supprimés (vos fiches réelles sont préservées).');
     const actions = (await lireTable(page, 'journal')).map((e) => e.action);
     expect(actions.filter((a) => a === 'EFFACEMENT_EXEMPLES')).toHaveLength(2);

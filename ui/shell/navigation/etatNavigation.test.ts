@@ -54,6 +54,16 @@ describe('back stack', () => {
     expect(deux.pile).toEqual(une.pile);
   });
 
+  it('opening the module shown starts its workspace afresh, behind the dialog when input is unsaved', () => {
+    const une = suite([module('module2')]);
+    expect(suite([module('module2')], PROPRIETAIRE, une).ouvertureModule).toBe(une.ouvertureModule + 1);
+    const modifie = { ...une, sale: true, vueModule: 'formulaire' as const };
+    const { etat, issue } = demanderNavigation(modifie, module('module2'), PROPRIETAIRE, false);
+    expect([issue, etat.ouvertureModule]).toEqual(['protegee', une.ouvertureModule]);
+    const quitte = quitterSansEnregistrer(etat);
+    expect([quitte.ouvertureModule, quitte.sale, quitte.vueModule]).toEqual([une.ouvertureModule + 1, false, 'liste']);
+  });
+
   it('keeps only the last 40 entries after 41 navigations', () => {
     const cibles = Array.from({ length: 41 }, (_, i) => (i % 2 === 0 ? module(`module${(i % 5) + 1}`) : ecran('aide')));
     const etat = suite(cibles);

@@ -22,6 +22,11 @@ export interface EtatNavigation {
   /** A module form holds unsaved changes. */
   sale: boolean;
   vueModule: VueModule;
+  /**
+   * Counts the module openings: opening a module, even the one shown, starts its workspace afresh
+   * (list shown, form closed), so the workspace is keyed on it.
+   */
+  ouvertureModule: number;
   navigationEnAttente: DemandeNavigation | null;
   tiroirModulesOuvert: boolean;
   tiroirPlusOuvert: boolean;
@@ -36,6 +41,7 @@ export function etatInitial(premierModuleId: string): EtatNavigation {
     pile: [],
     sale: false,
     vueModule: 'liste',
+    ouvertureModule: 0,
     navigationEnAttente: null,
     tiroirModulesOuvert: false,
     tiroirPlusOuvert: false,
@@ -69,7 +75,8 @@ export function executerNavigation(etat: EtatNavigation, demande: DemandeNavigat
   const base = { ...fermerTiroirs(etat), sale: false, vueModule: 'liste' as VueModule, navigationEnAttente: null };
   if (demande.type === 'module') {
     const cible: EntreePile = { ecran: 'module', moduleId: demande.moduleId };
-    return { ...base, pile: empiler(etat.pile, entreeCourante(etat), cible), ecran: 'module', moduleId: demande.moduleId };
+    const pile = empiler(etat.pile, entreeCourante(etat), cible);
+    return { ...base, pile, ecran: 'module', moduleId: demande.moduleId, ouvertureModule: etat.ouvertureModule + 1 };
   }
   const vider = demande.reinitialiser || demande.ecran === 'accueil';
   const pile = vider ? [] : empiler(etat.pile, entreeCourante(etat), { ecran: demande.ecran });

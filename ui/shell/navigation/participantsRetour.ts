@@ -37,3 +37,10 @@ export function proposerRetourModule(cible: EventTarget = window): boolean {
   const evenement = new Event(EVENEMENT_RETOUR_MODULE, { cancelable: true });
   return !cible.dispatchEvent(evenement);
 }
+
+/** Tells the module workspace that its unsaved input was left behind on purpose (its edit draft goes). */
+export const EVENEMENT_ABANDON_SAISIE = 'zelvar-abandon-saisie';
+
+export function annoncerAbandonSaisie(cible: EventTarget = window): void {
+  cible.dispatchEvent(new Event(EVENEMENT_ABANDON_SAISIE));
+}

@@ -54,6 +54,22 @@ describe('back event in the page', () => {
     expect(result.current.etat.ecran).toBe('parametres');
   });
 
+  it.each(['<input type="search">', '<select><option>a</option></select>', '<textarea></textarea>'])(
+    'Escape typed in a field (%s) does not navigate; outside fields it does',
+    (html) => {
+      const { result } = monter();
+      act(() => result.current.allerA('parametres'));
+      const hote = document.createElement('div');
+      hote.innerHTML = html;
+      document.body.append(hote);
+      nettoyages.push(() => hote.remove());
+      act(() => void hote.firstElementChild!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+      expect(result.current.etat.ecran).toBe('parametres');
+      echap();
+      expect(result.current.etat.ecran).toBe('accueil');
+    },
+  );
+
   it('the workspace takes the back event by cancelling it; otherwise the stack pops', () => {
     const { result } = monter();
     act(() => result.current.ouvrirModule('module3'));

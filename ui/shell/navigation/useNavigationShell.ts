@@ -16,7 +16,7 @@ import {
   type EtatNavigation,
   type VueModule,
 } from './etatNavigation';
-import { participantActif, proposerRetourModule } from './participantsRetour';
+import { annoncerAbandonSaisie, participantActif, proposerRetourModule } from './participantsRetour';
 
 export interface OptionsNavigation {
   premierModuleId: string;
@@ -130,6 +130,7 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
       continuerSaisie: () => modifier(continuerSaisie),
       quitterSansEnregistrer: () => {
         const attente = courant.current.navigationEnAttente;
+        annoncerAbandonSaisie();
         modifier(quitterSansEnregistrer);
         if (attente) apresMouvement(courant.current.ecran);
       },

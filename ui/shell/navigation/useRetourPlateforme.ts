@@ -3,6 +3,10 @@ import { calendrierOuvert } from '../../input/fermetureCalendrier';
 
 const MARQUE = 'zelvar-retour';
 
+function dansUnChamp(cible: EventTarget | null): boolean {
+  return cible instanceof HTMLElement && (cible.matches('input, select, textarea') || cible.isContentEditable);
+}
+
 /**
  * The browser's back (and the window's back gesture) and the Escape key raise the shell's back event.
  * A history entry of our own is kept on top so that each platform back comes to the page instead of leaving it.
@@ -27,6 +31,8 @@ export function useRetourPlateforme(retour: () => void, actif: boolean): void {
     };
     const surTouche = (e: KeyboardEvent) => {
       if (e.key !== 'Escape' || e.defaultPrevented || e.repeat) return;
+      // Escape in a field belongs to the field (clearing a search, closing its own list): it never navigates.
+      if (dansUnChamp(e.target)) return;
       if (calendrierAuDepart && !calendrierOuvert()) return;
       rappel.current();
     };

@@ -1,4 +1,5 @@
 import { useState, type ReactNode } from 'react';
+import { Dialogue } from '../../workspace/composants/Dialogue';
 import type { ProfilOrganisation } from '../../../app/accounts';
 import { effacerExemples, genererExemples } from '../../../app/store';
 import { useSession } from '../session/contexteSession';
@@ -14,7 +15,7 @@ export interface PropsParametres {
   preferences: PreferencesShell;
   /** The document orientation section, given by the documents part. */
   sectionOrientation?: ReactNode;
-  /** The backup export and restore buttons, given by the exchange part; they report in the message line. */
+  /** The backup export and restore buttons, given by the exchange part. */
   boutonsSauvegarde?: (signaler: (message: string) => void) => ReactNode;
   /** After a profile save: the LAN bridge publishes the new profile when its service runs. */
   apresEnregistrementProfil?: (profil: ProfilOrganisation) => void | Promise<void>;
@@ -35,6 +36,7 @@ const RUBRIQUES = [
 export function EcranParametres({ preferences, sectionOrientation, boutonsSauvegarde, apresEnregistrementProfil }: PropsParametres) {
   const session = useSession();
   const [message, definirMessage] = useState('');
+  const [confirmerEffacement, definirConfirmerEffacement] = useState(false);
   const utilisateur = session.compte?.identifiant ?? '';
 
   // Every save stores the whole profile as the shell holds it, fields edited but not yet saved included.
@@ -59,6 +61,7 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
     await session.recompter();
   };
   const effacer = async () => {
+    definirConfirmerEffacement(false);
     try {
       const n = await effacerExemples(utilisateur);
       definirMessage(MESSAGES_PARAMETRES.exemplesSupprimes(n));
@@ -81,6 +84,7 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
           </a>
         ))}
       </nav>
+      {/* Shown over the bottom of the window, so that an action far down the screen sees its result. */}
       {message && (
         <div className="zelvar-message-parametres" data-testid="message-parametres" role="status">
           <span>{message}</span>
@@ -94,7 +98,29 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
       <div id="rubrique-orientation" className="zelvar-ancre">
         {sectionOrientation}
       </div>
-      <SectionAffichage preferences={preferences} boutonsSauvegarde={boutonsSauvegarde?.(definirMessage)} generer={generer} effacer={effacer} />
+      <SectionAffichage preferences={preferences} boutonsSauvegarde={boutonsSauvegarde?.(definirMessage)} generer={generer}
+        effacer={() => definirConfirmerEffacement(true)} />
+      {confirmerEffacement && (
+        // Escape closes the question here rather than leaving the screen.
+        <div onKeyDown={(e) => {
+          if (e.key !== 'Escape') return;
+          e.preventDefault();
+          definirConfirmerEffacement(false);
+        }}>
+          <Dialogue titre="Effacer les exemples" testId="dialogue-effacer-exemples" onFermer={() => definirConfirmerEffacement(false)}>
+            <h2 className="zelvar-dialogue-titre">Effacer les exemples ?</h2>
+            <p>Les fiches d'exemple de tous les modules seront supprimées. Vos fiches réelles sont préservées.</p>
+            <div className="zelvar-dialogue-actions">
+              <button type="button" className="zelvar-bouton" onClick={() => definirConfirmerEffacement(false)}>
+                Annuler
+              </button>
+              <button type="button" className="zelvar-bouton zelvar-danger" data-testid="confirmer-effacer-exemples" onClick={() => void effacer()}>
+                Effacer les exemples
+              </button>
+            </div>
+          </Dialogue>
+        </div>
+      )}
     </section>
   );
 }

@@ -11,6 +11,7 @@ export function EnTeteEspace({
   outilsOuverts,
   peutEcrire,
   nbAffichees,
+  importEnCours = false,
   onBasculerOutils,
   onImporter,
   onExporter,
@@ -23,6 +24,8 @@ export function EnTeteEspace({
   outilsOuverts: boolean;
   peutEcrire: boolean;
   nbAffichees: number;
+  /** An import of this module is running: a second one would create every record twice. */
+  importEnCours?: boolean;
   onBasculerOutils: () => void;
   onImporter: (fichier: File) => void;
   onExporter: () => void;
@@ -38,7 +41,7 @@ export function EnTeteEspace({
   const outils = (
     <div className={etroit ? 'zelvar-outils-tiroir zelvar-card' : 'zelvar-outils'} data-testid="outils-espace">
       {peutEcrire && (
-        <button type="button" className="zelvar-bouton" data-testid="importer-csv" onClick={() => choix.current?.click()}>
+        <button type="button" className="zelvar-bouton" data-testid="importer-csv" disabled={importEnCours} onClick={() => choix.current?.click()}>
           <Icone nom="importer" taille={18} /> Importer CSV
         </button>
       )}

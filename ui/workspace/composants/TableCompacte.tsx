@@ -1,11 +1,16 @@
 import { useMemo, useRef } from 'react';
 import { BadgeStatut, estArgentCompact, formaterMontant, texteValeur } from '../../input';
 import { colonneArgentCompacte, colonnesCompactes, enteteCourt } from '../regles/colonnesCompactes';
+import { largeursColonnes } from '../regles/largeurs';
 import { totauxCompacts } from '../regles/totaux';
 import { champDe, type ChampModule, type Fiche } from '../types';
-import { nomSelection } from './cellules';
-import type { ProprietesTable } from './TableLarge';
+import { ColonnesTable, mesurerColonne, nomSelection } from './cellules';
+import { sensAria, type ProprietesTable } from './TableLarge';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
+import { usePlaceTable } from './usePlaceTable';
+
+/** Widths of the checkbox and action-sheet columns of the phone table, in pixels. */
+const COLONNES_FIXES_COMPACTE = 36 + 44;
 
 function alignement(champ: ChampModule | undefined): 'right' | 'center' | 'left' {
   if (!champ) return 'left';
@@ -25,18 +30,28 @@ function CelluleCompacte({ fiche, champ, argent, devise }: { fiche: Fiche; champ
 export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null; onActions: (fiche: Fiche | null) => void }) {
   const colonnes = useMemo(() => colonnesCompactes(p.module), [p.module]);
   const totaux = useMemo(() => totauxCompacts(p.fiches, p.module, colonnes), [p.fiches, p.module, colonnes]);
+  // Amounts take the width of the longest one (total included); the texts share the rest.
+  const table = useRef<HTMLTableElement>(null);
+  const place = usePlaceTable(table);
+  const largeurs = useMemo(
+    () =>
+      largeursColonnes(
+        colonnes.map((cle, i) => {
+          const champ = champDe(p.module, cle);
+          const argent = colonneArgentCompacte(p.module, cle);
+          const mesure = mesurerColonne(p.fiches, champ, enteteCourt(champ?.libelle ?? cle), p.devise, argent);
+          const pied = i === 0 ? `Total (${p.fiches.length})` : totaux?.has(cle) ? formaterMontant(totaux.get(cle), p.devise) : '';
+          return { ...mesure, valeurs: [...mesure.valeurs, pied] };
+        }),
+        { disponible: Math.max(0, place.largeur - COLONNES_FIXES_COMPACTE), caractere: place.caractere, marge: 8, partagerTextes: true },
+      ),
+    [p.fiches, p.module, p.devise, colonnes, totaux, place],
+  );
   const corps = useRef<HTMLTableSectionElement>(null);
   const { debut, fin } = useFenetrage(p.fiches.length, corps);
   return (
-    <table className="zelvar-table zelvar-table-compacte" data-testid="table-compacte">
-      <colgroup>
-        <col className="zelvar-col-case" />
-        {colonnes.map((cle) => (
-          // Amounts are shown whole (no line break, no cut): their column gets the room for it.
-          <col key={cle} className={colonneArgentCompacte(p.module, cle) ? 'zelvar-col-argent' : undefined} />
-        ))}
-        <col className="zelvar-col-actions" />
-      </colgroup>
+    <table ref={table} className="zelvar-table zelvar-table-compacte" data-testid="table-compacte">
+      <ColonnesTable cles={colonnes} largeurs={largeurs} />
       <thead>
         <tr>
           <th className="zelvar-col-case">
@@ -45,10 +60,12 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
           {colonnes.map((cle) => {
             const champ = champDe(p.module, cle);
             return (
-              <th key={cle} style={{ textAlign: alignement(champ) }} onClick={() => p.onTrier(cle)} data-testid={`entete-${cle}`}
-                title={champ?.libelle ?? cle}>
-                {enteteCourt(champ?.libelle ?? cle)}
-                {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+              <th key={cle} style={{ textAlign: alignement(champ) }} data-testid={`entete-${cle}`}
+                title={champ?.libelle ?? cle} aria-sort={sensAria(p.tri, cle)}>
+                <button type="button" className="zelvar-tri" onClick={() => p.onTrier(cle)}>
+                  {enteteCourt(champ?.libelle ?? cle)}
+                  {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : ''}
+                </button>
               </th>
             );
           })}
@@ -69,8 +86,10 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
                 return (
                   <td key={cle} style={{ textAlign: alignement(champ) }} className="zelvar-cellule-compacte"
                     title={texteValeur(f[cle])} onClick={() => p.onOuvrir(f)}>
-                    {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EX</span>}
-                    <CelluleCompacte fiche={f} champ={champ} argent={colonneArgentCompacte(p.module, cle)} devise={p.devise} />
+                    <div className="zelvar-cellule-texte">
+                      {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EX</span>}
+                      <CelluleCompacte fiche={f} champ={champ} argent={colonneArgentCompacte(p.module, cle)} devise={p.devise} />
+                    </div>
                   </td>
                 );
               })}

@@ -1,8 +1,13 @@
-import { useRef } from 'react';
-import { Icone } from '../../input';
+import { useMemo, useRef } from 'react';
+import { estArgentAffichage, Icone } from '../../input';
+import { largeursColonnes } from '../regles/largeurs';
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
-import { nomSelection, ValeurCellule } from './cellules';
+import { ColonnesTable, mesurerColonne, nomSelection, texteCellule, ValeurCellule } from './cellules';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
+import { usePlaceTable } from './usePlaceTable';
+
+/** Widths of the checkbox and actions columns of the wide table, in pixels. */
+const COLONNES_FIXES_LARGE = 40 + 130;
 
 export interface ProprietesTable {
   module: ModuleEspace;
@@ -19,14 +24,36 @@ export interface ProprietesTable {
   onModifier: (fiche: Fiche) => void;
 }
 
+/** The sort state of a column as assistive technology reads it from its header. */
+export function sensAria(tri: ProprietesTable['tri'], cle: string): 'ascending' | 'descending' | undefined {
+  if (tri.colonne !== cle) return undefined;
+  return tri.sens === 'asc' ? 'ascending' : 'descending';
+}
+
 /** The wide table: checkbox, the first six list columns, actions. No totals row. */
 export function TableLarge(p: ProprietesTable) {
   const colonnes = p.module.colonnes.slice(0, 6);
+  const champs = colonnes.map((cle) => champDe(p.module, cle));
+  const table = useRef<HTMLTableElement>(null);
+  const place = usePlaceTable(table);
+  // Sized from the content: amounts and codes to their values, long texts share the rest.
+  const largeurs = useMemo(
+    () =>
+      largeursColonnes(
+        p.module.colonnes.slice(0, 6).map((cle) => {
+          const champ = champDe(p.module, cle);
+          return mesurerColonne(p.fiches, champ, champ?.libelle ?? cle, p.devise, champ !== undefined && estArgentAffichage(champ));
+        }),
+        { disponible: Math.max(0, place.largeur - COLONNES_FIXES_LARGE), caractere: place.caractere, marge: 14 },
+      ),
+    [p.fiches, p.module, p.devise, place],
+  );
   const corps = useRef<HTMLTableSectionElement>(null);
   const { debut, fin } = useFenetrage(p.fiches.length, corps);
   const visibles = p.fiches.slice(debut, fin);
   return (
-    <table className="zelvar-table zelvar-table-large" data-testid="table-large">
+    <table ref={table} className="zelvar-table zelvar-table-large" data-testid="table-large">
+      <ColonnesTable cles={colonnes} largeurs={largeurs} />
       <thead>
         <tr>
           <th className="zelvar-col-case">
@@ -36,12 +63,13 @@ export function TableLarge(p: ProprietesTable) {
             <th
               key={cle}
               title="Cliquer pour trier (double-clic pour aligner)"
-              aria-sort={p.tri.colonne === cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
-              onClick={() => p.onTrier(cle)}
+              aria-sort={sensAria(p.tri, cle)}
               data-testid={`entete-${cle}`}
             >
-              {champDe(p.module, cle)?.libelle ?? cle}
-              {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+              <button type="button" className="zelvar-tri" onClick={() => p.onTrier(cle)}>
+                {champDe(p.module, cle)?.libelle ?? cle}
+                {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+              </button>
             </th>
           ))}
           <th className="zelvar-col-actions">Actions</th>
@@ -62,9 +90,12 @@ export function TableLarge(p: ProprietesTable) {
                 />
               </td>
               {colonnes.map((cle, i) => (
-                <td key={cle}>
-                  {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EXEMPLE</span>}
-                  <ValeurCellule fiche={f} champ={champDe(p.module, cle)} devise={p.devise} />
+                // The whole text on hover; the cell shows two lines of it at most.
+                <td key={cle} title={texteCellule(f, champs[i], p.devise, champs[i] !== undefined && estArgentAffichage(champs[i]!))}>
+                  <div className="zelvar-cellule-texte">
+                    {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EXEMPLE</span>}
+                    <ValeurCellule fiche={f} champ={champs[i]} devise={p.devise} />
+                  </div>
                 </td>
               ))}
               <td className="zelvar-col-actions">

@@ -1,13 +1,47 @@
 import { BadgeStatut, estArgentAffichage, formaterMontant, texteValeur } from '../../input';
+import { ECHANTILLON_LARGEURS, type ColonneMesuree } from '../regles/largeurs';
 import type { ChampModule, Fiche } from '../types';
+
+/** The text of a list cell: an amount in the amount format when `argent`, else the value as text. */
+export function texteCellule(fiche: Fiche, champ: ChampModule | undefined, devise: string, argent: boolean): string {
+  const v = champ ? fiche[champ.cle] : undefined;
+  return argent ? formaterMontant(v, devise) : texteValeur(v);
+}
 
 /** A list cell as text or badge, by the field's type (display money rule). */
 export function ValeurCellule({ fiche, champ, devise }: { fiche: Fiche; champ: ChampModule | undefined; devise: string }) {
-  const cle = champ?.cle;
-  const v = cle ? fiche[cle] : undefined;
+  const v = champ ? fiche[champ.cle] : undefined;
   if (champ?.type === 'statut' && texteValeur(v) !== '') return <BadgeStatut statut={texteValeur(v)} />;
-  if (champ && estArgentAffichage(champ)) return <>{formaterMontant(v, devise)}</>;
-  return <>{texteValeur(v)}</>;
+  return <>{texteCellule(fiche, champ, devise, champ !== undefined && estArgentAffichage(champ))}</>;
+}
+
+/** What the column widths are computed from: the header and a sample of the cells as shown. */
+export function mesurerColonne(
+  fiches: readonly Fiche[],
+  champ: ChampModule | undefined,
+  entete: string,
+  devise: string,
+  argent: boolean,
+): ColonneMesuree {
+  return {
+    entete,
+    valeurs: fiches.slice(0, ECHANTILLON_LARGEURS).map((f) => texteCellule(f, champ, devise, argent)),
+    badge: champ?.type === 'statut',
+    chiffre: argent || champ?.type === 'entier' || champ?.type === 'decimal' || champ?.type === 'date',
+  };
+}
+
+/** The columns of a list table: checkbox, the data columns at their computed widths, actions. */
+export function ColonnesTable({ cles, largeurs }: { cles: readonly string[]; largeurs: readonly number[] }) {
+  return (
+    <colgroup>
+      <col className="zelvar-col-case" />
+      {cles.map((cle, i) => (
+        <col key={cle} style={{ width: largeurs[i] }} />
+      ))}
+      <col className="zelvar-col-actions" />
+    </colgroup>
+  );
 }
 
 /** "Sélectionner {value of the first column, or the identifier}". */

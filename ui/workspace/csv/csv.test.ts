@@ -59,7 +59,11 @@ describe('CSV line parsing', () => {
     [' a ; b ', ';', ['a', 'b']],
     ['"Vis 4;40 mm";2', ';', ['Vis 4;40 mm', '2']],
     ['"Tôle 3"" galva";x', ';', ['Tôle 3" galva', 'x']],
-    ['ab"c;d"e;f', ';', ['abc;de', 'f']],
+    ['ab"c;d"e;f', ';', ['ab"c', 'd"e', 'f']],
+    ['Tuyau PVC 1/2";1500', ';', ['Tuyau PVC 1/2"', '1500']],
+    ['Coude 3/4" x 1/2";"Raccord 1"" fileté";9', ';', ['Coude 3/4" x 1/2"', 'Raccord 1" fileté', '9']],
+    ['  "Vis ; 6"" " ;x', ';', ['Vis ; 6"', 'x']],
+    ['"1/2" tuyau;x', ';', ['1/2 tuyau', 'x']],
     ['a,b;c', ',', ['a', 'b;c']],
     ['"""";x', ';', ['"', 'x']],
     ['"non fermé;x', ';', ['non fermé;x']],
@@ -75,6 +79,8 @@ describe('CSV line splitting', () => {
     ['h\n"x\r\ny";z\nw', ['h', '"x\r\ny";z', 'w']],
     ['h\n"dit ""ok""\nsuite"', ['h', '"dit ""ok""\nsuite"']],
     ['', []],
+    ['h;p\nTuyau PVC 1/2";1500\nCoude 3/4";900', ['h;p', 'Tuyau PVC 1/2";1500', 'Coude 3/4";900']],
+    ['h;p\nManchon 1" x 2";10\n"Té 1/2""\négal";20\nBouchon;5', ['h;p', 'Manchon 1" x 2";10', '"Té 1/2""\négal";20', 'Bouchon;5']],
   ])('%j → %j', (texte, attendu) => expect(decouperLignes(texte)).toEqual(attendu));
 
   it('refuses a quote left open at the end of the file', () => {
@@ -124,6 +130,20 @@ describe('CSV import', () => {
         { est_exemple: false, numero_facture: 'V2', quantite: 2, prix_unitaire: 4300.5, montant_total: 8601, marge_unitaire: 0, nom_client: '' },
       ],
     });
+  });
+
+  it('keeps inch marks in unquoted cells: every line is one record and its amount is read', () => {
+    const r = lireFichesCsv(
+      MODULE_VENTE,
+      'Client / Chantier;Prix unitaire\r\nTuyau PVC 1/2";1500\r\nCoude 3/4" x 1/2";900\r\n"Raccord 1"" laiton";2 000\r\nVanne 1";4300\r\n',
+    );
+    if (!r.ok) throw new Error(r.message);
+    expect(r.fiches.map((f) => [f.nom_client, f.prix_unitaire])).toEqual([
+      ['Tuyau PVC 1/2"', 1500],
+      ['Coude 3/4" x 1/2"', 900],
+      ['Raccord 1" laiton', 2000],
+      ['Vanne 1"', 4300],
+    ]);
   });
 
   it('reads a comma file when the header holds no semicolon, and leaves fields of short lines absent', () => {

@@ -2,26 +2,73 @@
 
 export class ErreurCsv extends Error {}
 
+const GUILLEMET = 34;
+const LF = 10;
+const CR = 13;
+const estBlanc = (c: number) => c === 32 || c === 9;
+
 /**
- * Splits the text into lines at LF (a CR before it dropped), except inside a quoted cell, so that
- * a value holding a line break, as the export writes it, stays in its record. Blank lines are
- * dropped. A quote left open at the end means the file is malformed.
+ * The one walk over CSV text, shared by line splitting and cell parsing. A double quote opens a
+ * quoted part only at the start of a cell (after leading white space), as spreadsheets read it;
+ * anywhere else it is a plain character, so an inch mark (Tuyau PVC 1/2") stays in its cell.
+ * Inside a quoted part two quotes give one and a single one closes it; only there may the
+ * separator or a line break be part of the cell (with `parLignes` off, the text is one line and a
+ * line break is a plain character). Calls `cellule` at every end of cell with whether it also ends
+ * the line, and returns whether a quoted part was left open.
  */
-export function decouperLignes(texte: string): string[] {
-  const lignes: string[] = [];
-  let debut = 0;
+function parcourir(
+  texte: string,
+  separateur: string,
+  parLignes: boolean,
+  cellule: (valeur: string, finLigne: boolean, position: number) => void,
+): boolean {
+  const sep = separateur.charCodeAt(0);
+  let courante = '';
+  let debutCellule = true;
   let guillemets = false;
   for (let i = 0; i < texte.length; i++) {
     const c = texte.charCodeAt(i);
-    if (c === 34) guillemets = !guillemets;
-    else if (c === 10 && !guillemets) {
-      const fin = i > debut && texte.charCodeAt(i - 1) === 13 ? i - 1 : i;
-      lignes.push(texte.slice(debut, fin));
-      debut = i + 1;
+    if (guillemets) {
+      if (c !== GUILLEMET) courante += texte[i];
+      else if (texte.charCodeAt(i + 1) === GUILLEMET) {
+        courante += '"';
+        i++;
+      } else guillemets = false;
+      continue;
+    }
+    if (c === GUILLEMET && debutCellule) {
+      guillemets = true;
+      debutCellule = false;
+    } else if (c === sep || (c === LF && parLignes)) {
+      cellule(courante, c === LF, i);
+      courante = '';
+      debutCellule = true;
+    } else {
+      courante += texte[i];
+      if (!estBlanc(c)) debutCellule = false;
     }
   }
-  if (guillemets) throw new ErreurCsv('guillemet non refermé');
-  lignes.push(texte.slice(debut));
+  cellule(courante, true, texte.length);
+  return guillemets;
+}
+
+/**
+ * Splits the text into lines at LF (a CR before it dropped), except inside a quoted cell, so that
+ * a value holding a line break, as the export writes it, stays in its record. Blank lines are
+ * dropped. A quoted cell left open at the end means the file is malformed.
+ */
+export function decouperLignes(texte: string): string[] {
+  const premiere = texte.indexOf('\n');
+  const separateur = separateurDe(premiere < 0 ? texte : texte.slice(0, premiere));
+  const lignes: string[] = [];
+  let debut = 0;
+  const ouvert = parcourir(texte, separateur, true, (_valeur, finLigne, i) => {
+    if (!finLigne) return;
+    const fin = i > debut && texte.charCodeAt(i - 1) === CR ? i - 1 : i;
+    lignes.push(texte.slice(debut, fin));
+    debut = i + 1;
+  });
+  if (ouvert) throw new ErreurCsv('guillemet non refermé');
   return lignes.filter((l) => l.trim() !== '');
 }
 
@@ -31,29 +78,12 @@ export function separateurDe(entete: string): string {
 }
 
 /**
- * Cells of one line: a double quote opens a quoted part (also mid-cell), two quotes inside give
- * one, a single one closes it; the separator outside quotes ends the cell. Cells are trimmed.
+ * Cells of one line, read by the same walk as the line splitting (a quote left open runs to the
+ * end of the line); the separator outside quotes ends the cell. Cells are trimmed.
  */
 export function parserLigneCsv(ligne: string, separateur: string): string[] {
   const cellules: string[] = [];
-  let courante = '';
-  let guillemets = false;
-  for (let i = 0; i < ligne.length; i++) {
-    const c = ligne[i];
-    if (guillemets) {
-      if (c === '"') {
-        if (ligne[i + 1] === '"') {
-          courante += '"';
-          i++;
-        } else guillemets = false;
-      } else courante += c;
-    } else if (c === '"') guillemets = true;
-    else if (c === separateur) {
-      cellules.push(courante.trim());
-      courante = '';
-    } else courante += c;
-  }
-  cellules.push(courante.trim());
+  parcourir(ligne, separateur, false, (valeur) => cellules.push(valeur.trim()));
   return cellules;
 }
 

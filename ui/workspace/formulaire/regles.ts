@@ -127,7 +127,8 @@ export function validerCreationRapide(module: ModuleEspace, valeurs: ValeursForm
   return { fiche: { ...effectives, est_exemple: false } };
 }
 
-/** localStorage key of a module's new-record draft, kept apart for training mode. */
-export function cleBrouillon(moduleId: string, formation: boolean): string {
-  return `zelvar-draft-${moduleId}-${formation ? 'form' : 'op'}`;
+/** localStorage key of a module's new-record draft (or of one record's edit), kept apart for training mode. */
+export function cleBrouillon(moduleId: string, formation: boolean, idEdition?: string): string {
+  const base = `zelvar-draft-${moduleId}-${formation ? 'form' : 'op'}`;
+  return idEdition === undefined ? base : `${base}-edition-${idEdition}`;
 }

@@ -1,0 +1,110 @@
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { nouvellePage } from '../support/navigateur';
+import { bancNavigateur, id, installer } from './outils-shell';
+import { analyserLisibilite } from './lisibilite';
+
+/**
+ * Every first screen at the three reference widths in both themes: no sideways page scrolling and
+ * no text below its contrast threshold. With FERROLIA_CAPTURES set to a folder, a screenshot of
+ * each screen is written there for a person to look at.
+ */
+const banc = bancNavigateur();
+const captures = process.env.FERROLIA_CAPTURES;
+
+beforeAll(() => {
+  if (captures) mkdirSync(captures, { recursive: true });
+});
+
+const LARGEURS: [number, number][] = [
+  [1280, 800],
+  [800, 600],
+  [390, 844],
+];
+const MODULES = ['module1', 'module2', 'module3', 'module4', 'module5'];
+
+async function allerAccueil(page: Page) {
+  await page.reload();
+  await id(page, 'accueil').waitFor();
+}
+
+async function ouvrirParametres(page: Page) {
+  await allerAccueil(page);
+  const bouton = id(page, 'bouton-parametres');
+  if (await bouton.isVisible()) await bouton.click();
+  else {
+    await id(page, 'bouton-menu-mobile').click();
+    await id(page, 'drawer-parametres').click();
+  }
+  await id(page, 'ecran-parametres').waitFor();
+}
+
+describe.each(LARGEURS)('at %i × %i', (largeur, hauteur) => {
+  it.each(['clair', 'sombre'])(
+    'the %s theme: set-up, home, every module list, sheet and form, settings and lock screen are legible and fit',
+    async (theme) => {
+      const { contexte, page } = await nouvellePage(banc.navigateur, { largeur, hauteur });
+      await contexte.addInitScript((t) => {
+        if (!localStorage.getItem('zelvar-theme')) localStorage.setItem('zelvar-theme', t);
+      }, theme);
+      const defauts: string[] = [];
+      const examiner = async (ecran: string, marques: string[] = []) => {
+        await page.waitForTimeout(150);
+        const bilan = await analyserLisibilite(page, marques);
+        if (bilan.debordement > 0) defauts.push(`${ecran}: page ${bilan.debordement} px trop large`);
+        for (const c of bilan.contrastes) defauts.push(`${ecran}: « ${c.texte} » ${c.ratio}:1 < ${c.seuil} (${c.couleur} sur ${c.fond})`);
+        if (captures) await page.screenshot({ path: join(captures, `${largeur}-${theme}-${ecran}.png`), fullPage: true });
+      };
+      try {
+        await page.goto(banc.url);
+        await id(page, 'champ-identifiant').waitFor();
+        await examiner('installation');
+        await installer(page, 'proprietaire.compte.long@quincaillerie-du-marche');
+        await id(page, 'charger-exemples-accueil').click();
+        await expect.poll(() => id(page, 'kpi-total-fiches').innerText(), { timeout: 20_000 }).not.toBe('0');
+        await examiner('accueil');
+
+        for (const m of MODULES) {
+          await allerAccueil(page);
+          await id(page, `acces-${m}`).click();
+          await id(page, 'ligne-fiche').first().waitFor();
+          await examiner(`${m}-liste`);
+          const ligne = id(page, 'ligne-fiche').first();
+          if (await ligne.getByRole('button', { name: 'Ouvrir' }).count()) await ligne.getByRole('button', { name: 'Ouvrir' }).click();
+          else {
+            await ligne.getByRole('button', { name: 'Actions' }).click();
+            await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
+          }
+          await id(page, 'fiche-detail').waitFor();
+          await examiner(`${m}-fiche`);
+          await allerAccueil(page);
+          await id(page, `acces-${m}`).click();
+          await page.getByRole('button', { name: /^Ajouter / }).click();
+          await id(page, 'formulaire-fiche').waitFor();
+          await examiner(`${m}-formulaire`);
+          // The calendar of the form's date field stays inside the window.
+          const calendrier = page.locator('[data-testid^="calendrier-"]:not([data-testid^="calendrier-popover"])').first();
+          if (await calendrier.count()) {
+            await calendrier.click();
+            await page.locator('[data-testid^="calendrier-popover-"]').waitFor();
+            await examiner(`${m}-calendrier`);
+          }
+        }
+
+        await ouvrirParametres(page);
+        await examiner('parametres');
+
+        await id(page, 'bouton-verrouiller').click();
+        await id(page, 'login-pin').waitFor();
+        await id(page, 'login-pin').fill('135');
+        await examiner('verrouillage', ['.zelvar-point-pin']);
+      } finally {
+        await contexte.close();
+      }
+      expect(defauts).toEqual([]);
+    },
+    600_000,
+  );
+});

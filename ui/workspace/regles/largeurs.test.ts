@@ -1,0 +1,47 @@
+import { describe, expect, it } from 'vitest';
+import { largeursColonnes, type ColonneMesuree } from './largeurs';
+
+const colonne = (entete: string, valeurs: string[], extra: Partial<ColonneMesuree> = {}): ColonneMesuree => ({ entete, valeurs, ...extra });
+const code = colonne('Code article', ['ART-2026-2803', 'ART-1']);
+const designation = colonne('Matériau / Outil / Peinture', ['Ciment Portland CPJ 42.5 (Sac 50 kg)', 'Tôle']);
+const categorie = colonne('Catégorie', ['Outillage Électrique & Manuel']);
+const prix = colonne('Prix vente', ['35\u00a0000 FCFA', '5\u00a0000 FCFA'], { chiffre: true });
+// One character is 8 px and a cell's padding 10 px in these cases.
+const place = (disponible: number, partagerTextes = false) => ({ disponible, caractere: 8, marge: 10, partagerTextes });
+
+describe('list column widths', () => {
+  it('sizes amounts and codes to their content and gives the rest to the texts, the longest text the most', () => {
+    const [c, d, cat, p] = largeursColonnes([code, designation, categorie, prix], place(900));
+    expect([c, p]).toEqual([13 * 8 + 10, 11 * 8 + 10]);
+    expect(c + d + cat + p).toBeLessThanOrEqual(900);
+    expect(c + d + cat + p).toBeGreaterThan(890);
+    expect(d).toBeGreaterThan(cat);
+  });
+
+  it('when room is short, codes give some back before texts fall below their minimum; amounts never shrink', () => {
+    const [c, d, cat, p] = largeursColonnes([code, designation, categorie, prix], place(300));
+    expect(p).toBe(11 * 8 + 10);
+    expect(c).toBeLessThan(13 * 8 + 10);
+    expect(Math.min(d, cat)).toBeGreaterThanOrEqual(6 * 8 + 10);
+  });
+
+  it('on the phone table codes share the room with the texts', () => {
+    const [c, d, p] = largeursColonnes([code, designation, prix], place(270, true));
+    expect(p).toBe(11 * 8 + 10);
+    expect(c + d + p).toBeLessThanOrEqual(270);
+    expect(d).toBeGreaterThan(c);
+  });
+
+  it('keeps every minimum, overflowing the room, when even those do not fit', () => {
+    const l = largeursColonnes([designation, categorie, prix], place(100));
+    expect(l).toEqual([6 * 8 + 10, 6 * 8 + 10, 11 * 8 + 10]);
+  });
+
+  it('asks for the wished widths when the room is not known yet', () => {
+    expect(largeursColonnes([code, colonne('N°', []), colonne('État', ['Disponible'], { badge: true })], place(0))).toEqual([
+      13 * 8 + 10,
+      3 * 8 + 10,
+      12 * 8 + 10,
+    ]);
+  });
+});

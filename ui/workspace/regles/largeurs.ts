@@ -1,0 +1,110 @@
+/**
+ * Column widths of the lists, from their content and the room there is: amounts and numbers get
+ * the width of their longest value, dates, statuses and short codes too while room allows, and the
+ * longer texts (the designation, the client) share what is left in proportion to their length, so
+ * that the main label gets the room. Pure: the texts to measure and the room are given.
+ */
+
+/** Texts at most this long are sized to their content when there is room. */
+const TEXTE_COURT = 16;
+/** A content-sized column never takes more than this many characters. */
+const PLAFOND = 22;
+/** A shared text column asks for at most this many characters before the others get more. */
+const PLAFOND_TEXTE = 40;
+/** Below this, a text column is too narrow to tell records apart. */
+const MINIMUM_TEXTE = 6;
+/** Rows looked at: enough to see the longest values of a list without reading thousands. */
+export const ECHANTILLON_LARGEURS = 400;
+
+export interface ColonneMesuree {
+  /** The header as shown; it may wrap between words, so only its longest word must fit. */
+  entete: string;
+  /** The texts of the column's cells as shown (amounts formatted), for a sample of rows. */
+  valeurs: readonly string[];
+  /** A status column draws its value in a badge, a few characters wider than its text. */
+  badge?: boolean;
+  /** Money, number or date: shown whole on one line, always sized to its content. */
+  chiffre?: boolean;
+}
+
+export interface Place {
+  /** Pixels for the data columns (the row minus its fixed columns); 0 when unknown. */
+  disponible: number;
+  /** Pixels of one character of the table's font. */
+  caractere: number;
+  /** Horizontal padding of a cell, in pixels. */
+  marge: number;
+  /** Every text is shared, short or not (the narrow phone table, where codes may wrap too). */
+  partagerTextes?: boolean;
+}
+
+const plusLongMot = (texte: string): number => Math.max(0, ...texte.split(/\s+/).map((m) => m.length));
+
+interface Besoin {
+  partagee: boolean;
+  /** Characters wished for. */
+  ideal: number;
+  /** Characters it can shrink to. */
+  minimum: number;
+}
+
+function besoin(c: ColonneMesuree, partagerTextes: boolean): Besoin {
+  const contenu = Math.max(0, ...c.valeurs.map((v) => v.length)) + (c.badge ? 2 : 0);
+  // Headers are bold: a little wider than their letter count.
+  const entete = Math.ceil(plusLongMot(c.entete) * 1.1);
+  if (c.chiffre) {
+    const ideal = Math.min(PLAFOND, Math.max(entete, contenu, 3));
+    return { partagee: false, ideal, minimum: Math.min(PLAFOND, Math.max(contenu, 3)) };
+  }
+  if (!partagerTextes && contenu <= TEXTE_COURT) {
+    return { partagee: false, ideal: Math.max(entete, contenu, 3), minimum: Math.max(3, Math.min(contenu, MINIMUM_TEXTE)) };
+  }
+  return { partagee: true, ideal: Math.min(PLAFOND_TEXTE, Math.max(contenu, entete, MINIMUM_TEXTE)), minimum: MINIMUM_TEXTE };
+}
+
+/** A width in pixels per column. Their sum exceeds the room only when even the minimums do not fit. */
+export function largeursColonnes(colonnes: readonly ColonneMesuree[], place: Place): number[] {
+  const { disponible, caractere, marge } = place;
+  const besoins = colonnes.map((c) => besoin(c, place.partagerTextes === true));
+  const px = (caracteres: number) => caracteres * caractere + marge;
+  const largeurs = besoins.map((b) => px(b.ideal));
+  if (disponible <= 0) return largeurs;
+
+  const partagees = besoins.flatMap((b, i) => (b.partagee ? [i] : []));
+  const fixes = besoins.flatMap((b, i) => (b.partagee ? [] : [i]));
+  const somme = (indices: number[], f: (i: number) => number) => indices.reduce((t, i) => t + f(i), 0);
+  const minimumPartage = somme(partagees, (i) => px(besoins[i].minimum));
+  let reste = disponible - somme(fixes, (i) => largeurs[i]);
+
+  // Short texts give back room first (down to their minimum) when the shared texts lack it.
+  if (reste < minimumPartage) {
+    for (const i of fixes) {
+      if (colonnes[i].chiffre || reste >= minimumPartage) continue;
+      const rendu = Math.min(largeurs[i] - px(besoins[i].minimum), minimumPartage - reste);
+      largeurs[i] -= rendu;
+      reste += rendu;
+    }
+  }
+  if (partagees.length === 0) return largeurs;
+  if (reste <= minimumPartage) {
+    for (const i of partagees) largeurs[i] = px(besoins[i].minimum);
+    return largeurs;
+  }
+  // The shared room goes in proportion to what each text asks for, none below its minimum.
+  const demande = somme(partagees, (i) => besoins[i].ideal);
+  let aRepartir = reste;
+  let restantes = [...partagees];
+  for (;;) {
+    const demandeRestante = somme(restantes, (i) => besoins[i].ideal);
+    const tropEtroites = restantes.filter((i) => (aRepartir * besoins[i].ideal) / demandeRestante < px(besoins[i].minimum));
+    if (tropEtroites.length === 0) break;
+    for (const i of tropEtroites) {
+      largeurs[i] = px(besoins[i].minimum);
+      aRepartir -= largeurs[i];
+    }
+    restantes = restantes.filter((i) => !tropEtroites.includes(i));
+  }
+  const demandeFinale = restantes.length > 0 ? somme(restantes, (i) => besoins[i].ideal) : demande;
+  for (const i of restantes) largeurs[i] = (aRepartir * besoins[i].ideal) / demandeFinale;
+  return largeurs.map((l) => Math.floor(l));
+}
