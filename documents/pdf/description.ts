@@ -49,6 +49,8 @@ export interface OptionsDescription {
   police?: string;
   /** When absent, the profile's images are used as they pass the image check. */
   images?: ImagesDocument;
+  /** Told as the engine lays out each table row: rows done, rows in all (for a progress text). */
+  surLigne?: (faites: number, total: number) => void;
 }
 
 const LONGUEUR_MOT_MAX = 40;
@@ -119,10 +121,14 @@ export function hauteurEstimee(textes: readonly string[], largeurs: readonly num
   return lignesMax * taille * 1.25 + 2 * padV + 10;
 }
 
-function dispositionTableau(nbColonnes: number, pad: { h: number; v: number }): Noeud {
+function dispositionTableau(nbColonnes: number, pad: { h: number; v: number }, surLigne?: (i: number) => void): Noeud {
   const exterieure = (i: number, n: number) => i === 0 || i === n;
   return {
-    hLineWidth: (i: number, noeud: { table: { body: unknown[] } }) => (i === 0 || i === 1 || i === noeud.table.body.length ? 0.9 : 0.65),
+    // The engine asks for the rule below each row as it lays the row out.
+    hLineWidth: (i: number, noeud: { table: { body: unknown[] } }) => {
+      surLigne?.(i);
+      return i === 0 || i === 1 || i === noeud.table.body.length ? 0.9 : 0.65;
+    },
     vLineWidth: (i: number) => (exterieure(i, nbColonnes) ? 0.9 : 0.65),
     hLineColor: (i: number, noeud: { table: { body: unknown[] } }) =>
       exterieure(i, noeud.table.body.length) ? COULEURS.regleExterieure : COULEURS.regleInterieure,
@@ -135,7 +141,7 @@ function dispositionTableau(nbColonnes: number, pad: { h: number; v: number }): 
 }
 
 /** The table, as one engine table, or several in a row when some row cannot fit a page. */
-export function tableauDocument(requete: RequeteDocument): Noeud[] {
+export function tableauDocument(requete: RequeteDocument, surLigne?: OptionsDescription['surLigne']): Noeud[] {
   const geo = geometrie(requete.orientation);
   const taille = taillePoliceTableau(requete.entetes.length, requete.orientation);
   const largeurs = largeursTableau(requete);
@@ -182,11 +188,17 @@ export function tableauDocument(requete: RequeteDocument): Noeud[] {
   if (segments.length === 0) segments.push({ lignes: [], cassable: false });
   segments[segments.length - 1].lignes.push(...totaux);
 
-  return segments.map((s) => ({
-    table: { headerRows: 1, dontBreakRows: !s.cassable, widths: largeurs, body: [entetes, ...s.lignes] },
-    layout: dispositionTableau(nb, pad),
-    fontSize: taille,
-  }));
+  const total = requete.lignes.length + totaux.length;
+  let avant = 0;
+  return segments.map((s) => {
+    const decalage = avant;
+    avant += s.lignes.length;
+    return {
+      table: { headerRows: 1, dontBreakRows: !s.cassable, widths: largeurs, body: [entetes, ...s.lignes] },
+      layout: dispositionTableau(nb, pad, surLigne && ((i) => surLigne(Math.min(total, decalage + i), total))),
+      fontSize: taille,
+    };
+  });
 }
 
 function blocSignature(requete: RequeteDocument, images: ImagesDocument): Noeud {
@@ -273,7 +285,7 @@ export function construireDescription(requete: RequeteDocument, options: Options
       margin: [0, 0, 0, 14],
     },
     { text: texteCoupable(requete.titre.toLocaleUpperCase('fr-FR')), style: 'titre', alignment: 'center', margin: [0, 0, 0, 12] },
-    ...tableauDocument({ ...requete, orientation }),
+    ...tableauDocument({ ...requete, orientation }, options.surLigne),
   ];
   if (requete.signable) content.push(blocSignature(requete, images));
 
