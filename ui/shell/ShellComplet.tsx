@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { MODULES } from '../../app/definitions';
+import { SectionOrientation } from '../../documents/composants/SectionOrientation';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
@@ -39,7 +40,9 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
       />
     );
   },
-  parametres: ({ preferences }) => <EcranParametres preferences={preferences} />,
+  parametres: ({ preferences }) => (
+    <EcranParametres preferences={preferences} sectionOrientation={(signaler) => <SectionOrientation signaler={signaler} />} />
+  ),
 };
 
 const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS) as NomEcran[]);
