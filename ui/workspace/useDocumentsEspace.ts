@@ -142,20 +142,35 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       setEnCours(false);
     }
   };
-  const progression = (numero: number) => (part: number) => {
-    if (numero === ouverture.current) signaler(`Génération du PDF A4 : ${Math.round(part * 100)} %`);
-  };
+  /**
+   * The progress text: the engine's share done and the seconds spent, renewed every second even
+   * while the engine measures text without reporting.
+   */
   const exporter = (requete: RequeteDocument, nom: string, ouvrirApres = false, genre: 'document' | 'vierge' = 'document') =>
     tache(async () => {
-      signaler('Génération du PDF A4 : 0 %');
-      const r = await exporterPdf(requete, nom, {
-        sauvegarder: hote.enregistrerFichier,
-        rendre: rendrePdf,
-        ouvrirApres,
-        genre,
-        progression: progression(ouverture.current),
-      });
-      return r.message;
+      const numero = ouverture.current;
+      const debut = Date.now();
+      let part = 0;
+      const montrer = () => {
+        if (numero === ouverture.current) signaler(`Génération du PDF A4 : ${Math.round(part * 100)} % (${Math.floor((Date.now() - debut) / 1000)} s)`);
+      };
+      montrer();
+      const minuterie = setInterval(montrer, 1000);
+      try {
+        const r = await exporterPdf(requete, nom, {
+          sauvegarder: hote.enregistrerFichier,
+          rendre: rendrePdf,
+          ouvrirApres,
+          genre,
+          progression: (p) => {
+            part = p;
+            montrer();
+          },
+        });
+        return r.message;
+      } finally {
+        clearInterval(minuterie);
+      }
     });
   const exporterListe = (fiches: readonly Fiche[], selection: boolean, ouvrirApres = false) =>
     exporter(requetePour('liste', fiches, selection, orientations.liste), nomFichierDocument(config.id, orientations.liste), ouvrirApres);
