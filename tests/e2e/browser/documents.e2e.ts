@@ -278,6 +278,32 @@ describe('PDF documents read back', () => {
   }, 240_000);
 });
 
+describe('engine load failure', () => {
+  it('reports a missing engine chunk and tries again on the next document', async () => {
+    const { contexte: autreContexte, page: autre } = await nouvellePage(navigateur);
+    try {
+      await autre.goto(serveur.url);
+      await autre.getByTestId('champ-identifiant').fill('patron');
+      await autre.getByTestId('champ-pin').fill('123456');
+      await autre.getByTestId('bouton-creer-proprietaire').click();
+      await autre.getByTestId('accueil').waitFor();
+      await autre.getByTestId('nav-module3').first().click();
+      await autre.getByTestId('fiche-vierge-module3').waitFor();
+      await autre.route(/moteur\.worker/, (route) => route.fulfill({ status: 404, body: '' }));
+      await autre.getByTestId('fiche-vierge-module3').click();
+      await expect.poll(() => autre.getByTestId('message-espace').locator('span').innerText(), { timeout: 30_000 }).toMatch(/^Erreur export PDF : ./);
+      await autre.unroute(/moteur\.worker/);
+      const [telechargement] = await Promise.all([autre.waitForEvent('download', { timeout: 120_000 }), autre.getByTestId('fiche-vierge-module3').click()]);
+      expect(telechargement.suggestedFilename()).toBe('fiche-vierge-module3-landscape.pdf');
+      await expect.poll(() => autre.getByTestId('message-espace').locator('span').innerText()).toBe(
+        'Fichier « fiche-vierge-module3-landscape.pdf » téléchargé. (Paysage (A4 horizontal))',
+      );
+    } finally {
+      await autreContexte.close();
+    }
+  }, 180_000);
+});
+
 describe('preview and printing', () => {
   it('shows pages, keeps zoom within its limits, returns to page 1 on an orientation change, and Escape closes only it', async () => {
     await ecrireProfil({ afficherLogo: false });
