@@ -220,7 +220,9 @@ describe('PDF documents read back', () => {
   });
 
   it('a 120-record list: every page starts with the header row, no row is missing, footers count pages', async () => {
-    await ecrireFiches('ventes_quincaillerie', ventes(120));
+    const fiches = ventes(120);
+    fiches[0].nom_client = 'Chantier 🏗️ <b>Djiri</b> & "fils"';
+    await ecrireFiches('ventes_quincaillerie', fiches);
     await recharger('module2');
     await id('apercu-module2').click();
     await id('visualiseur-a4-interne').waitFor();
@@ -235,6 +237,9 @@ describe('PDF documents read back', () => {
     });
     for (let i = 1; i <= 120; i++) expect(pdf.texte).toContain(`VEN-${String(i).padStart(5, '0')}`);
     expect(pdf.texte).toContain('TOTAL (120)');
+    // Markup prints as text (wrapped in its cell); the emoji missing from the font does not stop the document.
+    expect(pdf.texte).toMatch(/Chantier\s+<b>Djiri<\//);
+    expect(pdf.texte).toContain('b> & "fils"');
     await id('fermer-apercu').click();
   });
 

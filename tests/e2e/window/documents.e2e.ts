@@ -62,7 +62,7 @@ describe.skipIf(!existsSync(imprimeur))('the window prints a printable page on A
     expect([Math.round(pdf.largeur), Math.round(pdf.hauteur)]).toEqual(taille);
     expect(pdf.texte).toContain('Désignation <b>& Cie</b>');
     expect(pdf.texte).toContain('LIGNE-060');
-    expect(pdf.texte).toContain(orientation === 'landscape' ? 'A4 Paysage' : 'A4 Portrait');
+    expect(pdf.texte.replace(/\s+/g, '')).toContain(orientation === 'landscape' ? 'A4Paysage' : 'A4Portrait');
   }, 120_000);
 });
 
