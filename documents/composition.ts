@@ -5,7 +5,7 @@
 import type { DefinitionChamp, DefinitionModule, Fiche } from '../app/definitions';
 import { enNombre, estArgentAffichage, formaterMontant, texteValeur } from '../ui/input';
 import { geometrie, orientationOuPortrait } from './geometrie';
-import { LIGNE_ENTETE, resoudreCellule, type DispositionTable } from './preferences/disposition';
+import { LIGNE_ENTETE, resoudreCellule, type DispositionResolue, type DispositionTable } from './preferences/disposition';
 import type { Orientation } from './preferences/orientations';
 import type { RequeteDocument, StructureDocument } from './requete';
 
@@ -31,6 +31,22 @@ export function colonnesDocument(module: Pick<DefinitionModule, 'champs' | 'colo
 function texteCellule(fiche: Fiche, c: DefinitionChamp | undefined, cle: string, devise: string): string {
   if (c && estArgentAffichage(c)) return formaterMontant(fiche[cle], devise);
   return texteValeur(fiche[cle]);
+}
+
+/**
+ * Layouts of every body cell. A row without cell entries of its own shares one array (its
+ * columns' layouts): a list of 10 000 records then builds, and crosses to the PDF worker, quickly.
+ */
+function dispositionsCorps(
+  disposition: DispositionTable,
+  fiches: readonly Fiche[],
+  cles: readonly string[],
+  champs: readonly (DefinitionChamp | undefined)[],
+): DispositionResolue[][] {
+  const lignesPropres = new Set(Object.keys(disposition.cellules).map((c) => c.slice(0, c.lastIndexOf('::'))));
+  const resoudreLigne = (ligne: string) => cles.map((k, i) => resoudreCellule(disposition, ligne, k, champs[i]?.type));
+  const commune = resoudreLigne('');
+  return fiches.map((f) => (lignesPropres.has(String(f.id)) ? resoudreLigne(String(f.id)) : commune));
 }
 
 export interface ContexteDocument {
@@ -75,7 +91,7 @@ export function requeteListe(
     ...(ligneTotaux ? { ligneTotaux } : {}),
     alignements: alignementsEntetes.map((c) => c.h),
     alignementsEntetes,
-    alignementsCellules: fiches.map((f) => cles.map((k, i) => resoudreCellule(disposition, String(f.id), k, champs[i]?.type))),
+    alignementsCellules: dispositionsCorps(disposition, fiches, cles, champs),
     densiteTableau: disposition.densiteGlobale,
     signable: true,
     orientation,
