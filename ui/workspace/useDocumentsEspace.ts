@@ -143,7 +143,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     }
   };
   /**
-   * The progress text: the engine's share done and the seconds spent, renewed every second even
+   * The progress text: the engine's share done and the seconds spent, renewed twice a second even
    * while the engine measures text without reporting.
    */
   const exporter = (requete: RequeteDocument, nom: string, ouvrirApres = false, genre: 'document' | 'vierge' = 'document') =>
@@ -155,7 +155,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
         if (numero === ouverture.current) signaler(`Génération du PDF A4 : ${Math.round(part * 100)} % (${Math.floor((Date.now() - debut) / 1000)} s)`);
       };
       montrer();
-      const minuterie = setInterval(montrer, 1000);
+      const minuterie = setInterval(montrer, 500);
       try {
         const r = await exporterPdf(requete, nom, {
           sauvegarder: hote.enregistrerFichier,
