@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { MODULES } from '../../app/definitions';
+import { SectionOrientation } from '../../documents/composants/SectionOrientation';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
@@ -45,7 +46,11 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
     );
   },
   parametres: ({ preferences, session, apresModificationDonnees }) => (
-    <EcranParametres preferences={preferences} boutonsSauvegarde={boutonsSauvegarde(session, apresModificationDonnees)} />
+    <EcranParametres
+      preferences={preferences}
+      sectionOrientation={(signaler) => <SectionOrientation signaler={signaler} />}
+      boutonsSauvegarde={boutonsSauvegarde(session, apresModificationDonnees)}
+    />
   ),
   equipe: ({ session, apresModificationDonnees }) => (
     <EcranEquipeMinimal boutonsPaquet={boutonsPaquet(session, apresModificationDonnees)} />

@@ -1,4 +1,5 @@
-import { useMemo, useRef } from 'react';
+import { useMemo, useRef, type CSSProperties } from 'react';
+import { LIGNE_ENTETE, PADDING_CSS, type CibleAlignement, type DispositionResolue } from '../../../documents';
 import { estArgentAffichage, Icone } from '../../input';
 import { largeursColonnes } from '../regles/largeurs';
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
@@ -22,6 +23,20 @@ export interface ProprietesTable {
   onBasculer: (id: string) => void;
   onOuvrir: (fiche: Fiche) => void;
   onModifier: (fiche: Fiche) => void;
+  /** Table layout preferences and the alignment mode (absent: the table's own styles). */
+  alignement?: AlignementTable;
+}
+
+export interface AlignementTable {
+  actif: boolean;
+  cible: CibleAlignement | null;
+  resoudre: (ligne: string, cle: string) => DispositionResolue;
+  /** A click in alignment mode chooses the target; a double click also turns the mode on. */
+  onCible: (cible: CibleAlignement, activer: boolean) => void;
+}
+
+function styleResolu(d: DispositionResolue): CSSProperties {
+  return { textAlign: d.h, verticalAlign: d.v, padding: PADDING_CSS[d.pad] };
 }
 
 /** The sort state of a column as assistive technology reads it from its header. */
@@ -51,6 +66,15 @@ export function TableLarge(p: ProprietesTable) {
   const corps = useRef<HTMLTableSectionElement>(null);
   const { debut, fin } = useFenetrage(p.fiches.length, corps);
   const visibles = p.fiches.slice(debut, fin);
+  const a = p.alignement;
+  const libelle = (cle: string) => champDe(p.module, cle)?.libelle ?? cle;
+  const estCible = (ligne: string, cle: string) => a?.actif && a.cible?.ligne === ligne && a.cible.colonne === cle;
+  const cibler = (ligne: string, cle: string, numero: number) => ({
+    onClick: a?.actif ? () => a.onCible({ ligne, colonne: cle, entete: ligne === LIGNE_ENTETE, libelle: libelle(cle), numero }, false) : undefined,
+    onDoubleClick: a ? () => a.onCible({ ligne, colonne: cle, entete: ligne === LIGNE_ENTETE, libelle: libelle(cle), numero }, true) : undefined,
+    className: estCible(ligne, cle) ? 'zelvar-cible-alignement' : undefined,
+    style: a ? styleResolu(a.resoudre(ligne, cle)) : undefined,
+  });
   return (
     <table ref={table} className="zelvar-table zelvar-table-large" data-testid="table-large">
       <ColonnesTable cles={colonnes} largeurs={largeurs} />
@@ -65,8 +89,11 @@ export function TableLarge(p: ProprietesTable) {
               title="Cliquer pour trier (double-clic pour aligner)"
               aria-sort={sensAria(p.tri, cle)}
               data-testid={`entete-${cle}`}
+              {...(a ? cibler(LIGNE_ENTETE, cle, 0) : {})}
+              onClick={a?.actif ? cibler(LIGNE_ENTETE, cle, 0).onClick : undefined}
             >
-              <button type="button" className="zelvar-tri" onClick={() => p.onTrier(cle)}>
+              {/* In alignment mode a click on the header chooses it as the target instead of sorting. */}
+              <button type="button" className="zelvar-tri" onClick={a?.actif ? undefined : () => p.onTrier(cle)}>
                 {champDe(p.module, cle)?.libelle ?? cle}
                 {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
               </button>
@@ -77,7 +104,7 @@ export function TableLarge(p: ProprietesTable) {
       </thead>
       <tbody ref={corps}>
         {debut > 0 && <tr aria-hidden="true" style={{ height: debut * HAUTEUR_LIGNE }} />}
-        {visibles.map((f) => {
+        {visibles.map((f, k) => {
           const id = String(f.id);
           return (
             <tr key={id} className="zelvar-ligne" data-testid="ligne-fiche">
@@ -91,7 +118,12 @@ export function TableLarge(p: ProprietesTable) {
               </td>
               {colonnes.map((cle, i) => (
                 // The whole text on hover; the cell shows two lines of it at most.
-                <td key={cle} title={texteCellule(f, champs[i], p.devise, champs[i] !== undefined && estArgentAffichage(champs[i]!))}>
+                <td
+                  key={cle}
+                  data-colonne={cle}
+                  title={texteCellule(f, champs[i], p.devise, champs[i] !== undefined && estArgentAffichage(champs[i]!))}
+                  {...(a ? cibler(id, cle, debut + k + 1) : {})}
+                >
                   <div className="zelvar-cellule-texte">
                     {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EXEMPLE</span>}
                     <ValeurCellule fiche={f} champ={champs[i]} devise={p.devise} />
