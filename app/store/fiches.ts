@@ -59,21 +59,38 @@ export function enregistrerFiche(
   });
 }
 
-/** The single delete path: tombstones every id given and journals the count given. */
-export function supprimerFiches(table: string, ids: readonly string[], utilisateur: string): Promise<number> {
+/**
+ * The single delete path: tombstones every id given and journals the count given. A training delete
+ * removes only records stored as training records and writes no tombstone: tombstones travel to
+ * other installations, and training records never do.
+ */
+export function supprimerFiches(
+  table: string,
+  ids: readonly string[],
+  utilisateur: string,
+  formation = false,
+): Promise<number> {
   return executer(async () => {
     const db = base();
     const tableFiches = db.tableModule(table);
     if (ids.length === 0) return 0;
     const maintenant = new Date().toISOString();
     const jeton = avantEcriture(table);
-    await db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
-      await tableFiches.bulkDelete([...ids]);
-      const nouvelles = ids.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
-      await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
-      await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`);
+    const supprimes = await db.transaction('rw', tableFiches, db.journal, db.meta, async () => {
+      let cibles = [...ids];
+      if (formation) {
+        const stockees = await tableFiches.bulkGet(cibles);
+        cibles = cibles.filter((_, i) => stockees[i]?.est_formation === true);
+      }
+      await tableFiches.bulkDelete(cibles);
+      if (!formation) {
+        const nouvelles = cibles.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
+        await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
+      }
+      await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${cibles.length}`);
+      return cibles;
     });
-    apresEcriture(jeton, retirer(ids));
-    return ids.length;
+    apresEcriture(jeton, retirer(supprimes));
+    return supprimes.length;
   });
 }

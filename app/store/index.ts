@@ -9,11 +9,13 @@ export {
   type EnregistrementCle,
   type Enveloppe,
   type FicheStockee,
+  type ProgressionLue,
   type ProgressionStockee,
   type ResultatRestauration,
   type Tombstone,
 } from './types';
 export { enregistrerFiche, supprimerFiches } from './fiches';
+export { lireProgressions, soumettreEvaluation } from './formation';
 export {
   lireTombstones,
   fusionnerTombstones,
