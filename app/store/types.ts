@@ -49,7 +49,8 @@ export interface CompteStocke {
  * keyed "{learner}::{module id}". Records read back may come from another writer: readers check
  * every field.
  */
-export interface ProgressionStockee {
+// A type rather than an interface: a written record must also read as a `ProgressionLue`.
+export type ProgressionStockee = {
   id: string;
   apprenant_id: string;
   module_id: string;
@@ -60,7 +61,7 @@ export interface ProgressionStockee {
   date_reussite?: string;
   date_delivrance?: string;
   reference: string;
-}
+};
 
 /** A `formation` record as read, before its fields are checked. */
 export type ProgressionLue = { id?: unknown } & Record<string, unknown>;
