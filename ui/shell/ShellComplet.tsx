@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { MODULES } from '../../app/definitions';
+import { EcranAide, EcranAPropos, EcranFormation } from '../../training';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
@@ -20,7 +21,7 @@ type RenduEcran = (p: Props) => ReactNode;
 
 /** The screens built so far; the menus offer only these. */
 const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
-  accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} />,
+  accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} ouvrirAide={() => navigation.allerA('aide')} />,
   module: ({ session, navigation }) => {
     const config = MODULES.find((m) => m.id === navigation.etat.moduleId) ?? MODULES[0];
     return (
@@ -40,6 +41,20 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
     );
   },
   parametres: ({ preferences }) => <EcranParametres preferences={preferences} />,
+  formation: ({ session, navigation }) => (
+    <EcranFormation
+      modules={MODULES}
+      apprenant={session.compte?.nom_complet ?? ''}
+      entrainer={(moduleId) => {
+        navigation.definirModeFormation(true);
+        navigation.ouvrirModule(moduleId);
+      }}
+    />
+  ),
+  aide: ({ navigation }) => (
+    <EcranAide modules={MODULES} ouvrirModule={navigation.ouvrirModule} ouvrirFormation={() => navigation.allerA('formation')} />
+  ),
+  apropos: () => <EcranAPropos />,
 };
 
 const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS) as NomEcran[]);
