@@ -6,6 +6,8 @@ export default defineConfig({
   base: './',
   publicDir: 'assets',
   esbuild: { jsx: 'automatic' },
+  // The PDF worker is a module worker: it imports the engine as one chunk of its own.
+  worker: { format: 'es' },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { PROFIL_DEFAUT, type ProfilOrganisation } from '../../../app/accounts';
 import { MESSAGES_PARAMETRES, VISUELS, auManuscrit, avecPays, avecVisuel, estDataUrlImage, refusFichierImage } from './reglesParametres';
+import { JPEG_3X2, PNG_1X1 } from '../../../documents/fixtures/images.test-utils';
 
 const profil = (): ProfilOrganisation => ({ ...PROFIL_DEFAUT, niveaux: [] });
 
@@ -28,7 +29,9 @@ describe('image files', () => {
   });
 
   it.each([
-    ['data:image/png;base64,iVBORw0KGgo=', true],
+    [PNG_1X1, true],
+    ['data:image/png;base64,iVBORw0KGgo=', false],
+    [JPEG_3X2.replace('image/jpeg', 'image/png'), false],
     ['data:image/svg+xml;base64,PHN2Zz4=', false],
     ['data:text/html;base64,PGI+', false],
     ['data:image/png;base64,"><script>', false],

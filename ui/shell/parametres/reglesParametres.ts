@@ -1,4 +1,5 @@
 import type { ProfilOrganisation } from '../../../app/accounts';
+import { verifierImage } from '../../../documents/images';
 import { choixPays } from '../../input/pays';
 
 export const MESSAGES_PARAMETRES = Object.freeze({
@@ -46,9 +47,9 @@ export function refusFichierImage(fichier: { type: string; size: number }): stri
   return null;
 }
 
-/** Only a PNG, JPEG or WebP data URL is ever stored. */
+/** Only a PNG, JPEG or WebP data URL whose bytes are of that type is ever stored (the documents' own check). */
 export function estDataUrlImage(texte: unknown): texte is string {
-  return typeof texte === 'string' && /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/]+=*$/.test(texte);
+  return verifierImage(texte) !== null;
 }
 
 export function avecVisuel(profil: ProfilOrganisation, visuel: Visuel, dataUrl: string): ProfilOrganisation {

@@ -1,0 +1,228 @@
+import { describe, expect, it } from 'vitest';
+import { PNG_1X1, WEBP_1X1 } from '../fixtures/images.test-utils';
+import type { RequeteDocument } from '../requete';
+import { choisirPolice } from './polices';
+import {
+  construireDescription,
+  largeursTableau,
+  margesVerticales,
+  paddingsCellule,
+  tableauDocument,
+  taillePoliceTableau,
+  texteCoupable,
+  type Noeud,
+} from './description';
+
+function requete(maj: Partial<RequeteDocument> = {}): RequeteDocument {
+  return {
+    titre: 'État — Stocks',
+    dateDocument: '14/12/2026',
+    structure: { nomOrganisme: 'Quincaillerie du Port', niveaux: ['Agence Nord', ''], mentionsDroite: 'Congo\nDevise : FCFA' },
+    entetes: ['Code', 'Désignation', 'Stock'],
+    lignes: [
+      ['STO-1', 'Ciment', '10'],
+      ['STO-2', 'Tôle', '4'],
+    ],
+    signable: true,
+    orientation: 'landscape',
+    ...maj,
+  };
+}
+
+type Table = { table: { body: Noeud[][]; widths: string[]; dontBreakRows: boolean; headerRows: number }; layout: Record<string, (...a: unknown[]) => unknown>; fontSize: number };
+
+function tables(d: { content: Noeud[] }): Table[] {
+  return d.content.filter((n) => 'table' in n) as unknown as Table[];
+}
+
+function textes(n: unknown): string[] {
+  if (typeof n === 'string') return [n];
+  if (Array.isArray(n)) return n.flatMap(textes);
+  if (n && typeof n === 'object') return Object.values(n).flatMap(textes);
+  return [];
+}
+
+describe('table measures', () => {
+  it.each([
+    [0, 'landscape', 8.5],
+    [7, 'landscape', 8.5],
+    [8, 'landscape', 8],
+    [9, 'landscape', 8],
+    [5, 'portrait', 9],
+    [6, 'portrait', 8.2],
+    [0, 'portrait', 9],
+  ])('%i columns in %s use %f pt cells', (n, o, taille) => {
+    expect(taillePoliceTableau(n, o)).toBe(taille);
+  });
+
+  it.each([
+    [['34%', '66%'], ['A', 'B'], ['34%', '66%']],
+    [['34%'], ['A', 'B'], ['*', '*']],
+    [undefined, ['A', 'B', 'C'], ['*', '*', '*']],
+    [undefined, [], ['*']],
+  ])('widths %j for headers %j', (largeurs, entetes, attendu) => {
+    expect(largeursTableau({ entetes, largeursColonnes: largeurs })).toEqual(attendu);
+  });
+
+  it.each([
+    ['compact', 'landscape', { h: 3.5, v: 3 }],
+    ['normal', 'landscape', { h: 5, v: 4.8 }],
+    ['confort', 'landscape', { h: 7.5, v: 7.2 }],
+    ['compact', 'portrait', { h: 3.5, v: 3 }],
+    ['normal', 'portrait', { h: 4.5, v: 4.8 }],
+    ['confort', 'portrait', { h: 7, v: 7.2 }],
+    ['large', 'landscape', { h: 5, v: 4.8 }],
+  ])('%s padding in %s', (d, o, attendu) => {
+    expect(paddingsCellule(d, o)).toEqual(attendu);
+  });
+
+  it.each([
+    [{ v: 'top' }, [0, 0, 0, 5]],
+    [{ v: 'bottom', pad: 'confort' }, [0, 8, 0, 0]],
+    [{ v: 'top', pad: 'compact' }, [0, 0, 0, 3]],
+    [{ v: 'middle', pad: 'confort' }, [0, 4, 0, 4]],
+    [{ pad: 'confort' }, [0, 4, 0, 4]],
+    [{ v: 'middle' }, undefined],
+    [{ pad: 'compact' }, undefined],
+    [undefined, undefined],
+  ] as const)('vertical layout %j gives margins %j', (c, attendu) => {
+    expect(margesVerticales(c as never)).toEqual(attendu);
+  });
+
+  it('puts a break opportunity every 40 characters of a long word and keeps every character', () => {
+    const mot = 'x'.repeat(100);
+    const coupe = texteCoupable(`début ${mot} fin`);
+    expect(coupe.replace(/\u200B/g, '')).toBe(`début ${mot} fin`);
+    expect(coupe.split('\u200B').map((p) => p.length)).toEqual([6 + 40, 40, 20 + 4]);
+    expect(texteCoupable('court texte')).toBe('court texte');
+  });
+});
+
+describe('document description', () => {
+  it('lays out page, band, header, title, table, signature and footer', () => {
+    const d = construireDescription(requete({ reference: 'STO-1' }), { police: 'Roboto' });
+    expect(d.pageSize).toBe('A4');
+    expect(d.pageOrientation).toBe('landscape');
+    expect(d.pageMargins).toEqual([28, 28, 28, 42]);
+    expect(d.defaultStyle).toEqual({ font: 'Roboto', fontSize: 8.5, color: '#111318' });
+    const bande = d.content[0].canvas as Noeud[];
+    expect(bande.map((r) => r.w)).toEqual([582, 786 - 582]);
+    const entete = textes(d.content[1]);
+    expect(entete).toContain('Quincaillerie du Port\nAgence Nord');
+    expect(entete).toContain('Congo\nDevise : FCFA\nRéf. : STO-1\nDate : 14/12/2026');
+    expect(d.content[3].text).toBe('ÉTAT — STOCKS');
+    const footer = (d.footer as (p: number, t: number) => Noeud)(2, 3);
+    expect(textes(footer)).toContain('A4 Paysage · Page 2 sur 3');
+    const signature = textes(d.content[d.content.length - 1]);
+    expect(signature).toEqual(expect.arrayContaining(['Fait à ________, le 14/12/2026', 'Le Responsable', 'Signature et cachet']));
+    const portrait = construireDescription(requete({ orientation: 'portrait' }));
+    expect((portrait.content[0].canvas as Noeud[]).map((r) => r.w)).toEqual([399, 140]);
+    expect(textes((portrait.footer as (p: number, t: number) => Noeud)(1, 1))).toContain('A4 Portrait · Page 1 sur 1');
+  });
+
+  it('applies header and cell layouts, zebra rows, totals and rules', () => {
+    const [t] = tables(
+      construireDescription(
+        requete({
+          alignements: ['center', 'left', 'right'],
+          alignementsEntetes: [{ h: 'right', v: 'bottom' }, {}, {}],
+          alignementsCellules: [[{}, { h: 'center', v: 'top', pad: 'confort' }, {}], []],
+          ligneTotaux: ['TOTAL (2)', '', '14'],
+          densiteTableau: 'compact',
+        }),
+      ),
+    );
+    const [entetes, l1, l2, tot] = t.table.body;
+    expect(entetes.map((c) => [c.alignment, c.bold, c.color, c.fillColor])).toEqual([
+      ['right', true, '#FFFFFF', '#1D3F91'],
+      ['left', true, '#FFFFFF', '#1D3F91'],
+      ['right', true, '#FFFFFF', '#1D3F91'],
+    ]);
+    expect(entetes[0].margin).toEqual([0, 5, 0, 0]);
+    expect(l1.map((c) => c.alignment)).toEqual(['center', 'center', 'right']);
+    expect(l1[1].margin).toEqual([0, 0, 0, 8]);
+    expect(l1[0].fillColor).toBeUndefined();
+    expect(l2.every((c) => c.fillColor === '#F8FAFC')).toBe(true);
+    expect(tot.map((c) => [c.text, c.bold, c.fillColor, c.alignment, c.margin])).toEqual([
+      ['TOTAL (2)', true, '#E4E7EC', 'center', undefined],
+      ['', true, '#E4E7EC', 'left', undefined],
+      ['14', true, '#E4E7EC', 'right', undefined],
+    ]);
+    expect(t.table.headerRows).toBe(1);
+    expect(t.table.dontBreakRows).toBe(true);
+    const noeud = { table: { body: t.table.body } };
+    expect([0, 1, 2, 4].map((i) => t.layout.hLineWidth(i, noeud))).toEqual([0.9, 0.9, 0.65, 0.9]);
+    expect([0, 1, 3].map((i) => t.layout.vLineWidth(i, noeud))).toEqual([0.9, 0.65, 0.9]);
+    expect([0, 1, 4].map((i) => t.layout.hLineColor(i, noeud))).toEqual(['#64748B', '#94A3B8', '#64748B']);
+    expect([t.layout.paddingLeft(), t.layout.paddingTop()]).toEqual([3.5, 3]);
+  });
+
+  it('lets a row taller than a page break, keeping the others whole', () => {
+    const longues = requete({
+      entetes: ['Rubrique', 'Information'],
+      largeursColonnes: ['19%', '31%'],
+      lignes: [
+        ['Quantité', '12'],
+        ['Observations', 'mot '.repeat(1000)],
+        ['Statut', 'Payée'],
+      ],
+    });
+    const ts = tables(construireDescription(longues));
+    expect(ts.map((t) => [t.table.dontBreakRows, t.table.body.length])).toEqual([
+      [true, 2],
+      [false, 2],
+      [true, 2],
+    ]);
+    expect(ts.flatMap((t) => t.table.body.slice(1).map((l) => l[0].text))).toEqual(['Quantité', 'Observations', 'Statut']);
+  });
+
+  it('places the images that pass the check and their flags allow', () => {
+    const structure = {
+      afficherLogo: true,
+      logoDataUrl: WEBP_1X1,
+      apposerSignature: true,
+      signatureDataUrl: 'javascript:alert(1)',
+      apposerCachet: false,
+      cachetDataUrl: PNG_1X1,
+      villeSignature: 'Pointe-Noire',
+      signataireTitre: 'M.',
+      signataireNom: 'Mabiala',
+    };
+    const d = construireDescription(requete({ structure }));
+    expect(Object.keys(d.images ?? {})).toEqual(['logo']);
+    expect(textes(d.content[d.content.length - 1])).toEqual(
+      expect.arrayContaining(['Fait à Pointe-Noire, le 14/12/2026', 'Signature et cachet', 'M. Mabiala']),
+    );
+    const avec = construireDescription(requete({ structure: { ...structure, signatureDataUrl: PNG_1X1, apposerCachet: true } }));
+    expect(Object.keys(avec.images ?? {}).sort()).toEqual(['cachet', 'logo', 'signature']);
+    expect(textes(avec.content[avec.content.length - 1])).toContain('Signature importée');
+    const sansLogo = construireDescription(requete({ structure: { afficherLogo: true } }));
+    expect((sansLogo.content[1].columns as Noeud[])[1]).toEqual({ width: 108, text: '' });
+  });
+
+  it('reads a profile of the wrong types as empty', () => {
+    const d = construireDescription(requete({ structure: { nomOrganisme: 12, niveaux: 'x', mentionsDroite: null, signataireFonction: ['a'] } as never }));
+    expect(textes(d.content[1])).toContain('12');
+    expect(textes(d.content[d.content.length - 1])).toContain('Le Responsable');
+  });
+
+  it('has one column for an empty header list and no signature when not signable', () => {
+    const d = construireDescription(requete({ entetes: [], lignes: [], signable: false }));
+    const [t] = tables(d);
+    expect(t.table.widths).toEqual(['*']);
+    expect(t.fontSize).toBe(8.5);
+    expect(d.content[d.content.length - 1]).toBe(t);
+    expect(tableauDocument(requete({ lignes: [] }))).toHaveLength(1);
+  });
+});
+
+describe('font choice', () => {
+  it.each([
+    [['Roboto-Regular.ttf', 'Roboto-Medium.ttf', 'Roboto-Italic.ttf', 'Roboto-MediumItalic.ttf'], 'Roboto', 'Roboto-Medium.ttf', 'Roboto-MediumItalic.ttf'],
+    [['Roboto-Regular.ttf'], 'Roboto', 'Roboto-Regular.ttf', 'Roboto-Regular.ttf'],
+    [['Roboto-Regular.ttf', 'Inter-Regular.ttf', 'Inter-Bold.ttf'], 'Inter', 'Inter-Bold.ttf', 'Inter-Regular.ttf'],
+  ])('from %j', (fichiers, famille, gras, grasItalique) => {
+    const choix = choisirPolice(fichiers);
+    expect([choix.famille, choix.fichiers.bold, choix.fichiers.bolditalics]).toEqual([famille, gras, grasItalique]);
+  });
+});

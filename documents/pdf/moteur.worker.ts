@@ -1,0 +1,79 @@
+/**
+ * The PDF worker: loads the engine and its fonts once, builds module document descriptions from
+ * their requests and renders them, off the page's thread. Started on the first document and kept.
+ */
+import pdfMake from 'pdfmake/build/pdfmake';
+import vfs from 'pdfmake/build/vfs_fonts';
+import { octetsVersBase64 } from '../../app/hote/hote';
+import { construireDescription, type DescriptionDocument } from './description';
+import { enPngReduit, preparerImages } from './imagesPdf';
+import { choisirPolice } from './polices';
+import type { DemandeRendu, MessageDuMoteur, MessageVersMoteur } from './protocole';
+
+const POLICE = choisirPolice(Object.keys(vfs));
+const POLICES = { [POLICE.famille]: { ...POLICE.fichiers } };
+/** Images without a box of their own are kept within this size, in points. */
+const BOITE_LIBRE: [number, number] = [400, 400];
+const INTERVALLE_PROGRESSION_MS = 200;
+
+const envoyer = (m: MessageDuMoteur) => (self as unknown as Worker).postMessage(m);
+
+async function description(demande: DemandeRendu, signaler: (part: number) => void): Promise<DescriptionDocument> {
+  if ('requete' in demande) {
+    const images = await preparerImages(demande.requete.structure ?? {});
+    // Layout counts for the first 70 %, writing the file for the rest.
+    return construireDescription(demande.requete, { police: POLICE.famille, images, surLigne: (faites, total) => signaler((0.7 * faites) / Math.max(1, total)) });
+  }
+  const d = demande.description;
+  const images: Record<string, string> = {};
+  for (const [nom, url] of Object.entries(d.images ?? {})) {
+    const png = await enPngReduit(url, demande.boitesImages?.[nom] ?? BOITE_LIBRE);
+    if (png) images[nom] = png;
+  }
+  return { ...d, images, defaultStyle: { font: POLICE.famille, ...(d.defaultStyle as object | undefined) } };
+}
+
+/** The engine throws texts as well as errors; its stream reports failures as events. */
+function rendre(d: DescriptionDocument, signaler: (part: number) => void): Promise<string> {
+  return new Promise((resolu, rejete) => {
+    try {
+      const flux = pdfMake.createPdf(d, undefined, POLICES, vfs).getStream({ progressCallback: (p) => signaler(0.7 + 0.3 * p) });
+      const morceaux: Uint8Array[] = [];
+      flux.on('data', (m) => morceaux.push(m));
+      flux.on('error', (e) => rejete(e));
+      flux.on('end', () => {
+        const octets = new Uint8Array(morceaux.reduce((n, m) => n + m.length, 0));
+        let position = 0;
+        for (const m of morceaux) {
+          octets.set(m, position);
+          position += m.length;
+        }
+        resolu(octetsVersBase64(octets));
+      });
+      flux.end();
+    } catch (e) {
+      rejete(e);
+    }
+  });
+}
+
+function texteErreur(e: unknown): string {
+  return e instanceof Error ? e.message || String(e) : String(e);
+}
+
+self.onmessage = async (evenement: MessageEvent<MessageVersMoteur>) => {
+  const { id, demande } = evenement.data;
+  let dernier = 0;
+  const signaler = (part: number) => {
+    const maintenant = Date.now();
+    if (maintenant - dernier < INTERVALLE_PROGRESSION_MS) return;
+    dernier = maintenant;
+    envoyer({ id, type: 'progression', part: Math.min(1, Math.max(0, part)) });
+  };
+  try {
+    const base64 = await rendre(await description(demande, signaler), signaler);
+    envoyer({ id, type: 'fin', base64 });
+  } catch (e) {
+    envoyer({ id, type: 'erreur', message: texteErreur(e) });
+  }
+};

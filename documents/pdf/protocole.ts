@@ -1,0 +1,22 @@
+/** Messages between the page and the PDF worker. */
+import type { RequeteDocument } from '../requete';
+import type { DescriptionDocument } from './description';
+
+/**
+ * What to render: a module document request (the worker builds its description), or a finished
+ * description made only of data (no functions: they cannot cross to the worker). Images of a
+ * description are prepared as the request's are, each fitted into the box given beside it.
+ */
+export type DemandeRendu =
+  | { requete: RequeteDocument }
+  | { description: DescriptionDocument; boitesImages?: Record<string, [number, number]> };
+
+export interface MessageVersMoteur {
+  id: number;
+  demande: DemandeRendu;
+}
+
+export type MessageDuMoteur =
+  | { id: number; type: 'progression'; part: number }
+  | { id: number; type: 'fin'; base64: string }
+  | { id: number; type: 'erreur'; message: string };

@@ -1,0 +1,72 @@
+/**
+ * Rendering PDFs: the one entry point of the page. The engine and its fonts live in a module
+ * worker started on the first document and kept; documents are rendered one after the other.
+ *
+ *   const r = await rendrePdf({ requete }, (part) => …);   // or { description } (data only)
+ *   if (r.ok) r.base64 else r.message
+ */
+import type { DemandeRendu, MessageDuMoteur } from './protocole';
+
+export type { DemandeRendu } from './protocole';
+export type ResultatRendu = { ok: true; base64: string } | { ok: false; message: string };
+
+interface Attente {
+  resoudre: (r: ResultatRendu) => void;
+  progression?: (part: number) => void;
+}
+
+let moteur: Worker | null = null;
+let prochainId = 1;
+const attentes = new Map<number, Attente>();
+
+/** A worker that failed to start is dropped with every pending document: the next one tries again. */
+function abandonner(message: string) {
+  moteur?.terminate();
+  moteur = null;
+  for (const a of attentes.values()) a.resoudre({ ok: false, message });
+  attentes.clear();
+}
+
+function demarrer(): Worker {
+  if (moteur) return moteur;
+  const w = new Worker(new URL('./moteur.worker.ts', import.meta.url), { type: 'module', name: 'moteur-pdf' });
+  w.onmessage = (e: MessageEvent<MessageDuMoteur>) => {
+    const m = e.data;
+    const a = attentes.get(m.id);
+    if (!a) return;
+    if (m.type === 'progression') {
+      a.progression?.(m.part);
+      return;
+    }
+    attentes.delete(m.id);
+    a.resoudre(m.type === 'fin' ? { ok: true, base64: m.base64 } : { ok: false, message: m.message });
+  };
+  w.onerror = (e) => {
+    e.preventDefault();
+    abandonner(e.message || 'moteur PDF indisponible');
+  };
+  w.onmessageerror = () => abandonner('message illisible du moteur PDF');
+  moteur = w;
+  return w;
+}
+
+/** Renders one document; failures of the engine come back as { ok: false, message }. */
+export function rendrePdf(demande: DemandeRendu, progression?: (part: number) => void): Promise<ResultatRendu> {
+  return new Promise((resoudre) => {
+    let w: Worker;
+    try {
+      w = demarrer();
+    } catch (e) {
+      resoudre({ ok: false, message: e instanceof Error ? e.message : String(e) });
+      return;
+    }
+    const id = prochainId++;
+    attentes.set(id, { resoudre, progression });
+    try {
+      w.postMessage({ id, demande });
+    } catch (e) {
+      attentes.delete(id);
+      resoudre({ ok: false, message: e instanceof Error ? e.message : String(e) });
+    }
+  });
+}

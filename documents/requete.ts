@@ -1,0 +1,82 @@
+/** The document request: what the workspace hands to the PDF builder, the printable page and the preview. */
+import type { DispositionCellule, Densite } from './preferences/disposition';
+import type { Orientation } from './preferences/orientations';
+
+/** The organisation profile fields documents read; any of them may be missing or of the wrong type. */
+export interface StructureDocument {
+  nomOrganisme?: unknown;
+  niveaux?: unknown;
+  mentionsDroite?: unknown;
+  afficherLogo?: unknown;
+  logoDataUrl?: unknown;
+  apposerSignature?: unknown;
+  signatureDataUrl?: unknown;
+  apposerCachet?: unknown;
+  cachetDataUrl?: unknown;
+  villeSignature?: unknown;
+  signataireTitre?: unknown;
+  signataireNom?: unknown;
+  signataireFonction?: unknown;
+}
+
+export interface RequeteDocument {
+  titre: string;
+  reference?: string;
+  dateDocument: string;
+  structure: StructureDocument;
+  entetes: string[];
+  lignes: string[][];
+  ligneTotaux?: string[];
+  alignements?: DispositionCellule['h'][];
+  alignementsEntetes?: DispositionCellule[];
+  alignementsCellules?: DispositionCellule[][];
+  densiteTableau?: Densite;
+  largeursColonnes?: string[];
+  signable: boolean;
+  orientation: Orientation;
+}
+
+/** The profile as documents use it: wrong types read as empty, never a crash. */
+export interface StructureLue {
+  nomOrganisme: string;
+  niveaux: string[];
+  mentionsDroite: string;
+  villeSignature: string;
+  signataireTitre: string;
+  signataireNom: string;
+  signataireFonction: string;
+  afficherLogo: boolean;
+  apposerSignature: boolean;
+  apposerCachet: boolean;
+  logoDataUrl: string;
+  signatureDataUrl: string;
+  cachetDataUrl: string;
+}
+
+function texte(v: unknown): string {
+  return typeof v === 'string' ? v : typeof v === 'number' && Number.isFinite(v) ? String(v) : '';
+}
+
+export function lireStructure(s: StructureDocument | null | undefined): StructureLue {
+  const p = s && typeof s === 'object' ? s : {};
+  return {
+    nomOrganisme: texte(p.nomOrganisme),
+    niveaux: Array.isArray(p.niveaux) ? p.niveaux.map(texte) : [],
+    mentionsDroite: texte(p.mentionsDroite),
+    villeSignature: texte(p.villeSignature),
+    signataireTitre: texte(p.signataireTitre),
+    signataireNom: texte(p.signataireNom),
+    signataireFonction: texte(p.signataireFonction),
+    afficherLogo: p.afficherLogo === true,
+    apposerSignature: p.apposerSignature === true,
+    apposerCachet: p.apposerCachet === true,
+    logoDataUrl: texte(p.logoDataUrl),
+    signatureDataUrl: texte(p.signatureDataUrl),
+    cachetDataUrl: texte(p.cachetDataUrl),
+  };
+}
+
+/** Lines of a free text, empty ones dropped. */
+export function lignesNonVides(...textes: string[]): string[] {
+  return textes.flatMap((t) => t.split(/\r?\n/)).filter((l) => l.trim() !== '');
+}
