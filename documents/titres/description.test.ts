@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { EDITEUR } from '../../app/definitions';
 import { textesTitre, type DemandeTitre } from './demande';
-import { construireDescriptionTitre, coupable, type ImagesTitre } from './description';
+import { construireDescriptionTitre, coupable, imagesTitrePretes, type ImagesTitre } from './description';
 
 const IMAGES: ImagesTitre = { logo: 'data:image/png;base64,TE9HTw==', signature: 'data:image/png;base64,U0lH', cachet: 'data:image/png;base64,Q0FD' };
 const certificat: DemandeTitre = {
@@ -153,5 +153,20 @@ describe('title description', () => {
     expect(imprime.replaceAll('\u200B', '')).toBe(nom);
     expect(imprime.split(/[\s\u200B]/).every((mot) => Array.from(mot).length <= 40)).toBe(true);
     expect(coupable('Awa Ngoma')).toBe('Awa Ngoma');
+  });
+});
+
+describe('title pictures', () => {
+  it('fits each picture into its box and refuses a title whose picture cannot be prepared', async () => {
+    const boites: string[] = [];
+    const pretes = await imagesTitrePretes(IMAGES, async (url, boite) => {
+      boites.push(boite.join('x'));
+      return `${url}#pret`;
+    });
+    expect(boites).toEqual(['120x60', '118x76', '94x94']);
+    expect(pretes.cachet).toBe(`${IMAGES.cachet}#pret`);
+    await expect(imagesTitrePretes(IMAGES, async (url) => (url === IMAGES.signature ? '' : url))).rejects.toThrow(
+      "image de l'éditeur illisible (signature)",
+    );
   });
 });

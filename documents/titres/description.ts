@@ -26,6 +26,28 @@ export interface ImagesTitre {
   cachet: string;
 }
 
+/** The box each picture is fitted into on the title, in points. */
+export const BOITES_TITRE: Readonly<Record<keyof ImagesTitre, [number, number]>> = Object.freeze({
+  logo: [120, 60],
+  signature: [118, 76],
+  cachet: [94, 94],
+});
+
+/**
+ * The pictures as the engine will draw them, each passed through `preparer` with its box. A title
+ * is never issued without its logo, signature or stamp: one that cannot be prepared is an error.
+ */
+export async function imagesTitrePretes(
+  images: ImagesTitre,
+  preparer: (dataUrl: string, boite: [number, number]) => Promise<string>,
+): Promise<ImagesTitre> {
+  const cles = Object.keys(BOITES_TITRE) as (keyof ImagesTitre)[];
+  const pretes = await Promise.all(cles.map((cle) => preparer(images[cle], BOITES_TITRE[cle])));
+  const manquante = cles.find((_, i) => !pretes[i]);
+  if (manquante) throw new Error(`image de l'éditeur illisible (${manquante})`);
+  return { logo: pretes[0], signature: pretes[1], cachet: pretes[2] };
+}
+
 type Noeud = Record<string, unknown>;
 export interface DescriptionTitre extends Noeud {
   content: Noeud[];
@@ -68,7 +90,7 @@ function entete(demande: DemandeTitre): Noeud {
           { text: `WhatsApp officiel : ${EDITEUR.telephone}`, fontSize: 8.5, color: C.meta, margin: [0, 3, 0, 0] },
         ],
       },
-      { width: 130, stack: [{ image: 'logo', fit: [120, 60], alignment: 'center' }] },
+      { width: 130, stack: [{ image: 'logo', fit: BOITES_TITRE.logo, alignment: 'center' }] },
       {
         width: '*',
         alignment: 'right',
@@ -125,8 +147,8 @@ function blocSignature(demande: DemandeTitre): Noeud {
           {
             columns: [
               { width: '*', text: '' },
-              { width: 'auto', image: 'signature', fit: [118, 76] },
-              { width: 'auto', image: 'cachet', fit: [94, 94] },
+              { width: 'auto', image: 'signature', fit: BOITES_TITRE.signature },
+              { width: 'auto', image: 'cachet', fit: BOITES_TITRE.cachet },
               { width: '*', text: '' },
             ],
             columnGap: 10,

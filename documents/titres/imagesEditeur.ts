@@ -1,30 +1,23 @@
 import { EDITEUR, type ImageEditeur } from '../../app/definitions';
 import { octetsVersBase64 } from '../../app/hote/hote';
+import { verifierImage } from '../images';
 import type { ImagesTitre } from './description';
 
-const SIGNATURE_PNG = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-
-/** True when the bytes are a PNG of the given size (signature and IHDR header checked). */
-export function estPngDeTaille(octets: Uint8Array, largeur: number, hauteur: number): boolean {
-  if (octets.length < 24 || SIGNATURE_PNG.some((b, i) => octets[i] !== b)) return false;
-  const vue = new DataView(octets.buffer, octets.byteOffset, octets.byteLength);
-  const entete = String.fromCharCode(octets[12], octets[13], octets[14], octets[15]);
-  return entete === 'IHDR' && vue.getUint32(16) === largeur && vue.getUint32(20) === hauteur;
-}
-
+/** A picture of the page's own files as a data URL, refused unless it is the PNG of the expected size. */
 async function chargerImage(image: ImageEditeur): Promise<string> {
-  let octets: Uint8Array;
+  let dataUrl: string;
   try {
     const reponse = await fetch(image.chemin);
     if (!reponse.ok) throw new Error(String(reponse.status));
-    octets = new Uint8Array(await reponse.arrayBuffer());
+    dataUrl = `data:image/png;base64,${octetsVersBase64(new Uint8Array(await reponse.arrayBuffer()))}`;
   } catch {
     throw new Error(`image de l'éditeur introuvable (${image.chemin})`);
   }
-  if (!estPngDeTaille(octets, image.largeur, image.hauteur)) {
+  const verifiee = verifierImage(dataUrl);
+  if (verifiee?.type !== 'png' || verifiee.largeur !== image.largeur || verifiee.hauteur !== image.hauteur) {
     throw new Error(`image de l'éditeur illisible (${image.chemin})`);
   }
-  return `data:image/png;base64,${octetsVersBase64(octets)}`;
+  return dataUrl;
 }
 
 let chargees: Promise<ImagesTitre> | null = null;

@@ -1,22 +1,21 @@
 import { enregistrerFichier } from '../../app/hote/hote';
 import { textesTitre, type DemandeTitre } from './demande';
-import { construireDescriptionTitre, type DescriptionTitre } from './description';
 import { imagesEditeur } from './imagesEditeur';
-import { POLICE_TITRE, rendreTitrePdf } from './rendu';
+import { rendreTitrePdf } from './rendu';
 
 export interface ResultatTitre {
   ok: boolean;
   chemin?: string;
   message: string;
-  definition: DescriptionTitre;
 }
 
-/** Builds, renders and saves a title as "Certificat-ZELVAR-{reference}.pdf" or "Diplome-ZELVAR-{reference}.pdf". */
+/**
+ * Renders and saves a title as "Certificat-ZELVAR-{reference}.pdf" or "Diplome-ZELVAR-{reference}.pdf";
+ * a rendering failure rejects.
+ */
 export async function produireTitrePdf(demande: DemandeTitre): Promise<ResultatTitre> {
-  const definition = construireDescriptionTitre(demande, await imagesEditeur(), POLICE_TITRE);
-  const base64 = await rendreTitrePdf(definition);
-  const resultat = await enregistrerFichier(textesTitre(demande).nomFichier, 'application/pdf', base64, false);
-  return { ...resultat, definition };
+  const base64 = await rendreTitrePdf(demande, await imagesEditeur());
+  return enregistrerFichier(textesTitre(demande).nomFichier, 'application/pdf', base64, false);
 }
 
 /** The one line the user reads after a download attempt. */
