@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { EDITEUR } from '../../app/definitions';
 import { textesTitre, type DemandeTitre } from './demande';
+import { messageTitre } from './produire';
 import { construireDescriptionTitre, coupable, imagesTitrePretes, type ImagesTitre } from './description';
 
 const IMAGES: ImagesTitre = { logo: 'data:image/png;base64,TE9HTw==', signature: 'data:image/png;base64,U0lH', cachet: 'data:image/png;base64,Q0FD' };
@@ -168,5 +169,17 @@ describe('title pictures', () => {
     await expect(imagesTitrePretes(IMAGES, async (url) => (url === IMAGES.signature ? '' : url))).rejects.toThrow(
       "image de l'éditeur illisible (signature)",
     );
+  });
+});
+
+describe('title PDF outcome', () => {
+  it.each([
+    [{ ok: true, message: 'Fichier enregistré dans : /d/x.pdf' }, 'Fichier enregistré dans : /d/x.pdf'],
+    [{ ok: true, message: '' }, 'Titre PDF généré.'],
+    [{ ok: false, message: '' }, "Échec de l'export PDF."],
+    [{ ok: false, message: "Échec d'enregistrement Windows : refus" }, "Échec d'enregistrement Windows : refus"],
+    [{ erreur: new Error('moteur PDF indisponible') }, 'Erreur export PDF : moteur PDF indisponible'],
+  ])('%j → %s', (issue, attendu) => {
+    expect(messageTitre(issue)).toBe(attendu);
   });
 });

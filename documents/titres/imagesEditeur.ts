@@ -20,15 +20,11 @@ async function chargerImage(image: ImageEditeur): Promise<string> {
   return dataUrl;
 }
 
-let chargees: Promise<ImagesTitre> | null = null;
-
-/** The publisher's three pictures as data URLs, read from the page's files once; a failed read is tried again next time. */
-export function imagesEditeur(): Promise<ImagesTitre> {
-  chargees ??= Promise.all([chargerImage(EDITEUR.logo), chargerImage(EDITEUR.signature), chargerImage(EDITEUR.cachet)]).then(
-    ([logo, signature, cachet]) => ({ logo, signature, cachet }),
-  );
-  chargees.catch(() => {
-    chargees = null;
-  });
-  return chargees;
+/**
+ * The publisher's three pictures as data URLs, read from the page's files at each title: a picture
+ * found damaged once is read again on the next try rather than kept.
+ */
+export async function imagesEditeur(): Promise<ImagesTitre> {
+  const [logo, signature, cachet] = await Promise.all([chargerImage(EDITEUR.logo), chargerImage(EDITEUR.signature), chargerImage(EDITEUR.cachet)]);
+  return { logo, signature, cachet };
 }

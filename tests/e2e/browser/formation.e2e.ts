@@ -116,9 +116,23 @@ describe('training course', () => {
     expect(stockee.reference).toMatch(/^CERT-FRL-MODULE1-\d{4}$/);
   });
 
+  it('a damaged stamp stops the certificate with a message in the dialog and on the screen', async () => {
+    await id('certificat-module1').click();
+    await page.route('**/medias/editeur/cachet-editeur.png', async (route) => {
+      const vrai = await route.fetch();
+      const octets = Buffer.from(await vrai.body());
+      octets.fill(0x41, 60, octets.length - 20);
+      await route.fulfill({ response: vrai, body: octets });
+    });
+    await id('telecharger-titre-pdf').click();
+    await expect.poll(() => id('message-titre').innerText()).toBe("Erreur export PDF : image de l'éditeur illisible (cachet)");
+    await expect(page.getByRole('dialog', { name: 'Titre officiel ZELVAR' }).getByRole('alert').isVisible()).resolves.toBe(true);
+    await expect(message().innerText()).resolves.toBe("Erreur export PDF : image de l'éditeur illisible (cachet)");
+    await page.unroute('**/medias/editeur/cachet-editeur.png');
+  });
+
   it('downloads the certificate, which reads back as one A4 page with every text, Roboto and three transparent images', async () => {
     const [stockee] = await lireTable(page, 'formation');
-    await id('certificat-module1').click();
     const dialogue = page.getByRole('dialog', { name: 'Titre officiel ZELVAR' });
     await expect(dialogue.innerText()).resolves.toContain('Certificat de réussite ZELVAR');
     await expect(id('reference-titre').innerText()).resolves.toBe(stockee.reference);
@@ -158,6 +172,23 @@ describe('training course', () => {
     expect(images.map((i) => i[0])).toEqual(['image', 'smask', 'image', 'smask', 'image', 'smask']);
     for (let i = 0; i < 6; i += 2) expect(images[i + 1].slice(1)).toEqual(images[i].slice(1));
     expect(images[0].slice(1)).toEqual(['292', '147']);
+  });
+
+  it('a save the host refuses is reported in the dialog, which stays open for a retry', async () => {
+    await page.evaluate(() => {
+      (window as unknown as { zelvarHote?: unknown }).zelvarHote = {
+        invoke: async () => {
+          delete (window as unknown as { zelvarHote?: unknown }).zelvarHote;
+          throw 'Dossier Documents introuvable';
+        },
+      };
+    });
+    await id('telecharger-titre-pdf').click();
+    const attendu = "Échec d'enregistrement Windows : Dossier Documents introuvable";
+    await expect.poll(() => id('message-titre').innerText()).toBe(attendu);
+    await expect(message().innerText()).resolves.toBe(attendu);
+    const { nom } = await telecharger(id('telecharger-titre-pdf'));
+    await expect.poll(() => id('message-titre').innerText()).toBe(`Fichier « ${nom} » téléchargé.`);
   });
 
   it('Escape closes the dialog first, then leaves the screen', async () => {
