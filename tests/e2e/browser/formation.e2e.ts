@@ -317,6 +317,17 @@ describe('help and about', () => {
     }
     await expect(ecran.getByAltText('Logo officiel ZELVAR').evaluate((i: HTMLImageElement) => i.naturalWidth)).resolves.toBe(292);
     await expect(ecran.getByAltText('Logo HDR ZELVAR Ferrolia').isVisible()).resolves.toBe(true);
+    const licences = id('licences-tierces');
+    await expect(licences.locator('h3').innerText()).resolves.toBe('Composants tiers et licences');
+    await expect.poll(() => id('licence-tierce').count()).toBeGreaterThan(80);
+    const titres = await id('licence-tierce').locator('summary').allInnerTexts();
+    for (const attendu of ['react 18.3.1 — MIT', 'dexie 4.4.7 — Apache-2.0', 'pdfmake 0.2.23 — MIT', 'Roboto (police) 3.014 — OFL-1.1']) {
+      expect(titres).toContain(attendu);
+    }
+    expect(titres.some((t) => t.startsWith('libasio-dev '))).toBe(true);
+    const dexie = id('licence-tierce').filter({ hasText: 'dexie 4.4.7' });
+    await dexie.locator('summary').click();
+    await expect(dexie.locator('pre').innerText()).resolves.toContain('Apache License');
   });
 
   it('never asked for anything outside the page\'s origin, and raised no page error', () => {
