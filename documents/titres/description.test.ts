@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { EDITEUR } from '../../app/definitions';
 import { textesTitre, type DemandeTitre } from './demande';
 import { messageTitre } from './produire';
-import { construireDescriptionTitre, coupable, imagesTitrePretes, type ImagesTitre } from './description';
+import { construireDescriptionTitre, imagesTitrePretes, type ImagesTitre } from './description';
 
 const IMAGES: ImagesTitre = { logo: 'data:image/png;base64,TE9HTw==', signature: 'data:image/png;base64,U0lH', cachet: 'data:image/png;base64,Q0FD' };
 const certificat: DemandeTitre = {
@@ -153,7 +153,6 @@ describe('title description', () => {
     const imprime = textes(dn.content).find((t) => t.fontSize === 20)!.text as string;
     expect(imprime.replaceAll('\u200B', '')).toBe(nom);
     expect(imprime.split(/[\s\u200B]/).every((mot) => Array.from(mot).length <= 40)).toBe(true);
-    expect(coupable('Awa Ngoma')).toBe('Awa Ngoma');
   });
 });
 

@@ -3,18 +3,9 @@
  * it. Pure: the request and the publisher's pictures in, the description out.
  */
 import { EDITEUR } from '../../app/definitions';
+import { COULEURS as C, texteCoupable as coupable } from '../pdf/description';
 import { textesTitre, type DemandeTitre } from './demande';
 
-export const COULEURS_TITRE = Object.freeze({
-  bleu: '#1D3F91',
-  ambre: '#E8A808',
-  texte: '#111318',
-  meta: '#334155',
-  discret: '#475569',
-  discret2: '#5A6070',
-  regle: '#94A3B8',
-  fondLibelle: '#F8FAFC',
-});
 
 export const MARGES_TITRE: [number, number, number, number] = [36, 32, 36, 40];
 export const LARGEUR_UTILE_TITRE = 523;
@@ -55,19 +46,6 @@ export interface DescriptionTitre extends Noeud {
   footer: (page: number, total: number) => Noeud;
 }
 
-const C = COULEURS_TITRE;
-const MOT_MAX = 40;
-const MOT_LONG = new RegExp(`[^\\s\u200B]{${MOT_MAX + 1},}`, 'gu');
-const TRONCON = new RegExp(`[\\s\\S]{1,${MOT_MAX}}`, 'gu');
-
-/**
- * A break opportunity (zero-width space) every 40 characters inside longer words, so that a name
- * without spaces wraps instead of running off the page; every character is kept.
- */
-export function coupable(texte: string): string {
-  return texte.replace(MOT_LONG, (mot) => (mot.match(TRONCON) ?? [mot]).join('\u200B'));
-}
-
 function ligne(x1: number, x2: number, y: number, largeur: number, couleur: string): Noeud {
   return { type: 'line', x1, y1: y, x2, y2: y, lineWidth: largeur, lineColor: couleur };
 }
@@ -106,9 +84,9 @@ function entete(demande: DemandeTitre): Noeud {
 }
 
 function tableauResume(demande: DemandeTitre, libelleParcours: string, valeurParcours: string): Noeud {
-  const libelle = (text: string) => ({ text, bold: true, fillColor: C.fondLibelle });
+  const libelle = (text: string) => ({ text, bold: true, fillColor: C.zebre });
   const constante = () => 0.75;
-  const regle = () => C.regle;
+  const regle = () => C.regleInterieure;
   return {
     margin: [24, 0, 24, 28],
     table: {

@@ -4,6 +4,7 @@ import { messageTitre, produireTitrePdf, textesTitre, type DemandeTitre } from '
 import { enregistrerParticipantRetour } from '../../ui/shell/navigation/participantsRetour';
 import { Dialogue } from '../../ui/workspace/composants/Dialogue';
 import type { DemandeSansApprenant } from '../regles/titres';
+import { ImagesSignature } from './ImagesSignature';
 
 interface Props {
   demande: DemandeSansApprenant;
@@ -74,10 +75,7 @@ export function DialogueTitre({ demande, apprenant, onFermer, onMessage }: Props
           </div>
           <div className="zelvar-titre-pour">POUR ZELVAR</div>
           <div className="zelvar-titre-signataire">{EDITEUR.signataireTitre}</div>
-          <div className="zelvar-titre-images">
-            <img className="zelvar-titre-paraphe" src={EDITEUR.signature.chemin} alt="Signature" />
-            <img className="zelvar-titre-cachet" src={EDITEUR.cachet.chemin} alt="Cachet officiel ZELVAR" />
-          </div>
+          <ImagesSignature className="zelvar-titre-images" />
           <div className="zelvar-titre-regle" />
           <div className="zelvar-titre-nom-signataire">{EDITEUR.signataireNom}</div>
         </div>

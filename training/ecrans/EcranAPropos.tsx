@@ -1,5 +1,6 @@
 import { APPLICATION, EDITEUR } from '../../app/definitions';
 import { LicencesTierces } from './LicencesTierces';
+import { ImagesSignature } from './ImagesSignature';
 import '../formation.css';
 
 /** The application's identity, version and publisher, then the third-party notices. */
@@ -31,10 +32,7 @@ export function EcranAPropos() {
         <div className="zelvar-editeur-signature">
           <div className="zelvar-editeur-pour">POUR ZELVAR</div>
           <div className="zelvar-editeur-titre">{EDITEUR.signataireTitre}</div>
-          <div className="zelvar-editeur-images">
-            <img className="zelvar-titre-paraphe" src={EDITEUR.signature.chemin} alt="Signature" />
-            <img className="zelvar-titre-cachet" src={EDITEUR.cachet.chemin} alt="Cachet officiel ZELVAR" />
-          </div>
+          <ImagesSignature className="zelvar-editeur-images" />
           <div className="zelvar-editeur-regle" />
           <div className="zelvar-editeur-nom">{EDITEUR.signataireNom}</div>
         </div>

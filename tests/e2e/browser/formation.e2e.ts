@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
 import { servirDist, type ServeurStatique } from '../support/serveur';
-import { lireTable } from './outils-shell';
+import { installer, lireTable } from './outils-shell';
 
 // One owner goes through the whole course in one page, as a newcomer would.
 let serveur: ServeurStatique;
@@ -62,10 +62,7 @@ beforeAll(async () => {
     if (!url.startsWith(serveur.url) && !url.startsWith('data:') && !url.startsWith('blob:')) horsOrigine.push(url);
   });
   await page.goto(serveur.url);
-  await id('champ-identifiant').fill('patron');
-  await id('champ-pin').fill('123456');
-  await id('bouton-creer-proprietaire').click();
-  await id('accueil').waitFor();
+  await installer(page, 'patron', '123456');
 });
 afterAll(async () => {
   await contexte?.close();
