@@ -1,3 +1,5 @@
+// The publisher's identity is imported from its own file: the start-up code never needs it.
+
 import { CONFIGURATION_HOTE } from '../hote/configuration';
 import { APPLICATION } from './identite';
 

@@ -1,5 +1,4 @@
 export { APPLICATION, type IdentiteApplication } from './identite';
-export { EDITEUR, type Editeur, type ImageEditeur } from './editeur';
 export { MODULES, TABLES_MODULES, moduleParId, moduleParTable, estTableModule } from './modules';
 export { calculerChamps } from './calculs';
 export { aujourdhui, numerotationCode } from './generateurs';

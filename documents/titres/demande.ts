@@ -1,4 +1,4 @@
-import { EDITEUR } from '../../app/definitions';
+import { EDITEUR } from '../../app/definitions/editeur';
 
 export type TypeTitre = 'diplome' | 'certificat';
 

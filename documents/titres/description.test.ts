@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { EDITEUR } from '../../app/definitions';
+import { EDITEUR } from '../../app/definitions/editeur';
 import { textesTitre, type DemandeTitre } from './demande';
 import { messageTitre } from './produire';
 import { construireDescriptionTitre, imagesTitrePretes, type ImagesTitre } from './description';

@@ -2,7 +2,7 @@
  * The A4 description of a training title (module certificate or diploma) as the PDF engine takes
  * it. Pure: the request and the publisher's pictures in, the description out.
  */
-import { EDITEUR } from '../../app/definitions';
+import { EDITEUR } from '../../app/definitions/editeur';
 import { COULEURS as C, texteCoupable as coupable } from '../pdf/description';
 import { textesTitre, type DemandeTitre } from './demande';
 

@@ -1,4 +1,4 @@
-import { EDITEUR, type ImageEditeur } from '../../app/definitions';
+import { EDITEUR, type ImageEditeur } from '../../app/definitions/editeur';
 import { octetsVersBase64 } from '../../app/hote/hote';
 import { verifierImage } from '../images';
 import type { ImagesTitre } from './description';

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { EDITEUR } from '../../app/definitions';
+import { EDITEUR } from '../../app/definitions/editeur';
 import { messageTitre, produireTitrePdf, textesTitre, type DemandeTitre } from '../../documents/titres';
 import { enregistrerParticipantRetour } from '../../ui/shell/navigation/participantsRetour';
 import { Dialogue } from '../../ui/workspace/composants/Dialogue';

@@ -1,4 +1,5 @@
-import { APPLICATION, EDITEUR } from '../../app/definitions';
+import { APPLICATION } from '../../app/definitions';
+import { EDITEUR } from '../../app/definitions/editeur';
 import { LicencesTierces } from './LicencesTierces';
 import { ImagesSignature } from './ImagesSignature';
 import '../formation.css';

@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { APPLICATION, EDITEUR, type DefinitionModule } from '../../app/definitions';
+import { APPLICATION, type DefinitionModule } from '../../app/definitions';
+import { EDITEUR } from '../../app/definitions/editeur';
 import { Icone } from '../../ui/input';
 import { CARTES_DEMARRAGE, libelleOnglet, ongletModule } from '../regles/aide';
 import { TexteAide } from './Paragraphe';

@@ -1,4 +1,4 @@
-import { EDITEUR } from '../../app/definitions';
+import { EDITEUR } from '../../app/definitions/editeur';
 
 /** The signatory's signature beside the publisher's round stamp; the class sets their size. */
 export function ImagesSignature({ className }: { className: string }) {
