@@ -10,6 +10,7 @@ import {
 } from './notation';
 import { compterFichesFormation, etatModule, progressionApprenant } from './progression';
 import { genererQuestions } from './questions';
+import { demandeCertificat, demandeDiplome } from './titres';
 
 const module1 = MODULES[0];
 const questions = genererQuestions(module1);
@@ -134,5 +135,28 @@ describe('progress load', () => {
 
   it('counts training records whoever made them, and only those', () => {
     expect(compterFichesFormation([{ est_formation: true }, { est_formation: false }, {}, { est_formation: 'true' }, { est_formation: true }])).toBe(2);
+  });
+});
+
+describe('title requests', () => {
+  it('a certificate carries the stored mark, dates and reference; absent ones fall back', () => {
+    expect(demandeCertificat({ id: 'module1', nom: 'Catalogue' }, { note: 16, reference: 'CERT-FRL-MODULE1-0042', dateReussite: '01/02/2026', dateDelivrance: '01/02/2026' }, JOUR)).toEqual({
+      typeTitre: 'certificat',
+      moduleNom: 'Catalogue',
+      note: 16,
+      dateReussite: '01/02/2026',
+      dateDelivrance: '01/02/2026',
+      reference: 'CERT-FRL-MODULE1-0042',
+    });
+    expect(demandeCertificat({ id: 'module3', nom: 'Stocks' }, { note: 20 }, JOUR)).toMatchObject({
+      reference: 'CERT-FRL-MODULE3',
+      dateReussite: '09/03/2026',
+      dateDelivrance: '09/03/2026',
+    });
+  });
+
+  it('a diploma gets a new reference from the clock and today\'s dates', () => {
+    expect(demandeDiplome(new Date(1_700_000_000_007))).toMatchObject({ typeTitre: 'diplome', reference: 'DIPL-FRL-0007' });
+    expect(demandeDiplome(JOUR)).toMatchObject({ dateReussite: '09/03/2026', dateDelivrance: '09/03/2026' });
   });
 });
