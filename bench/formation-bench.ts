@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { construireDescriptionTitre } from '../documents/titres/description';
 import { ARGUMENTS_CHROMIUM, CHROMIUM, mediane, RACINE, servirPages, verdict } from './commun.mjs';
-import { DEMANDE } from './formation/page';
+import { DEMANDE } from './formation/demande';
 
 const nFiches = Number(process.argv[2] ?? 10_000);
 const ms = (n: number) => `${n.toFixed(1)} ms`;

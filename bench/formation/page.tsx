@@ -6,22 +6,14 @@
 import { createRoot, type Root } from 'react-dom/client';
 import { MODULES } from '../../app/definitions';
 import { base, supprimerBase, viderCache } from '../../app/store';
-import { produireTitrePdf, type DemandeTitre } from '../../documents/titres';
+import { produireTitrePdf } from '../../documents/titres';
+import { DEMANDE } from './demande';
 import { EcranFormation } from '../../training';
 
 const catalogue = MODULES[0];
 const conteneur = document.getElementById('racine')!;
 let racine: Root | null = null;
 
-export const DEMANDE: DemandeTitre = {
-  typeTitre: 'certificat',
-  apprenant: 'Awa Ngoma',
-  moduleNom: catalogue.nom,
-  note: 16,
-  dateReussite: '09/03/2026',
-  dateDelivrance: '09/03/2026',
-  reference: 'CERT-FRL-MODULE1-0042',
-};
 
 async function attendre(condition: () => boolean): Promise<void> {
   while (!condition()) await new Promise((ok) => requestAnimationFrame(ok));
