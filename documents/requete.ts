@@ -1,4 +1,5 @@
 /** The document request: what the workspace hands to the PDF builder, the printable page and the preview. */
+import type { ProfilOrganisation } from '../app/accounts';
 import type { DispositionCellule, Densite } from './preferences/disposition';
 import type { Orientation } from './preferences/orientations';
 
@@ -37,21 +38,20 @@ export interface RequeteDocument {
 }
 
 /** The profile as documents use it: wrong types read as empty, never a crash. */
-export interface StructureLue {
-  nomOrganisme: string;
-  niveaux: string[];
-  mentionsDroite: string;
-  villeSignature: string;
-  signataireTitre: string;
-  signataireNom: string;
-  signataireFonction: string;
-  afficherLogo: boolean;
-  apposerSignature: boolean;
-  apposerCachet: boolean;
-  logoDataUrl: string;
-  signatureDataUrl: string;
-  cachetDataUrl: string;
-}
+export type StructureLue = Pick<
+  ProfilOrganisation,
+  | 'nomOrganisme'
+  | 'niveaux'
+  | 'mentionsDroite'
+  | 'villeSignature'
+  | 'signataireTitre'
+  | 'signataireNom'
+  | 'signataireFonction'
+  | 'afficherLogo'
+  | 'apposerSignature'
+  | 'apposerCachet'
+> &
+  Required<Pick<ProfilOrganisation, 'logoDataUrl' | 'signatureDataUrl' | 'cachetDataUrl'>>;
 
 function texte(v: unknown): string {
   return typeof v === 'string' ? v : typeof v === 'number' && Number.isFinite(v) ? String(v) : '';

@@ -49,4 +49,15 @@ void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme serv
         });
 }
 
+void enregistrerCommandeImpression(TableCommandes& table, ReglageImpression& reglage) {
+    table.enregistrer("preparer_impression", {{"orientation", TypeArgument::Texte}},
+                      [&reglage](const nlohmann::json& args) {
+                          const auto orientation =
+                              lireOrientationPage(args["orientation"].get_ref<const std::string&>());
+                          if (!orientation) return ResultatCommande::echec(texteOrientationRefusee());
+                          reglage.definir(*orientation);
+                          return ResultatCommande::succes();
+                      });
+}
+
 }  // namespace ferrolia

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "commandes.hpp"
+#include "impression.hpp"
 
 namespace ferrolia {
 
@@ -24,5 +25,9 @@ std::string texteAdresseRefusee();
 
 // Registers `enregistrer_fichier_local` and `ouvrir_url_externe`.
 void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme services);
+
+// Registers `preparer_impression`: the page announces the orientation of the page it prints next.
+// The setting must outlive the table.
+void enregistrerCommandeImpression(TableCommandes& table, ReglageImpression& reglage);
 
 }  // namespace ferrolia

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "commandes.hpp"
+#include "impression.hpp"
 #include "page_embarquee.hpp"
 
 namespace ferrolia {
@@ -24,6 +25,8 @@ struct ProprietesFenetre {
     // Given to the automation driver as the browser's name.
     std::string nomApplication = "ZELVAR Ferrolia";
     int version[3] = {1, 0, 1};
+    // The orientation the page announces before printing; none: the print dialog's own defaults.
+    const ReglageImpression* impression = nullptr;
 };
 
 // Packaged page files by path (nullptr when there is none).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "coquille.hpp"
+#include "impression_gtk.hpp"
 
 namespace ferrolia {
 
@@ -126,6 +127,7 @@ class CoquilleGtk final : public CoquilleFenetre {
         g_signal_connect(vue_, "decide-policy", G_CALLBACK(&CoquilleGtk::deciderNavigation),
                          nullptr);
         g_signal_connect(vue_, "close", G_CALLBACK(&CoquilleGtk::vueFermee), this);
+        if (p.impression != nullptr) brancherImpression(vue_, p.impression);
 
         fenetre_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_widget_set_name(fenetre_, p.libelle.c_str());

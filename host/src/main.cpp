@@ -59,6 +59,10 @@ int main() {
                    .ouvrir = ouvrirAvecProgrammeParDefaut,
                });
 
+    // The page announces the orientation of what it prints; the window's print dialog uses it.
+    ReglageImpression impression;
+    enregistrerCommandeImpression(table, impression);
+
     // ==== Commandes du service Wi-Fi Équipe (host/lan) ====================================
     enregistrerCommandesWifi(table, runtime);
     // =====================================================================================
@@ -67,7 +71,9 @@ int main() {
     if (auto erreur = coquille->demarrer()) arreterAuDemarrage(*erreur);
     coquille->servirFichiers(trouverFichierEmbarque);
     coquille->brancherCommandes(table);
-    if (auto erreur = coquille->creerFenetre(ProprietesFenetre{})) arreterAuDemarrage(*erreur);
+    ProprietesFenetre proprietes;
+    proprietes.impression = &impression;
+    if (auto erreur = coquille->creerFenetre(proprietes)) arreterAuDemarrage(*erreur);
     // Closing the window ends the loop and the process, LAN service included.
     coquille->executer();
     return EXIT_SUCCESS;

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { MODULES } from '../../app/definitions';
+import { SectionOrientation } from '../../documents/composants/SectionOrientation';
 import { EcranAide, EcranAPropos, EcranFormation } from '../../training';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
@@ -40,7 +41,9 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
       />
     );
   },
-  parametres: ({ preferences }) => <EcranParametres preferences={preferences} />,
+  parametres: ({ preferences }) => (
+    <EcranParametres preferences={preferences} sectionOrientation={(signaler) => <SectionOrientation signaler={signaler} />} />
+  ),
   formation: ({ session, navigation }) => (
     <EcranFormation
       modules={MODULES}

@@ -1,5 +1,6 @@
 import './espace.css';
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
+import { BarreAlignement, ChoixOrientation, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { MESSAGES_REFUS } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../input';
@@ -10,6 +11,7 @@ import { exporterCsv, importerCsv } from './services/csv';
 import { HOTE_PAR_DEFAUT, type OperationsHote } from './services/hote';
 import type { ModuleEspace, Vue } from './types';
 import { useEspaceModule } from './useEspaceModule';
+import { useDocumentsEspace } from './useDocumentsEspace';
 import { CreationRapide } from './composants/CreationRapide';
 import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
 import { EnTeteEspace } from './composants/EnTeteEspace';
@@ -61,7 +63,12 @@ export function EspaceModule({
 }: ProprietesEspaceModule) {
   const devise = deviseDonnee || structure.devise || DEVISE_PAR_DEFAUT;
   const acces = useMemo(() => accesDonne ?? accesLocal(utilisateur, modeFormation), [accesDonne, utilisateur, modeFormation]);
-  const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, onDirtyChange, onVueChange });
+  // The back request reads the preview's state through this object, kept current below.
+  const apercu = useRef({ ouvert: false, fermer: () => {} }).current;
+  const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, onDirtyChange, onVueChange, apercu });
+  const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
+  apercu.ouvert = d.apercu !== null;
+  apercu.fermer = d.fermerApercu;
   const { etroit, telephone } = useProfilFenetre();
 
   const exporter = async () => {
@@ -125,6 +132,43 @@ export function EspaceModule({
         onImporter={(f) => void importer(f)}
         onExporter={() => void exporter()}
         onRetourListe={() => void e.gererRetour()}
+        outilsDocuments={
+          <>
+            <ChoixOrientation prefixe="orientation-liste" type="liste" valeur={d.orientations.liste} compact onChoisir={(o) => d.changerOrientation('liste', o)} />
+            <button
+              type="button"
+              className={`zelvar-bouton${d.modeAlignement ? ' zelvar-primaire' : ''}`}
+              aria-pressed={d.modeAlignement}
+              data-testid={`alignement-cellules-${config.id}`}
+              onClick={() => d.basculerAlignement(e.affichees)}
+            >
+              Alignement{d.nombreAlignements > 0 ? ` (${d.nombreAlignements})` : ''}
+            </button>
+            <button
+              type="button"
+              className="zelvar-bouton"
+              data-testid={`apercu-${config.id}`}
+              disabled={e.affichees.length === 0}
+              onClick={() => {
+                e.setOutilsOuverts(false);
+                d.ouvrirApercu('liste', e.affichees);
+              }}
+            >
+              Aperçu
+            </button>
+            <button
+              type="button"
+              className="zelvar-bouton"
+              data-testid={`fiche-vierge-${config.id}`}
+              onClick={() => {
+                e.setOutilsOuverts(false);
+                void d.ficheVierge();
+              }}
+            >
+              Fiche vierge
+            </button>
+          </>
+        }
       />
 
       {etroit && e.vue !== 'liste' && (
@@ -164,15 +208,26 @@ export function EspaceModule({
             onFiltre={e.changerFiltre}
             onAjouter={e.ouvrirNouveau}
           />
-          {e.selection.length > 0 && e.droits.peutSupprimer && (
+          {e.selection.length > 0 && (
             <div className="zelvar-barre-selection">
               <button
                 type="button"
-                className="zelvar-bouton zelvar-danger"
-                onClick={() => e.demanderSuppressionIds(e.selection, `${e.selection.length} élément(s) sélectionné(s)`)}
+                className="zelvar-bouton"
+                data-testid="exporter-pdf-selection"
+                disabled={d.enCours}
+                onClick={() => void d.exporterListe(e.affichees.filter((f) => e.idsSelection.has(String(f.id))), true)}
               >
-                Supprimer ({e.selection.length})
+                Exporter PDF sélection
               </button>
+              {e.droits.peutSupprimer && (
+                <button
+                  type="button"
+                  className="zelvar-bouton zelvar-danger"
+                  onClick={() => e.demanderSuppressionIds(e.selection, `${e.selection.length} élément(s) sélectionné(s)`)}
+                >
+                  Supprimer ({e.selection.length})
+                </button>
+              )}
             </div>
           )}
           <ZoneListe
@@ -184,11 +239,25 @@ export function EspaceModule({
             onCreer={e.ouvrirNouveau}
             onEffacerFiltres={e.effacerFiltres}
           >
+            {d.modeAlignement && (
+              <BarreAlignement
+                cible={d.cible}
+                portee={d.portee}
+                actif={d.cible ? d.resoudre(d.cible.ligne, d.cible.colonne) : null}
+                densite={d.disposition.densiteGlobale}
+                onPortee={d.setPortee}
+                onAppliquer={d.appliquerAlignement}
+                onReinitialiser={d.reinitialiserAlignement}
+              />
+            )}
             <div className="zelvar-table-cadre">
-              {telephone ? (
+              {telephone && !d.modeAlignement ? (
                 <TableCompacte {...proprietesTable} cibleActions={e.cibleActions} onActions={e.setCibleActions} />
               ) : (
-                <TableLarge {...proprietesTable} />
+                <TableLarge
+                  {...proprietesTable}
+                  alignement={{ actif: d.modeAlignement, cible: d.cible, resoudre: d.resoudre, onCible: d.choisirCible }}
+                />
               )}
             </div>
           </ZoneListe>
@@ -223,6 +292,20 @@ export function EspaceModule({
           onSupprimer={() => e.demanderSuppressionIds([String(e.ficheOuverte!.id)], `cette fiche (${config.objetCentral})`)}
           onModifier={() => e.ouvrirEdition(e.ficheOuverte!)}
           onPartager={() => void partager(e.ficheOuverte!)}
+          actionsDocuments={
+            <>
+              <ChoixOrientation prefixe="orientation-fiche" type="fiche" valeur={d.orientations.fiche} compact onChoisir={(o) => d.changerOrientation('fiche', o)} />
+              <button type="button" className="zelvar-bouton" data-testid="fiche-apercu" onClick={() => d.ouvrirApercu('fiche', [e.ficheOuverte!])}>
+                Aperçu
+              </button>
+              <button type="button" className="zelvar-bouton" data-testid="fiche-imprimer" onClick={() => void d.imprimerFiche(e.ficheOuverte!)}>
+                Imprimer
+              </button>
+              <button type="button" className="zelvar-bouton" data-testid="fiche-exporter-pdf" disabled={d.enCours} onClick={() => void d.exporterFiche(e.ficheOuverte!)}>
+                {telephone ? 'PDF interne' : 'Exporter PDF'}
+              </button>
+            </>
+          }
         />
       )}
 
@@ -235,6 +318,28 @@ export function EspaceModule({
           onOuvrir={() => e.ouvrirFiche(e.cibleActions!)}
           onModifier={() => e.ouvrirEdition(e.cibleActions!)}
           onSupprimer={() => e.demanderSuppressionIds([String(e.cibleActions!.id)], libellePrincipal(e.cibleActions!))}
+          onApercu={() => {
+            d.ouvrirApercu('fiche', [e.cibleActions!]);
+            e.setCibleActions(null);
+          }}
+          onImprimer={() => {
+            void d.imprimerFiche(e.cibleActions!);
+            e.setCibleActions(null);
+          }}
+        />
+      )}
+      {d.apercu && d.requeteApercu && (
+        <VisualiseurA4
+          titre={d.titreApercu}
+          type={d.apercu.type}
+          orientation={d.orientationApercu}
+          requete={d.requeteApercu}
+          message={e.message}
+          onOrientation={(o) => d.changerOrientation(d.apercu!.type, o)}
+          onImprimer={d.imprimerApercu}
+          onEnregistrer={d.exporterApercu}
+          onPartager={() => d.partagerApercu(partager)}
+          onFermer={d.fermerApercu}
         />
       )}
       {e.demandeSuppression && (

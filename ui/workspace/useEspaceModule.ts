@@ -43,6 +43,8 @@ export interface OptionsEspace {
   onDonneesModifiees?: () => void;
   onDirtyChange?: (sale: boolean) => void;
   onVueChange?: (vue: Vue, titre: string) => void;
+  /** The A4 preview, which the back request closes after the quick creation. */
+  apercu?: { ouvert: boolean; fermer: () => void };
 }
 
 function scrollPage(): number {
@@ -50,7 +52,7 @@ function scrollPage(): number {
 }
 
 /** The state and operations of one module workspace (list, form and sheet). */
-export function useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, onDirtyChange, onVueChange }: OptionsEspace) {
+export function useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, onDirtyChange, onVueChange, apercu }: OptionsEspace) {
   const droits = permissionsRole(role);
   const statut = champStatut(config);
 
@@ -424,6 +426,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     else if (outilsOuverts) setOutilsOuverts(false);
     else if (demandeSuppression) setDemandeSuppression(null);
     else if (creationRapide) setCreationRapide(null);
+    else if (apercu?.ouvert) apercu.fermer();
     else if (vue === 'formulaire') quitterFormulaire();
     else if (vue === 'fiche') fermerFiche();
     else return false;

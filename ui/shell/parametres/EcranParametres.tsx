@@ -12,8 +12,8 @@ import './parametres.css';
 
 export interface PropsParametres {
   preferences: PreferencesShell;
-  /** The document orientation section, given by the documents part. */
-  sectionOrientation?: ReactNode;
+  /** The document orientation section, given by the documents part; it reports through the settings message. */
+  sectionOrientation?: (signaler: (message: string) => void) => ReactNode;
   /** The backup export and restore buttons, given by the exchange part. */
   boutonsSauvegarde?: ReactNode;
   /** After a profile save: the LAN bridge publishes the new profile when its service runs. */
@@ -92,7 +92,7 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
       <SectionIdentite profil={session.profil} modifier={session.definirProfil} enregistrer={() => enregistrer(session.profil)} />
       <SectionVisuels profil={session.profil} enregistrer={enregistrer} signaler={definirMessage} />
       <div id="rubrique-orientation" className="zelvar-ancre">
-        {sectionOrientation}
+        {sectionOrientation?.(definirMessage)}
       </div>
       <SectionAffichage preferences={preferences} boutonsSauvegarde={boutonsSauvegarde} generer={generer} effacer={effacer} />
     </section>

@@ -1,4 +1,4 @@
-import { useRef, type ChangeEvent } from 'react';
+import { useRef, type ChangeEvent, type ReactNode } from 'react';
 import { Icone } from '../../input';
 import type { Vue } from '../types';
 
@@ -15,6 +15,7 @@ export function EnTeteEspace({
   onImporter,
   onExporter,
   onRetourListe,
+  outilsDocuments,
 }: {
   nom: string;
   ligneCompte: string;
@@ -27,6 +28,8 @@ export function EnTeteEspace({
   onImporter: (fichier: File) => void;
   onExporter: () => void;
   onRetourListe: () => void;
+  /** The document tools, after "CSV": orientation, alignment, preview, blank form. */
+  outilsDocuments?: ReactNode;
 }) {
   const choix = useRef<HTMLInputElement>(null);
   const surChoix = (e: ChangeEvent<HTMLInputElement>) => {
@@ -45,6 +48,7 @@ export function EnTeteEspace({
       <button type="button" className="zelvar-bouton" data-testid="exporter-csv" disabled={nbAffichees === 0} onClick={onExporter}>
         <Icone nom="exporter" taille={18} /> CSV
       </button>
+      {outilsDocuments}
     </div>
   );
   return (

@@ -11,6 +11,8 @@ export function FeuilleActions({
   onOuvrir,
   onModifier,
   onSupprimer,
+  onApercu,
+  onImprimer,
 }: {
   fiche: Fiche;
   peutEcrire: boolean;
@@ -19,6 +21,8 @@ export function FeuilleActions({
   onOuvrir: () => void;
   onModifier: () => void;
   onSupprimer: () => void;
+  onApercu?: () => void;
+  onImprimer?: () => void;
 }) {
   const libelle = libellePrincipal(fiche);
   return (
@@ -39,6 +43,16 @@ export function FeuilleActions({
         {peutEcrire && (
           <button type="button" className="zelvar-bouton" onClick={onModifier}>
             Modifier l'enregistrement
+          </button>
+        )}
+        {onApercu && (
+          <button type="button" className="zelvar-bouton" data-testid="feuille-apercu" onClick={onApercu}>
+            Consulter / PDF A4 interne
+          </button>
+        )}
+        {onImprimer && (
+          <button type="button" className="zelvar-bouton" data-testid="feuille-imprimer" onClick={onImprimer}>
+            Imprimer A4
           </button>
         )}
         {peutSupprimer && (

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { BadgeStatut, estArgentAffichage, formaterMontant, libelleChamp, texteValeur } from '../../input';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
 
@@ -18,6 +19,7 @@ export function FicheDetail({
   onSupprimer,
   onModifier,
   onPartager,
+  actionsDocuments,
 }: {
   module: ModuleEspace;
   fiche: Fiche;
@@ -27,6 +29,8 @@ export function FicheDetail({
   onSupprimer: () => void;
   onModifier: () => void;
   onPartager: () => void;
+  /** The document actions, after "WhatsApp": orientation, preview, print, PDF. */
+  actionsDocuments?: ReactNode;
 }) {
   const premiere = module.colonnes[0];
   const reference = premiere ? texteValeur(fiche[premiere]) : '';
@@ -69,6 +73,7 @@ export function FicheDetail({
         <button type="button" className="zelvar-bouton" onClick={onPartager}>
           WhatsApp
         </button>
+        {actionsDocuments}
       </div>
     </section>
   );

@@ -1,0 +1,123 @@
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { construirePageImprimable } from '../../../documents/impression/pageImprimable';
+import type { RequeteDocument } from '../../../documents/requete';
+import { lirePdf } from '../support/pdf';
+import { attendre, binaireHote, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+
+// Documents in the real window: the printed paper, a list PDF saved into Documents, printing.
+let maison: string;
+let pilote: PiloteWebKit | undefined;
+const imprimeur = join(dirname(binaireHote), 'ferrolia_imprimer_page');
+
+beforeAll(async () => {
+  maison = await mkdtemp(join(tmpdir(), 'ferrolia-fenetre-documents-'));
+});
+afterAll(async () => {
+  await pilote?.arreter();
+  await rm(maison, { recursive: true, force: true });
+});
+
+const sel = (testId: string) => `[data-testid="${testId}"]`;
+
+async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string, delai = 60_000): Promise<string> {
+  let vu = '';
+  await attendre(async () => {
+    vu = await fenetre.texte(await fenetre.trouver(selecteur, delai));
+    return condition(vu);
+  }, `${quoi} (vu « ${vu} »)`, delai);
+  return vu;
+}
+
+async function cliquer(fenetre: SessionFenetre, selecteur: string) {
+  await fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
+}
+
+function requete(orientation: 'portrait' | 'landscape'): RequeteDocument {
+  return {
+    titre: 'État — Stocks',
+    dateDocument: '14/12/2026',
+    structure: { nomOrganisme: 'Quincaillerie du Port' },
+    entetes: ['Code', 'Désignation <b>& Cie</b>', 'Stock'],
+    lignes: Array.from({ length: 60 }, (_, i) => [`LIGNE-${String(i + 1).padStart(3, '0')}`, `Article "${i + 1}"`, String(i)]),
+    signable: true,
+    orientation,
+  };
+}
+
+describe.skipIf(!existsSync(imprimeur))('the window prints a printable page on A4 in its orientation', () => {
+  it.each([
+    ['landscape', [842, 595]],
+    ['portrait', [595, 842]],
+  ] as const)('%s', async (orientation, taille) => {
+    const page = join(maison, `page-${orientation}.html`);
+    const sortie = join(maison, `page-${orientation}.pdf`);
+    writeFileSync(page, construirePageImprimable(requete(orientation)));
+    execFileSync(imprimeur, [page, orientation, sortie], { timeout: 90_000 });
+    const pdf = lirePdf(readFileSync(sortie));
+    expect([Math.round(pdf.largeur), Math.round(pdf.hauteur)]).toEqual(taille);
+    expect(pdf.texte).toContain('Désignation <b>& Cie</b>');
+    expect(pdf.texte).toContain('LIGNE-060');
+    expect(pdf.texte.replace(/\s+/g, '')).toContain(orientation === 'landscape' ? 'A4Paysage' : 'A4Portrait');
+  }, 120_000);
+});
+
+it.skipIf(!existsSync(binaireHote))(
+  'in the window, the list PDF lands in Documents and reads back, and printing goes through the hidden frame',
+  async () => {
+    pilote = await PiloteWebKit.demarrer({
+      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
+    });
+    const fenetre = await pilote.ouvrirFenetre();
+    await fenetre.saisir(await fenetre.trouver(sel('champ-pin'), 30_000), '123456');
+    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
+    await fenetre.trouver(sel('accueil'), 60_000);
+    await cliquer(fenetre, sel('charger-exemples-accueil'));
+    await attendre(async () => (await fenetre.executer<number>(`return document.querySelectorAll('[data-testid=charger-exemples-accueil]').length;`)) === 0, 'exemples chargés', 30_000);
+
+    await cliquer(fenetre, sel('nav-module3'));
+    await fenetre.trouver('[data-testid="espace-module"][data-module="module3"]');
+    await cliquer(fenetre, sel('apercu-module3'));
+    await fenetre.trouver(sel('visualiseur-a4-interne'));
+    await cliquer(fenetre, sel('apercu-telecharger-pdf'));
+    const message = await texte(
+      fenetre,
+      sel('statut-apercu'),
+      (t) => t.startsWith('Fichier enregistré dans : '),
+      "message d'export PDF",
+      120_000,
+    );
+    const chemin = message.slice('Fichier enregistré dans : '.length, -' (Paysage (A4 horizontal))'.length);
+    expect(message.endsWith(' (Paysage (A4 horizontal))')).toBe(true);
+    expect(chemin.startsWith(join(maison, 'Documents') + '/')).toBe(true);
+    expect(chemin).toMatch(/\/module3-landscape-\d+\.pdf$/);
+    const pdf = lirePdf(readFileSync(chemin));
+    expect([pdf.largeur, pdf.hauteur]).toEqual([841.89, 595.28]);
+    expect(pdf.texte).toContain('ÉTAT — STOCKS MAGASIN, DÉPÔT ET ALERTES RUPTURE');
+    expect(pdf.texte).toContain('TOTAL (3)');
+    expect(pdf.texte).toContain('A4 Paysage · Page 1 sur 1');
+
+    // Under WebDriver the view's print returns at once: the frame's print is wrapped as it appears.
+    await fenetre.executer(`
+      window.impressions = [];
+      new MutationObserver((ms) => ms.forEach((m) => m.addedNodes.forEach((n) => {
+        if (n instanceof HTMLIFrameElement && n.dataset.testid === 'cadre-impression') {
+          const origine = n.contentWindow.print.bind(n.contentWindow);
+          n.contentWindow.print = () => { window.impressions.push(n.contentDocument.documentElement.outerHTML); origine(); };
+        }
+      }))).observe(document.body, { childList: true });
+      return true;`);
+    await cliquer(fenetre, sel('apercu-imprimer'));
+    await attendre(async () => (await fenetre.executer<number>('return window.impressions.length;')) === 1, 'impression du cadre', 30_000);
+    const imprimee = await fenetre.executer<string>('return window.impressions[0];');
+    expect(imprimee).toContain('@page{size:A4 landscape;margin:10mm}');
+    expect(imprimee).toContain('Clous Pointes Acier');
+    await texte(fenetre, sel('statut-apercu'), (t) => t === "Aperçu d'impression A4 envoyé vers l'imprimante. (Paysage (A4 horizontal))", "message d'impression");
+    await attendre(async () => (await fenetre.executer<number>(`return document.querySelectorAll('[data-testid=cadre-impression]').length;`)) === 0, 'cadre retiré', 15_000);
+  },
+  300_000,
+);
