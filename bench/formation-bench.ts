@@ -61,11 +61,10 @@ try {
   console.log(`taille du fichier : ${(taille / 1024).toFixed(1)} Kio (Node : ${(octetsNode / 1024).toFixed(1)} Kio) — ${taille < 200 * 1024 ? 'objectif < 200 Kio atteint' : 'OBJECTIF < 200 Kio MANQUÉ'}`);
 
   const n = await page.evaluate((k) => window.bancFormation.preparer(k), nFiches);
-  const attendu = new Intl.NumberFormat('fr-FR').format(n);
   const froides: number[] = [];
-  for (let i = 0; i < 5; i++) froides.push(await page.evaluate(([a]) => window.bancFormation.ouverture(true, a), [attendu]));
+  for (let i = 0; i < 5; i++) froides.push(await page.evaluate(([a]) => window.bancFormation.ouverture(true, a), [n]));
   const chaudes: number[] = [];
-  for (let i = 0; i < 5; i++) chaudes.push(await page.evaluate(([a]) => window.bancFormation.ouverture(false, a), [attendu]));
+  for (let i = 0; i < 5; i++) chaudes.push(await page.evaluate(([a]) => window.bancFormation.ouverture(false, a), [n]));
   const brutes: number[] = [];
   for (let i = 0; i < 5; i++) brutes.push(await page.evaluate(() => window.bancFormation.lectureBrute()));
   console.log(`écran de formation avec ${n} fiches d'entraînement dans une table, jusqu'aux comptes affichés : ` +

@@ -43,13 +43,14 @@ const banc = {
     return base().tableModule(catalogue.table).count();
   },
   /** From mounting the training screen to the counts shown; `froide` empties the store's memory copy first. */
-  async ouverture(froide: boolean, attendu: string): Promise<number> {
+  async ouverture(froide: boolean, attendu: number): Promise<number> {
     racine?.unmount();
     racine = createRoot(conteneur);
     if (froide) viderCache();
     const debut = performance.now();
     racine.render(<EcranFormation modules={MODULES} apprenant="Awa Ngoma" entrainer={() => undefined} />);
-    await attendre(() => document.querySelector('[data-testid="fiches-formation-module1"]')?.textContent === attendu);
+    const compte = () => Number((document.querySelector('[data-testid="fiches-formation-module1"]')?.textContent ?? '').replace(/\D/g, '') || -1);
+    await attendre(() => compte() === attendu);
     return performance.now() - debut;
   },
   /** A bare IndexedDB getAll of the same table, without Dexie or the store. */
