@@ -1,4 +1,7 @@
 import { defineConfig } from 'vitest/config';
+import { licencesTierces } from './scripts/licences/plugin';
+
+const licences = licencesTierces();
 
 // The page is plain TSX compiled by esbuild; React's automatic runtime needs no plugin.
 export default defineConfig({
@@ -7,7 +10,8 @@ export default defineConfig({
   publicDir: 'assets',
   esbuild: { jsx: 'automatic' },
   // The PDF worker is a module worker: it imports the engine as one chunk of its own.
-  worker: { format: 'es' },
+  worker: { format: 'es', plugins: () => [licences.worker] },
+  plugins: [licences.page],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
@@ -17,7 +21,7 @@ export default defineConfig({
   test: {
     include: ['app/**/*.test.{ts,tsx}', 'ui/**/*.test.{ts,tsx}', 'documents/**/*.test.{ts,tsx}',
       'exchange/**/*.test.{ts,tsx}', 'lan_client/**/*.test.{ts,tsx}', 'team/**/*.test.{ts,tsx}',
-      'training/**/*.test.{ts,tsx}'],
+      'training/**/*.test.{ts,tsx}', 'scripts/**/*.test.ts'],
     environment: 'node',
     passWithNoTests: true,
   },

@@ -14,8 +14,7 @@ export function numerotationCode(prefixe: string): () => string {
   };
 }
 
-/** Today's local date as "JJ/MM/AAAA". */
-export function aujourdhui(): string {
-  const d = new Date();
+/** Today's local date (or the given instant's) as "JJ/MM/AAAA". */
+export function aujourdhui(d: Date = new Date()): string {
   return `${deuxChiffres(d.getDate())}/${deuxChiffres(d.getMonth() + 1)}/${d.getFullYear()}`;
 }

@@ -117,6 +117,17 @@ describe('supprimerFiches', () => {
     expect(await resumeJournal()).toEqual([]);
   });
 
+  it('in training deletes only stored training records, writes no tombstone and still journals', async () => {
+    await enregistrerFiche(T, { id: 'reelle' }, 'u');
+    await enregistrerFiche(T, { id: 'essai' }, 'u', true);
+    const tombstonesAvant = await lireTombstones();
+    expect(await supprimerFiches(T, ['essai', 'reelle', 'absent'], 'u', true)).toBe(1);
+    expect(await lireFiche(T, 'essai')).toBeUndefined();
+    expect(await lireFiche(T, 'reelle')).toMatchObject({ id: 'reelle', est_formation: false });
+    expect(await lireTombstones()).toEqual(tombstonesAvant);
+    expect((await resumeJournal()).at(-1)).toBe(`SUPPRESSION_GROUPEE ${T} nb=1 u`);
+  });
+
   it('has its tombstone cancelled when the record is saved again', async () => {
     await supprimerFiches(T, ['x', 'y'], 'u');
     await enregistrerFiche(T, { id: 'x' }, 'u');

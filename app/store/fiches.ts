@@ -60,21 +60,35 @@ export function enregistrerFiche(
 
 /**
  * The single delete path: tombstones every id given and journals the count given. An empty list
- * does nothing and returns 0, whatever the table.
+ * does nothing and returns 0, whatever the table. A training delete removes only records stored as
+ * training records and writes no tombstone: tombstones travel to other installations, and training
+ * records never do.
  */
-export function supprimerFiches(table: string, ids: readonly string[], utilisateur: string): Promise<number> {
+export function supprimerFiches(
+  table: string,
+  ids: readonly string[],
+  utilisateur: string,
+  formation = false,
+): Promise<number> {
   return executer(async () => {
     if (ids.length === 0) return 0;
     const db = base();
     const tableFiches = db.tableModule(table);
     const maintenant = new Date().toISOString();
-    await db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
-      await tableFiches.bulkDelete([...ids]);
-      apresValidation(tx, table, retirer(ids));
-      const nouvelles = ids.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
-      await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
-      await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`);
+    return db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
+      let cibles = [...ids];
+      if (formation) {
+        const stockees = await tableFiches.bulkGet(cibles);
+        cibles = cibles.filter((_, i) => stockees[i]?.est_formation === true);
+      }
+      await tableFiches.bulkDelete(cibles);
+      apresValidation(tx, table, retirer(cibles));
+      if (!formation) {
+        const nouvelles = cibles.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
+        await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
+      }
+      await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${cibles.length}`);
+      return cibles.length;
     });
-    return ids.length;
   });
 }

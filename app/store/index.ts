@@ -9,12 +9,14 @@ export {
   type EnregistrementCle,
   type Enveloppe,
   type FicheStockee,
+  type ProgressionLue,
   type ProgressionStockee,
   type ResultatRestauration,
   type Tombstone,
 } from './types';
 export { enregistrerFiche, supprimerFiches } from './fiches';
 export { versionEnregistrement } from './enveloppe';
+export { lireProgressions, soumettreEvaluation } from './formation';
 export {
   lireTombstones,
   fusionnerTombstones,

@@ -44,11 +44,27 @@ export interface CompteStocke {
   [cle: string]: unknown;
 }
 
-/** A record of the `formation` table; the training module owns the full shape. */
-export interface ProgressionStockee {
+/**
+ * A record of the `formation` table as the training course writes it: one per learner and module,
+ * keyed "{learner}::{module id}". Records read back may come from another writer: readers check
+ * every field.
+ */
+// A type rather than an interface: a written record must also read as a `ProgressionLue`.
+export type ProgressionStockee = {
   id: string;
-  [cle: string]: unknown;
-}
+  apprenant_id: string;
+  module_id: string;
+  etat: 'reussi' | 'en_cours';
+  /** Best mark so far, 0–20. */
+  note: number;
+  /** JJ/MM/AAAA, absent until passed. */
+  date_reussite?: string;
+  date_delivrance?: string;
+  reference: string;
+};
+
+/** A `formation` record as read, before its fields are checked. */
+export type ProgressionLue = { id?: unknown } & Record<string, unknown>;
 
 export interface ResultatRestauration {
   tablesRestaurees: number;

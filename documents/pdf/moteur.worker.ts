@@ -5,6 +5,7 @@
 import pdfMake from 'pdfmake/build/pdfmake';
 import vfs from 'pdfmake/build/vfs_fonts';
 import { octetsVersBase64 } from '../../app/hote/hote';
+import { construireDescriptionTitre, imagesTitrePretes } from '../titres/description';
 import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
@@ -23,6 +24,9 @@ async function description(demande: DemandeRendu, signaler: (part: number) => vo
     const images = await preparerImages(demande.requete.structure ?? {});
     // Layout counts for the first 70 %, writing the file for the rest.
     return construireDescription(demande.requete, { police: POLICE.famille, images, surLigne: (faites, total) => signaler((0.7 * faites) / Math.max(1, total)) });
+  }
+  if ('titre' in demande) {
+    return construireDescriptionTitre(demande.titre, await imagesTitrePretes(demande.images, enPngReduit), POLICE.famille);
   }
   const d = demande.description;
   const images: Record<string, string> = {};

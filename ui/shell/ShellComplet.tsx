@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { MODULES } from '../../app/definitions';
 import { SectionOrientation } from '../../documents/composants/SectionOrientation';
+import { EcranAide, EcranAPropos, EcranFormation } from '../../training';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
@@ -26,7 +27,7 @@ type RenduEcran = (p: Props) => ReactNode;
 
 /** The screens built so far; the menus offer only these. */
 const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
-  accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} />,
+  accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} ouvrirAide={() => navigation.allerA('aide')} />,
   module: ({ session, navigation }) => {
     const config = MODULES.find((m) => m.id === navigation.etat.moduleId) ?? MODULES[0];
     return (
@@ -56,6 +57,20 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
     <EcranEquipeMinimal boutonsPaquet={boutonsPaquet(session, apresModificationDonnees)} />
   ),
   journal: () => <EcranJournal />,
+  formation: ({ session, navigation }) => (
+    <EcranFormation
+      modules={MODULES}
+      apprenant={session.compte?.nom_complet ?? ''}
+      entrainer={(moduleId) => {
+        navigation.definirModeFormation(true);
+        navigation.ouvrirModule(moduleId);
+      }}
+    />
+  ),
+  aide: ({ navigation }) => (
+    <EcranAide modules={MODULES} ouvrirModule={navigation.ouvrirModule} ouvrirFormation={() => navigation.allerA('formation')} />
+  ),
+  apropos: () => <EcranAPropos />,
 };
 
 const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS) as NomEcran[]);

@@ -140,6 +140,7 @@ describe('back event order', () => {
     ['protection dialog before the backup dialog', { ...surModule, navigationEnAttente: module('module2') }, { ...rien, sauvegardeOuverte: true }, 'fermer-protection'],
     ['backup dialog before conflicts', surModule, { ...rien, sauvegardeOuverte: true, conflitsEnAttente: true }, 'fermer-sauvegarde'],
     ['conflicts before drawers', { ...surModule, tiroirModulesOuvert: true }, { ...rien, conflitsEnAttente: true }, 'abandonner-conflits'],
+    ['title dialog before drawers and the screen', { ...etatInitial('module1'), ecran: 'formation', tiroirPlusOuvert: true }, { ...rien, titreOuvert: true }, 'fermer-titre'],
     ['the "Plus" drawer only closes', { ...surModule, tiroirPlusOuvert: true }, rien, 'fermer-tiroirs'],
     ['the workspace is offered the event on a module', surModule, rien, 'proposer-espace-module'],
     ['elsewhere the stack pops', { ...etatInitial('module1'), ecran: 'aide' }, rien, null],

@@ -118,6 +118,8 @@ export interface ContexteRetour {
   calendrierOuvert: boolean;
   sauvegardeOuverte: boolean;
   conflitsEnAttente: boolean;
+  /** A training title dialog is open. */
+  titreOuvert?: boolean;
 }
 
 export type EtapeRetour =
@@ -125,6 +127,7 @@ export type EtapeRetour =
   | 'fermer-protection'
   | 'fermer-sauvegarde'
   | 'abandonner-conflits'
+  | 'fermer-titre'
   | 'fermer-tiroirs'
   | 'proposer-espace-module';
 
@@ -137,6 +140,7 @@ export function etapeRetour(etat: EtatNavigation, contexte: ContexteRetour): Eta
   if (etat.navigationEnAttente) return 'fermer-protection';
   if (contexte.sauvegardeOuverte) return 'fermer-sauvegarde';
   if (contexte.conflitsEnAttente) return 'abandonner-conflits';
+  if (contexte.titreOuvert) return 'fermer-titre';
   if (etat.tiroirModulesOuvert || etat.tiroirPlusOuvert) return 'fermer-tiroirs';
   if (etat.ecran === 'module') return 'proposer-espace-module';
   return null;

@@ -1,15 +1,15 @@
 /**
- * Dialogs of other parts of the page that the back event closes before navigating: the backup dialog
- * and the sync-conflict dialog register here while they exist; the module workspace listens for the
+ * Dialogs of other parts of the page that the back event closes before navigating: the backup dialog,
+ * the sync-conflict dialog and the training title dialog register here while they exist; the module workspace listens for the
  * cancellable module-back event and cancels it when it takes the event.
  */
 
-export type DialogueRetour = 'sauvegarde' | 'conflits';
+export type DialogueRetour = 'sauvegarde' | 'conflits' | 'titre';
 
 export interface ParticipantRetour {
-  /** The dialog is open (backup) or conflicts are waiting. */
+  /** The dialog is open (backup, title) or conflicts are waiting. */
   actif(): boolean;
-  /** Closes it (backup) or drops every waiting conflict and closes the dialog. */
+  /** Closes it (backup, title) or drops every waiting conflict and closes the dialog. */
   fermer(): void;
 }
 

@@ -106,6 +106,17 @@ describe('back event in the page', () => {
     expect(result.current.etat.ecran).toBe('accueil');
   });
 
+  it('an open title dialog is closed by Escape before the training screen is left', () => {
+    const { result } = monter();
+    act(() => result.current.allerA('formation'));
+    let titre = true;
+    nettoyages.push(enregistrerParticipantRetour('titre', { actif: () => titre, fermer: () => void (titre = false) }));
+    echap();
+    expect([titre, result.current.etat.ecran]).toEqual([false, 'formation']);
+    echap();
+    expect(result.current.etat.ecran).toBe('accueil');
+  });
+
   it('arriving home, by a move or by back, runs the home entry (recount)', () => {
     const surEntree = vi.fn();
     const { result } = monter({ surEntree });

@@ -89,6 +89,7 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
       calendrierOuvert: calendrierOuvert(),
       sauvegardeOuverte: participantActif('sauvegarde') !== null,
       conflitsEnAttente: participantActif('conflits') !== null,
+      titreOuvert: participantActif('titre') !== null,
     });
     switch (etape) {
       case 'fermer-calendrier':
@@ -99,6 +100,9 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
         return;
       case 'abandonner-conflits':
         participantActif('conflits')?.fermer();
+        return;
+      case 'fermer-titre':
+        participantActif('titre')?.fermer();
         return;
       case 'fermer-protection':
       case 'fermer-tiroirs':

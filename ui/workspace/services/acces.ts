@@ -37,7 +37,7 @@ export function accesLocal(utilisateur: string, formation: boolean): AccesDonnee
       return { ok: true, record };
     },
     async supprimer(table, ids) {
-      await supprimerFiches(table, ids, utilisateur);
+      await supprimerFiches(table, ids, utilisateur, formation);
       return { ok: true };
     },
   };
