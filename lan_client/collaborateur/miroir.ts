@@ -21,7 +21,8 @@ export function appliquerOperation(miroir: Miroir, operation: Changement): Miroi
   return { ...miroir, [operation.table]: nouvelle };
 }
 
-function estFiche(v: unknown): v is FicheStockee {
+/** A record as the service sends it: an object with a text `id`. */
+export function estFiche(v: unknown): v is FicheStockee {
   return v !== null && typeof v === 'object' && !Array.isArray(v) && typeof (v as { id?: unknown }).id === 'string';
 }
 

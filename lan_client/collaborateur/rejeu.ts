@@ -6,6 +6,7 @@
 
 import type { FicheStockee } from '../../app/store';
 import type { FileBrouillons } from './brouillons';
+import { estFiche } from './miroir';
 import type { OperationFile } from './operation';
 import type { ResultatMutation } from './reponse';
 
@@ -33,13 +34,11 @@ export interface BilanRejeu {
   conflits: ConflitWifi[];
   /** The queue could not be read or updated: the replay stopped there. */
   erreurStockage: string | null;
+  /** What the service answered to each operation sent, by `op_uuid`. */
+  resultats: Map<string, ResultatMutation>;
 }
 
 const MESSAGE_STOCKAGE = 'Brouillons locaux inaccessibles : synchronisation interrompue.';
-
-function estFiche(v: unknown): v is FicheStockee {
-  return v !== null && typeof v === 'object' && !Array.isArray(v) && typeof (v as { id?: unknown }).id === 'string';
-}
 
 export class RejeuBrouillons {
   private enCours: Promise<BilanRejeu> | null = null;
@@ -53,7 +52,7 @@ export class RejeuBrouillons {
       this.relancer = true;
       return this.enCours;
     }
-    const bilan: BilanRejeu = { livrees: 0, horsLigne: false, revoque: null, refus: [], conflits: [], erreurStockage: null };
+    const bilan: BilanRejeu = { livrees: 0, horsLigne: false, revoque: null, refus: [], conflits: [], erreurStockage: null, resultats: new Map() };
     this.enCours = (async () => {
       try {
         do {
@@ -80,6 +79,7 @@ export class RejeuBrouillons {
       if (!operation) return;
       // The transport reports failures as values; a throw is read as the network failing.
       const resultat = await envoyer(operation, false).catch((): ResultatMutation => ({ issue: 'horsLigne', erreur: '' }));
+      bilan.resultats.set(operation.op_uuid, resultat);
       switch (resultat.issue) {
         case 'horsLigne':
           bilan.horsLigne = true;

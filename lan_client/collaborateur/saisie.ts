@@ -4,6 +4,8 @@
  * service.
  */
 
+import { normaliserIdentifiant } from '../../app/accounts/compte';
+
 const SIX_CHIFFRES = /^\d{6}$/;
 
 /** What a code or PIN field keeps of what was typed or pasted: its digits, at most six. */
@@ -15,14 +17,9 @@ export function controleCode(code: string): string | null {
   return SIX_CHIFFRES.test(code) ? null : "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire.";
 }
 
-/** The identifier as the service compares it. */
-export function identifiantNormalise(identifiant: string): string {
-  return identifiant.trim().toLowerCase();
-}
-
 /** Checks before the account's salt is asked for. */
 export function controleAvantSel(identifiant: string, pin: string): string | null {
-  if (identifiantNormalise(identifiant) === '') return 'Saisissez votre identifiant collaborateur.';
+  if (normaliserIdentifiant(identifiant) === '') return 'Saisissez votre identifiant collaborateur.';
   if (!SIX_CHIFFRES.test(pin)) return 'Saisissez votre code PIN à 6 chiffres.';
   return null;
 }

@@ -5,7 +5,7 @@
  */
 
 import { corpsMutation, type OperationFile } from './operation';
-import { identifiantNormalise } from './saisie';
+import { normaliserIdentifiant } from '../../app/accounts/compte';
 import { lireReponse, resultatInstantane, resultatMutation, type CorpsService, type ReponseBrute, type ResultatInstantane, type ResultatMutation } from './reponse';
 
 export interface OptionsRequete {
@@ -51,7 +51,7 @@ export function rejoindre(transport: Transport, code: string, device_label: stri
 }
 
 export function demanderSel(transport: Transport, identifiant: string): Promise<CorpsService | null> {
-  return json(transport, 'GET', `/api/wifi/salt?identifiant=${encodeURIComponent(identifiantNormalise(identifiant))}`);
+  return json(transport, 'GET', `/api/wifi/salt?identifiant=${encodeURIComponent(normaliserIdentifiant(identifiant))}`);
 }
 
 export interface ChampsConnexion {
