@@ -1,15 +1,13 @@
 import 'fake-indexeddb/auto';
 import Dexie from 'dexie';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import type { FicheStockee } from '../../app/store';
 import { FileBrouillons, NOM_BASE_BROUILLONS } from './brouillons';
 import type { OperationFile } from './operation';
 import type { ResultatMutation } from './reponse';
 import { RejeuBrouillons, type EnvoiMutation } from './rejeu';
+import { fiche } from './aides-test';
 
 const TABLE = 'ventes_quincaillerie';
-const fiche = (id: string, champs: Record<string, unknown> = {}) =>
-  ({ id, op_uuid: `op-${id}`, version_enregistrement: 1, cree_le: '', modifie_le: '', est_formation: false, ...champs }) as FicheStockee;
 const op = (n: string, compte_id = 'c1'): OperationFile => ({
   op_uuid: `op-${n}`, type: 'upsert', table: TABLE, record: fiche(n), cree_le: '2026-03-01T10:00:00.000Z', compte_id,
 });

@@ -7,12 +7,10 @@ import { ClientCollaborateur, MESSAGE_CONFLIT, MESSAGE_FILE_INDISPONIBLE, MESSAG
 import type { ConflitWifi } from './rejeu';
 import type { ReponseBrute } from './reponse';
 import type { OptionsRequete, Transport } from './service';
+import { fiche, json } from './aides-test';
 
 const TABLE = 'ventes_quincaillerie';
-const fiche = (id: string, champs: Record<string, unknown> = {}) =>
-  ({ id, op_uuid: `op-${id}`, version_enregistrement: 1, cree_le: '', modifie_le: '', est_formation: false, ...champs }) as FicheStockee;
 const COMPTE = { id: 'c1', identifiant: 'amina', nom_complet: 'Amina Diallo', role: 'operateur' };
-const json = (statut: number, corps: unknown): ReponseBrute => ({ statut, typeContenu: 'application/json; charset=utf-8', corps: JSON.stringify(corps) });
 const RESEAU: ReponseBrute = { reseau: true };
 
 /** A scripted service: the owner's tables, a switch for the network, and answers by op_uuid. */

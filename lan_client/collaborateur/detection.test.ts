@@ -1,12 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { detecterCollaborateur, indicesPage } from './detection';
 import type { ReponseBrute } from './reponse';
+import { json } from './aides-test';
 
-const json = (statut: number, corps: unknown): ReponseBrute => ({
-  statut,
-  typeContenu: 'application/json; charset=utf-8',
-  corps: JSON.stringify(corps),
-});
 const INFO = { ok: true, mode_principal: true, app_nom: 'Ferrolia', app_version: '1.0.0', structure_nom: 'Quincaillerie du Port', revision: 7 };
 
 describe('detecterCollaborateur', () => {

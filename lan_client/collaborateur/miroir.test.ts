@@ -1,11 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { TABLES_MODULES } from '../../app/definitions/modules';
-import type { FicheStockee } from '../../app/store';
 import { miroirDepuisInstantane } from './miroir';
 import { construireOperation, corpsMutation, type Changement } from './operation';
+import { fiche } from './aides-test';
 
-const fiche = (id: string, champs: Record<string, unknown> = {}) =>
-  ({ id, op_uuid: `op-${id}`, version_enregistrement: 1, cree_le: '', modifie_le: '', est_formation: false, ...champs }) as FicheStockee;
 const [VENTES] = TABLES_MODULES.filter((t) => t.startsWith('ventes'));
 
 describe('miroirDepuisInstantane', () => {

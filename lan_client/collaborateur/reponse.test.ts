@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { resultatInstantane, resultatMutation, type ReponseBrute } from './reponse';
+import { json } from './aides-test';
 
-const json = (statut: number, corps: unknown): ReponseBrute => ({ statut, typeContenu: 'application/json; charset=utf-8', corps: JSON.stringify(corps) });
 
 // Answers that are not the service's: they settle nothing and must read as a network failure.
 const pasLeService: [string, ReponseBrute][] = [
