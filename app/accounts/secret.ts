@@ -3,6 +3,8 @@
  * PBKDF2-HMAC-SHA-256 over the secret's UTF-8 bytes, salted per account, 32 bytes as hex.
  */
 
+import { pbkdf2ArrierePlan } from './pbkdf2-arriere-plan';
+
 export const ITERATIONS_PBKDF2 = 600_000;
 const OCTETS_SEL = 16;
 const BITS_EMPREINTE = 256;
@@ -34,6 +36,12 @@ export async function hacherSecret(
   sel_hex: string,
   iterations: number = ITERATIONS_PBKDF2,
 ): Promise<string> {
+  // Pages reached over plain HTTP from a LAN address have no `crypto.subtle`.
+  if (!globalThis.crypto?.subtle) {
+    const secretOctets = new TextEncoder().encode(secret);
+    const sel = hexEnOctets(sel_hex);
+    return octetsEnHex(await pbkdf2ArrierePlan({ secret: secretOctets, sel, iterations, octets: BITS_EMPREINTE / 8 }));
+  }
   const cle = await crypto.subtle.importKey('raw', new TextEncoder().encode(secret), 'PBKDF2', false, [
     'deriveBits',
   ]);

@@ -4,7 +4,7 @@
  * before the entry is written. It also works where `crypto.subtle` is missing (plain-HTTP origins).
  */
 
-const K = new Uint32Array([
+const K = new Int32Array([
   0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
   0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
   0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
@@ -16,13 +16,22 @@ const K = new Uint32Array([
 ]);
 
 const encodeur = new TextEncoder();
-const w = new Uint32Array(64);
+const w = new Int32Array(64);
 
-function compresser(h: Uint32Array, bloc: Uint8Array, debut: number): void {
+function compresser(h: Int32Array, bloc: Uint8Array, debut: number): void {
   for (let i = 0; i < 16; i++) {
     const j = debut + i * 4;
     w[i] = (bloc[j] << 24) | (bloc[j + 1] << 16) | (bloc[j + 2] << 8) | bloc[j + 3];
   }
+  compresserMots(h, w);
+}
+
+/**
+ * One SHA-256 compression of the block held as 16 big-endian words in `w[0..15]` into the
+ * state `h`. `w` has 64 slots: the rest is the message schedule, overwritten here. Exposed for
+ * PBKDF2, which hashes fixed-size blocks of words and gains nothing from going through bytes.
+ */
+export function compresserMots(h: Int32Array, w: Int32Array): void {
   for (let i = 16; i < 64; i++) {
     const a = w[i - 15];
     const b = w[i - 2];
@@ -33,10 +42,10 @@ function compresser(h: Uint32Array, bloc: Uint8Array, debut: number): void {
   let a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
   for (let i = 0; i < 64; i++) {
     const S1 = ((e >>> 6) | (e << 26)) ^ ((e >>> 11) | (e << 21)) ^ ((e >>> 25) | (e << 7));
-    const ch = (e & f) ^ (~e & g);
+    const ch = g ^ (e & (f ^ g));
     const t1 = (hh + S1 + ch + K[i] + w[i]) | 0;
     const S0 = ((a >>> 2) | (a << 30)) ^ ((a >>> 13) | (a << 19)) ^ ((a >>> 22) | (a << 10));
-    const maj = (a & b) ^ (a & c) ^ (b & c);
+    const maj = (a & b) | (c & (a | b));
     const t2 = (S0 + maj) | 0;
     hh = g;
     g = f;
@@ -50,10 +59,10 @@ function compresser(h: Uint32Array, bloc: Uint8Array, debut: number): void {
   h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
 }
 
-const INITIAL = new Uint32Array([
+export const ETAT_INITIAL_SHA256: Readonly<Int32Array> = new Int32Array([
   0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
 ]);
-const h = new Uint32Array(8);
+const h = new Int32Array(8);
 // Reused between calls: verifying a long journal hashes thousands of short texts in a row.
 let tampon = new Uint8Array(1024);
 
@@ -71,9 +80,9 @@ export function sha256Hex(texte: string): string {
     tampon[total - 8 + i] = (haut >>> (24 - 8 * i)) & 0xff;
     tampon[total - 4 + i] = (bits >>> (24 - 8 * i)) & 0xff;
   }
-  h.set(INITIAL);
+  h.set(ETAT_INITIAL_SHA256);
   for (let debut = 0; debut < total; debut += 64) compresser(h, tampon, debut);
   let hex = '';
-  for (let i = 0; i < 8; i++) hex += h[i].toString(16).padStart(8, '0');
+  for (let i = 0; i < 8; i++) hex += (h[i] >>> 0).toString(16).padStart(8, '0');
   return hex;
 }

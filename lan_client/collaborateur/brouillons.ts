@@ -1,0 +1,86 @@
+/**
+ * This browser's queue of changes waiting for the LAN service, in a small IndexedDB database of its
+ * own (never the owner's data). Writes use strict durability: an operation is on disk before the
+ * collaborator is told it will be synchronised. Operations keep the order they were made in.
+ */
+
+import Dexie, { type Table } from 'dexie';
+import { idOperation, type OperationFile } from './operation';
+
+export const NOM_BASE_BROUILLONS = 'zelvar_wifi_brouillons';
+
+/** A queued operation with its place in the queue (assigned on first append, never reused). */
+export interface OperationRangee extends OperationFile {
+  rang?: number;
+}
+
+class BaseBrouillons extends Dexie {
+  declare operations: Table<OperationRangee, number>;
+
+  constructor() {
+    super(NOM_BASE_BROUILLONS, { chromeTransactionDurability: 'strict' });
+    this.version(1).stores({ operations: '++rang, &op_uuid, compte_id' });
+  }
+}
+
+export class FileBrouillons {
+  private readonly base = new BaseBrouillons();
+
+  /** Options the database was opened with (the durability is checked by the tests). */
+  get options(): Dexie['_options'] {
+    return this.base._options;
+  }
+
+  /**
+   * Appends the operation at the end of the queue, or, when the same save (same `op_uuid`) is
+   * already waiting, replaces it where it stands. Resolves once committed; rejects if it could not be.
+   */
+  async ajouter(operation: OperationFile): Promise<void> {
+    const { operations } = this.base;
+    await this.base.transaction('rw', operations, async () => {
+      const deja = await operations.where('op_uuid').equals(operation.op_uuid).first();
+      if (deja) await operations.put({ ...operation, rang: deja.rang });
+      else await operations.add({ ...operation });
+    });
+  }
+
+  /** The account's operations, oldest first. */
+  async lister(compte_id: string): Promise<OperationFile[]> {
+    const liste = await this.base.operations.where('compte_id').equals(compte_id).sortBy('rang');
+    return liste.map(sansRang);
+  }
+
+  /** The account's oldest waiting operation. */
+  async premiere(compte_id: string): Promise<OperationFile | undefined> {
+    const op = await this.base.operations.where('compte_id').equals(compte_id).first();
+    return op && sansRang(op);
+  }
+
+  async compter(compte_id: string): Promise<number> {
+    return this.base.operations.where('compte_id').equals(compte_id).count();
+  }
+
+  /** Removes exactly the operations settled, by `op_uuid`; anything queued meanwhile stays. */
+  async retirer(op_uuids: readonly string[]): Promise<void> {
+    if (op_uuids.length === 0) return;
+    await this.base.operations.where('op_uuid').anyOf([...op_uuids]).delete();
+  }
+
+  /** Removes the account's queued operations on one record (after a conflict was settled). */
+  async retirerFiche(compte_id: string, table: string, id: string): Promise<void> {
+    await this.base.operations
+      .where('compte_id')
+      .equals(compte_id)
+      .filter((op) => op.table === table && idOperation(op) === id)
+      .delete();
+  }
+
+  fermer(): void {
+    this.base.close();
+  }
+}
+
+function sansRang(op: OperationRangee): OperationFile {
+  const { rang: _rang, ...operation } = op;
+  return operation;
+}

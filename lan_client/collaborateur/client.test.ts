@@ -1,0 +1,173 @@
+import 'fake-indexeddb/auto';
+import Dexie from 'dexie';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FicheStockee } from '../../app/store';
+import { FileBrouillons, NOM_BASE_BROUILLONS } from './brouillons';
+import { ClientCollaborateur, MESSAGE_CONFLIT, MESSAGE_FILE_INDISPONIBLE, MESSAGE_HORS_LIGNE, MESSAGE_RESEAU_DEMARRAGE } from './client';
+import type { ConflitWifi } from './rejeu';
+import type { ReponseBrute } from './reponse';
+import type { OptionsRequete, Transport } from './service';
+import { fiche, json } from './aides-test';
+
+const TABLE = 'ventes_quincaillerie';
+const COMPTE = { id: 'c1', identifiant: 'amina', nom_complet: 'Amina Diallo', role: 'operateur' };
+const RESEAU: ReponseBrute = { reseau: true };
+
+/** A scripted service: the owner's tables, a switch for the network, and answers by op_uuid. */
+function service() {
+  const etat = {
+    enLigne: true,
+    tables: { [TABLE]: [fiche('a')] } as Record<string, FicheStockee[]>,
+    reponses: new Map<string, ReponseBrute>(),
+    instantane: null as ReponseBrute | null,
+    recus: [] as string[],
+  };
+  const transport: Transport = async (_methode, chemin, options: OptionsRequete = {}) => {
+    if (!etat.enLigne) return RESEAU;
+    if (chemin === '/api/wifi/snapshot') {
+      return etat.instantane ?? (options.jeton === 'bon' ? json(200, { ok: true, compte: COMPTE, structure: {}, tables: etat.tables }) : json(401, { ok: false, erreur: 'Session révoquée par le Propriétaire.' }));
+    }
+    if (chemin === '/api/wifi/mutate') {
+      const m = options.corps as { op_uuid: string; record?: FicheStockee };
+      etat.recus.push(m.op_uuid);
+      const prevue = etat.reponses.get(m.op_uuid);
+      if (prevue) return prevue;
+      if (m.record) etat.tables[TABLE] = [m.record, ...etat.tables[TABLE].filter((f) => f.id !== m.record?.id)];
+      return json(200, { ok: true, record: m.record });
+    }
+    return json(200, { ok: true });
+  };
+  return { etat, transport };
+}
+
+let file: FileBrouillons;
+let stocke: string | null;
+let conflits: ConflitWifi[];
+let s: ReturnType<typeof service>;
+let client: ClientCollaborateur;
+let uuid = 0;
+
+beforeEach(async () => {
+  file = new FileBrouillons();
+  stocke = 'bon';
+  conflits = [];
+  s = service();
+  client = new ClientCollaborateur({
+    transport: s.transport,
+    file,
+    jeton: { lire: () => stocke, ecrire: (j) => (stocke = j), effacer: () => (stocke = null) },
+    signalerConflits: (c) => conflits.push(...c),
+    maintenant: () => new Date('2026-03-01T10:00:00Z'),
+    nouvelUuid: () => `u${++uuid}`,
+  });
+  await client.demarrer();
+});
+afterEach(async () => {
+  file.fermer();
+  await Dexie.delete(NOM_BASE_BROUILLONS);
+});
+
+describe('start-up', () => {
+  it('resumes the session from the stored token with the mirror', () => {
+    expect(client.compte?.identifiant).toBe('amina');
+    expect(client.miroir?.[TABLE]).toEqual([fiche('a')]);
+  });
+
+  it('keeps the token when the network is away, and the next loop turn resumes', async () => {
+    const c2 = new ClientCollaborateur({ ...clientDeps(), transport: async () => RESEAU });
+    await c2.demarrer();
+    expect([c2.compte, c2.message, stocke]).toEqual([null, MESSAGE_RESEAU_DEMARRAGE, 'bon']);
+  });
+
+  it('removes the token the service refuses and keeps its message', async () => {
+    stocke = 'perime';
+    const c2 = new ClientCollaborateur(clientDeps());
+    await c2.demarrer();
+    expect([c2.compte, c2.message, stocke]).toEqual([null, 'Session révoquée par le Propriétaire.', null]);
+  });
+
+  function clientDeps() {
+    return {
+      transport: s.transport,
+      file,
+      jeton: { lire: () => stocke, ecrire: (j: string) => (stocke = j), effacer: () => (stocke = null) },
+      signalerConflits: () => undefined,
+      maintenant: () => new Date(),
+      nouvelUuid: () => 'x',
+    };
+  }
+});
+
+describe('changes', () => {
+  it('sends a change online and refreshes the mirror from the service', async () => {
+    const r = await client.muter({ type: 'upsert', table: TABLE, record: fiche('b') });
+    expect(r).toEqual({ ok: true, record: fiche('b') });
+    expect(client.miroir?.[TABLE].map((f) => f.id)).toEqual(['b', 'a']);
+  });
+
+  it('offline: the change is committed to the queue, shown in the mirror, and answered as such', async () => {
+    s.etat.enLigne = false;
+    const r = await client.muter({ type: 'upsert', table: TABLE, record: fiche('b') });
+    expect(r).toEqual({ ok: true, horsLigne: true, record: fiche('b'), message: MESSAGE_HORS_LIGNE });
+    expect([client.enLigne, client.enAttente]).toEqual([false, 1]);
+    expect(client.miroir?.[TABLE].map((f) => f.id)).toEqual(['b', 'a']);
+    expect((await file.lister('c1')).map((o) => o.op_uuid)).toEqual(['op-b']);
+  });
+
+  it('fails the save, form open, when the queue cannot be written', async () => {
+    s.etat.enLigne = false;
+    vi.spyOn(file, 'ajouter').mockRejectedValue(new Error('QuotaExceededError'));
+    await expect(client.muter({ type: 'upsert', table: TABLE, record: fiche('b') })).resolves.toEqual({ ok: false, message: MESSAGE_FILE_INDISPONIBLE });
+  });
+
+  it('while changes wait, a new one goes behind them and the replay delivers all in order', async () => {
+    s.etat.enLigne = false;
+    await client.muter({ type: 'upsert', table: TABLE, record: fiche('n') });
+    s.etat.enLigne = true;
+    const r = await client.muter({ type: 'upsert', table: TABLE, record: fiche('n', { op_uuid: 'op-n2', total: 2 }), base_version: 1 });
+    expect(r).toMatchObject({ ok: true });
+    expect(s.etat.recus).toEqual(['op-n', 'op-n2']);
+    expect(client.miroir?.[TABLE][0]).toMatchObject({ id: 'n', total: 2 });
+    expect(await file.lister('c1')).toEqual([]);
+  });
+
+  it('a 409 hands a conflict item to the dialog', async () => {
+    const distant = fiche('a', { version_enregistrement: 4 });
+    s.etat.reponses.set('op-a', json(409, { ok: false, conflit: true, current: distant, revision: 9 }));
+    const r = await client.muter({ type: 'upsert', table: TABLE, record: fiche('a'), base_version: 1 });
+    expect(r).toEqual({ ok: false, conflit: true, message: MESSAGE_CONFLIT });
+    expect(conflits).toEqual([{ table: TABLE, id: 'a', local: fiche('a'), distant, source: 'wifi' }]);
+  });
+
+  it('a 403 is shown as a refusal and the session goes on', async () => {
+    s.etat.reponses.set('u1', json(403, { ok: false, erreur: 'Suppression réservée.' }));
+    uuid = 0;
+    await expect(client.muter({ type: 'delete', table: TABLE, id: 'a' })).resolves.toEqual({ ok: false, message: 'Suppression réservée.' });
+    expect(client.compte).not.toBeNull();
+  });
+
+  it('a 401 ends the session and removes the token', async () => {
+    s.etat.reponses.set('op-b', json(401, { ok: false, erreur: 'Session révoquée par le Propriétaire.' }));
+    await client.muter({ type: 'upsert', table: TABLE, record: fiche('b') });
+    expect([client.compte, client.miroir, client.message, stocke]).toEqual([null, null, 'Session révoquée par le Propriétaire.', null]);
+  });
+
+  it('a replay refused by the role shows the reason under the banner; the 401 of a replay keeps the queue', async () => {
+    s.etat.enLigne = false;
+    await client.muter({ type: 'upsert', table: TABLE, record: fiche('b') });
+    await client.muter({ type: 'upsert', table: TABLE, record: fiche('c') });
+    s.etat.enLigne = true;
+    s.etat.reponses.set('op-b', json(403, { ok: false, erreur: 'Action refusée pour votre rôle.' }));
+    s.etat.reponses.set('op-c', json(401, { ok: false, erreur: 'Session révoquée par le Propriétaire.' }));
+    await client.tour();
+    expect(client.message).toBe('Session révoquée par le Propriétaire.');
+    expect((await file.lister('c1')).map((o) => o.op_uuid)).toEqual(['op-c']);
+  });
+
+  it('a snapshot of the wrong shape keeps the last good mirror and the session', async () => {
+    s.etat.instantane = json(200, { ok: true, compte: COMPTE, tables: { [TABLE]: 'cassé' } });
+    await client.rafraichir();
+    expect(client.miroir?.[TABLE]).toEqual([fiche('a')]);
+    expect(client.compte).not.toBeNull();
+  });
+});

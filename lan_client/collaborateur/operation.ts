@@ -1,0 +1,53 @@
+/**
+ * A change sent to the LAN service, and kept in this browser's queue while the service cannot be
+ * reached. It records the account that made it: a queued change is only ever sent in its author's
+ * session, so the owner's journal names the right person.
+ */
+
+import type { FicheStockee } from '../../app/store';
+
+export interface Changement {
+  type: 'upsert' | 'delete';
+  table: string;
+  record?: FicheStockee;
+  id?: string;
+  base_version?: number;
+}
+
+export interface OperationFile extends Changement {
+  /** The record's own `op_uuid` for an upsert (one per save), a fresh one for a delete. */
+  op_uuid: string;
+  /** ISO 8601 UTC instant at which the change was made. */
+  cree_le: string;
+  compte_id: string;
+}
+
+export function construireOperation(
+  changement: Changement,
+  compte_id: string,
+  maintenant: Date,
+  nouvelUuid: () => string,
+): OperationFile {
+  const op_uuid = changement.type === 'upsert' && typeof changement.record?.op_uuid === 'string' && changement.record.op_uuid !== ''
+    ? changement.record.op_uuid
+    : nouvelUuid();
+  const operation: OperationFile = { op_uuid, type: changement.type, table: changement.table, cree_le: maintenant.toISOString(), compte_id };
+  if (changement.type === 'upsert') {
+    operation.record = changement.record;
+    if (changement.base_version !== undefined) operation.base_version = changement.base_version;
+  } else {
+    operation.id = changement.id;
+  }
+  return operation;
+}
+
+/** The record's id an operation touches. */
+export function idOperation(operation: Changement): string | undefined {
+  return operation.type === 'upsert' ? operation.record?.id : operation.id;
+}
+
+/** The mutation body the service expects: the operation's fields without its author, plus `force`. */
+export function corpsMutation(operation: OperationFile, force: boolean): Record<string, unknown> {
+  const { compte_id: _auteur, ...corps } = operation;
+  return { ...corps, force };
+}
