@@ -1,5 +1,7 @@
 import type { ReactNode } from 'react';
 import { MODULES } from '../../app/definitions';
+import { type ServiceWifiShell, useWifi } from '../../lan_client/useServiceWifi';
+import { EcranEquipe } from '../../team/EcranEquipe';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
@@ -16,12 +18,12 @@ interface Props {
   preferences: PreferencesShell;
 }
 
-type RenduEcran = (p: Props) => ReactNode;
+type RenduEcran = (p: Props & { wifi: ServiceWifiShell | null }) => ReactNode;
 
 /** The screens built so far; the menus offer only these. */
 const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
   accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} />,
-  module: ({ session, navigation }) => {
+  module: ({ session, navigation, wifi }) => {
     const config = MODULES.find((m) => m.id === navigation.etat.moduleId) ?? MODULES[0];
     return (
       <EspaceModule
@@ -32,14 +34,30 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
         structure={session.profil}
         modeFormation={navigation.etat.modeFormation}
         onEntrainerFormulaire={() => navigation.entrainerSurModule(config.id)}
-        onDonneesModifiees={() => void session.recompter()}
+        onDonneesModifiees={() => {
+          void session.recompter();
+          void wifi?.sonderMaintenant();
+        }}
+        signalDonnees={wifi?.signalDonnees}
         onDirtyChange={navigation.definirSale}
         onVueChange={(vue) => navigation.definirVueModule(vue)}
         onRetour={navigation.retour}
       />
     );
   },
-  parametres: ({ preferences }) => <EcranParametres preferences={preferences} />,
+  parametres: ({ preferences, wifi }) => (
+    <EcranParametres preferences={preferences} apresEnregistrementProfil={() => wifi?.sonderMaintenant()} />
+  ),
+  equipe: ({ session, wifi }) =>
+    wifi && (
+      <EcranEquipe
+        compte={session.compte}
+        comptes={session.comptes}
+        relireComptes={session.relireComptes}
+        profil={session.profil}
+        wifi={wifi}
+      />
+    ),
 };
 
 const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS) as NomEcran[]);
@@ -47,6 +65,7 @@ const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS
 /** The signed-in application: navigation controls around the current screen. */
 export function ShellComplet(props: Props) {
   const { session, navigation, preferences } = props;
+  const wifi = useWifi();
   const { ecran } = navigation.etat;
   // A screen the signed-in role may not use is never drawn, whatever led to it.
   const permis = !ecranRefuse(ecran, session.permissions, session.estCollaborateur);
@@ -62,7 +81,7 @@ export function ShellComplet(props: Props) {
       modules={MODULES}
       disponibles={DISPONIBLES}
     >
-      {rendu?.(props)}
+      {rendu?.({ ...props, wifi })}
     </CadreApplication>
   );
 }

@@ -35,6 +35,8 @@ export interface ProprietesEspaceModule {
   hote?: OperationsHote;
   onEntrainerFormulaire?: () => void;
   onDonneesModifiees?: () => void;
+  /** Changes when records were written from elsewhere (a collaborator's change): the list reloads, an open form stays. */
+  signalDonnees?: number;
   onDirtyChange?: (sale: boolean) => void;
   onVueChange?: (vue: Vue, titre: string) => void;
   /**
@@ -56,12 +58,13 @@ export function EspaceModule({
   hote = HOTE_PAR_DEFAUT,
   onEntrainerFormulaire,
   onDonneesModifiees,
+  signalDonnees,
   onDirtyChange,
   onVueChange,
 }: ProprietesEspaceModule) {
   const devise = deviseDonnee || structure.devise || DEVISE_PAR_DEFAUT;
   const acces = useMemo(() => accesDonne ?? accesLocal(utilisateur, modeFormation), [accesDonne, utilisateur, modeFormation]);
-  const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, onDirtyChange, onVueChange });
+  const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, signalDonnees, onDirtyChange, onVueChange });
   const { etroit, telephone } = useProfilFenetre();
 
   const exporter = async () => {
