@@ -7,6 +7,23 @@ import { appliquerTirage, prendreModificationStore, suivreTirage } from './sonda
 
 export const INTERVALLE_SONDAGE_MS = 2_000;
 
+/** Names of the user timings this service leaves in the page's performance timeline. */
+export const MESURES = Object.freeze({
+  construction: 'ferrolia-wifi-construction',
+  publication: 'ferrolia-wifi-publication',
+  sondage: 'ferrolia-wifi-sondage',
+});
+
+/** Keeps only the latest of each: a poll every 2 seconds must not grow the timeline. */
+function mesurer(nom: string, debut: number, fin: number): void {
+  try {
+    performance.clearMeasures(nom);
+    performance.measure(nom, { start: debut, end: fin });
+  } catch {
+    // A timeline that refuses entries only costs the benchmark its figure.
+  }
+}
+
 export const MESSAGES_WIFI = Object.freeze({
   sansHote:
     "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.",
@@ -111,10 +128,15 @@ export class ServiceWifi {
     if (!this.statutCourant.actif || !estDansHoteBureau()) return;
     const modifie = prendreModificationStore();
     if (!force && !modifie && this.dernierPublie !== null) return;
+    const debut = performance.now();
     const snapshot = await construireSnapshot();
     if (!force && snapshot === this.dernierPublie) return;
+    const construit = performance.now();
     await publierWifi(snapshot);
     this.dernierPublie = snapshot;
+    // User timings, read by the benchmark: the build, and the build up to the host's answer.
+    mesurer(MESURES.construction, debut, construit);
+    mesurer(MESURES.publication, debut, performance.now());
   }
 
   /**
@@ -124,6 +146,7 @@ export class ServiceWifi {
   async sonder(): Promise<ChangementsSondage | null> {
     if (this.sondageEnCours || !this.statutCourant.actif || !estDansHoteBureau()) return null;
     this.sondageEnCours = true;
+    const debut = performance.now();
     try {
       const tirage = await tirerWifi(this.aAcquitter);
       const bilan = await appliquerTirage(tirage);
@@ -144,6 +167,7 @@ export class ServiceWifi {
         for (const e of this.ecouteurs) e.changements?.(changements);
       }
       await this.publierMaintenant(false);
+      mesurer(MESURES.sondage, debut, performance.now());
       return changements;
     } catch {
       // A failing poll shows nothing: what was not acknowledged is handed out again next time.

@@ -11,8 +11,6 @@ export interface ServiceWifiShell {
   definirMessage(message: string): void;
   /** Bumped when a poll wrote business records: open lists reload. */
   signalDonnees: number;
-  /** Bumped when a poll changed the stored invitations. */
-  signalInvitations: number;
   basculer(): Promise<void>;
   revoquerAppareil(session: SessionWifi): Promise<void>;
   publierMaintenant(): Promise<void>;
@@ -42,7 +40,6 @@ export function useServiceWifi({ pret, utilisateur, surChangements }: OptionsSer
   const [statut, definirStatut] = useState<StatutWifi>(serviceWifi.statut);
   const [message, definirMessage] = useState('');
   const [signalDonnees, definirSignalDonnees] = useState(0);
-  const [signalInvitations, definirSignalInvitations] = useState(0);
   const [rappel] = useState(() => ({ surChangements }));
   rappel.surChangements = surChangements;
 
@@ -53,7 +50,6 @@ export function useServiceWifi({ pret, utilisateur, surChangements }: OptionsSer
         message: definirMessage,
         changements: (c) => {
           if (c.appliquees > 0) definirSignalDonnees((n) => n + 1);
-          if (c.invitations) definirSignalInvitations((n) => n + 1);
           rappel.surChangements(c);
         },
       }),
@@ -87,12 +83,11 @@ export function useServiceWifi({ pret, utilisateur, surChangements }: OptionsSer
       message,
       definirMessage,
       signalDonnees,
-      signalInvitations,
       basculer,
       revoquerAppareil,
       publierMaintenant,
       sonderMaintenant,
     }),
-    [statut, message, signalDonnees, signalInvitations, basculer, revoquerAppareil, publierMaintenant, sonderMaintenant],
+    [statut, message, signalDonnees, basculer, revoquerAppareil, publierMaintenant, sonderMaintenant],
   );
 }
