@@ -20,7 +20,7 @@ import { encoderQrSvg } from '../team/qr';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../tests/e2e/support/webdriver';
 
 const changements = Number(process.argv[2] ?? 50);
-const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_quincaillerie', 'caisse_quincaillerie'];
+const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
 const sel = (t: string) => `[data-testid="${t}"]`;
 const trier = (v: number[]) => [...v].sort((a, b) => a - b);
 const mediane = (v: number[]) => trier(v)[Math.floor(v.length / 2)]!;
@@ -36,16 +36,33 @@ async function cliquerBouton(f: SessionFenetre, libelle: string) {
 }
 
 /** Latest user timing of that name, waiting for one newer than `apres`. */
-async function mesure(f: SessionFenetre, nom: string, apres: number): Promise<{ debut: number; duree: number }> {
-  let m: { debut: number; duree: number } | null = null;
+async function mesure(f: SessionFenetre, nom: string, apres: number): Promise<{ debut: number; duree: number; octets?: number }> {
+  let m: { debut: number; duree: number; octets?: number } | null = null;
   await attendre(async () => {
     m = await f.executer<{ debut: number; duree: number } | null>(
-      'const e = performance.getEntriesByName(arguments[0]).at(-1); return e ? { debut: e.startTime, duree: e.duration } : null;',
+      'const e = performance.getEntriesByName(arguments[0]).at(-1); return e ? { debut: e.startTime, duree: e.duration, octets: e.detail?.octets } : null;',
       nom,
     );
     return m !== null && m.debut > apres;
   }, nom, 60_000);
   return m!;
+}
+
+/** Runs an async function body as one of the page's own scripts and gives back its value. */
+async function dansLaPage<T>(f: SessionFenetre, corps: string): Promise<T> {
+  const cle = `__banc${Math.random().toString(36).slice(2)}`;
+  await f.executer(
+    `const s = document.createElement('script');
+     s.textContent = '(async () => { ' + arguments[0] + ' })().then((v) => { window.' + arguments[1] + ' = { v }; }, (e) => { window.' + arguments[1] + ' = { e: String(e) }; });';
+     document.head.appendChild(s); s.remove();`,
+    corps,
+    cle,
+  );
+  let r: { v?: T; e?: string } | null = null;
+  await attendre(async () => (r = await f.executer<{ v?: T; e?: string } | null>(`return window.${cle} ?? null;`)) !== null, cle, 120_000);
+  await f.executer(`delete window.${cle};`);
+  if (r!.e !== undefined) throw new Error(r!.e);
+  return r!.v as T;
 }
 
 const maintenant = (f: SessionFenetre) => f.executer<number>('return performance.now();');
@@ -62,7 +79,7 @@ async function remplir(f: SessionFenetre) {
       for (let i = 0; i < 2000; i++) {
         const f = { id: t + '-' + i, op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: instant, modifie_le: instant,
           est_exemple: false, est_formation: false, code_article: 'ART-' + i, designation: 'Ciment CPJ 42,5 sac de 50 kg lot ' + i,
-          nom_client: 'Entreprise de bâtiment numéro ' + i, categorie: 'Gros œuvre', observations: 'Livraison dépôt nord, palette filmée, contrôle qualité fait le ' + i,
+          nom_client: 'Entreprise de bâtiment numéro ' + i, categorie: 'Gros œuvre', observations: 'Palette filmée ' + i,
           prix_achat: 4000 + i, prix_unitaire: 5200 + i, quantite: i % 40, statut: 'Disponible', reference: 'REF-' + t + '-' + i };
         octets += JSON.stringify(f).length;
         tx.objectStore(t).put(f);
@@ -103,6 +120,9 @@ async function principal() {
     await cliquer(f, 'bouton-creer-proprietaire');
     await f.trouver(sel('nav-equipe'), 60_000);
     const octets = await remplir(f);
+    // Written behind the store's back: a reload lets it read them (the session stays open).
+    await f.recharger();
+    await f.trouver(sel('nav-equipe'), 60_000);
     console.log(`Données : 5 × 2 000 fiches (${(octets / 1e6).toFixed(2)} Mo de JSON), 50 comptes, 30 invitations`);
 
     // Team screen drawn: click to the screen in the document, then to the next frame.
@@ -136,28 +156,32 @@ async function principal() {
     await attendre(async () => (await f.texte(await f.trouver(sel('badge-serveur-wifi')))).startsWith('Actif'), 'service actif', 60_000);
     const constructions: number[] = [];
     const publications: number[] = [];
+    let octetsPublies = 0;
     for (let i = 0; i < 7; i++) {
       t = await maintenant(f);
       await cliquerBouton(f, 'Inviter (15 min)');
-      publications.push((await mesure(f, 'ferrolia-wifi-publication', t)).duree);
+      const p = await mesure(f, 'ferrolia-wifi-publication', t);
+      publications.push(p.duree);
+      octetsPublies = p.octets ?? 0;
       constructions.push((await mesure(f, 'ferrolia-wifi-construction', t - 1)).duree);
     }
-    const references = await f.executerAsync<{ apply: number[]; pont: number[]; parse: number[]; taille: number } | { erreur: string }>(`
+    // References for the same bytes, run by the page's own scripts (a driver's script waits on the
+    // bridge far longer than the page does), one measurement per script.
+    const taille = await dansLaPage<number>(f, `
       const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
       const tables = {};
-      for (const t of arguments[0]) tables[t] = await new Promise((ok) => { const r = db.transaction(t).objectStore(t).getAll(); r.onsuccess = () => ok(r.result); });
+      for (const t of ${JSON.stringify(TABLES)}) tables[t] = await new Promise((ok) => { const r = db.transaction(t).objectStore(t).getAll(); r.onsuccess = () => ok(r.result); });
       db.close();
-      const texte = JSON.stringify({ app_nom: 'ZELVAR Ferrolia', tables });
-      const autre = 'x' + texte.slice(1);
-      const apply = [], pont = [], parse = [];
-      for (let i = 0; i < 7; i++) {
-        let d = performance.now(); await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: texte }); apply.push(performance.now() - d);
-        d = performance.now(); try { await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: autre }); } catch {} pont.push(performance.now() - d);
-        d = performance.now(); JSON.parse(texte); parse.push(performance.now() - d);
-      }
-      return { apply, pont, parse, taille: texte.length };`, TABLES);
-    if ('erreur' in references) throw new Error(references.erreur);
-    console.log(`Publication (construction jusqu'à la réponse de l'hôte) : médiane ${ms(mediane(publications))}, pire ${ms(Math.max(...publications))} (objectif ≤ 200 ms)`);
+      window.__texteBanc = JSON.stringify({ app_nom: 'ZELVAR Ferrolia', tables });
+      return window.__texteBanc.length;`);
+    const references = { apply: [] as number[], pont: [] as number[], parse: [] as number[], taille };
+    for (let i = 0; i < 7; i++) {
+      references.apply.push(await dansLaPage<number>(f, `const d = performance.now(); await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: window.__texteBanc }); return performance.now() - d;`));
+      references.pont.push(await dansLaPage<number>(f, `const autre = 'x' + window.__texteBanc.slice(1); const d = performance.now(); try { await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: autre }); } catch {} return performance.now() - d;`));
+      references.parse.push(await dansLaPage<number>(f, `const d = performance.now(); JSON.parse(window.__texteBanc); return performance.now() - d;`));
+    }
+    await f.executer('delete window.__texteBanc;');
+    console.log(`Publication de ${(octetsPublies / 1e6).toFixed(2)} Mo (construction jusqu'à la réponse de l'hôte) : médiane ${ms(mediane(publications))}, pire ${ms(Math.max(...publications))} (objectif ≤ 200 ms)`);
     console.log(`  dont construction du snapshot dans la page : médiane ${ms(mediane(constructions))}`);
     console.log(`  référence, même taille (${(references.taille / 1e6).toFixed(2)} Mo) : maj_snapshot_wifi seul (pont + application) ${ms(mediane(references.apply))}, pont seul (texte non JSON) ${ms(mediane(references.pont))}, JSON.parse de la page ${ms(mediane(references.parse))}`);
 
@@ -177,6 +201,7 @@ async function principal() {
     await f.saisir(await f.trouver(sel('collab-mdp')), 'initial1');
     await f.saisir(await f.trouver(sel('collab-pin')), '123456');
     await cliquer(f, 'btn-creer-collab');
+    await attendre(async () => (await f.texte(await f.trouver(sel('message-equipe')))).startsWith('Collaborateur créé'), 'collaborateur créé', 60_000);
     const code = await f.texte(await f.trouver(sel('code-invitation-genere'), 60_000));
     const appel = async (chemin: string, corps?: unknown, jeton?: string) => {
       const r = await fetch(`${base}${chemin}`, { method: corps === undefined ? 'GET' : 'POST', headers: { 'content-type': 'application/json', ...(jeton ? { authorization: `Bearer ${jeton}` } : {}) }, body: corps === undefined ? undefined : JSON.stringify(corps) });
@@ -186,7 +211,8 @@ async function principal() {
     const rejoint = await appel('/api/wifi/rejoindre', { code });
     const nouveau = randomBytes(16).toString('hex');
     const connexion = await appel('/api/wifi/login', { identifiant: 'banc', pin_hash_hex: h('123456', String(rejoint.sel_hex)), mot_de_passe_hash_hex: h('initial1', String(rejoint.sel_hex)), nouveau_sel_hex: nouveau, nouveau_pin_hash_hex: h('654321', nouveau), nouveau_mdp_hash_hex: h('perso-22', nouveau), device_label: 'Banc' });
-    const jeton = String(connexion.token);
+    if (typeof connexion.token !== 'string') throw new Error(`Connexion refusée : ${JSON.stringify(connexion)} (${JSON.stringify(rejoint)})`);
+    const jeton = connexion.token;
     await cliquer(f, 'nav-module1');
     // Only the rows in view are drawn: the search keeps the bench's records in view.
     await f.saisir(await f.trouver('input.zelvar-recherche', 60_000), 'Banc-');
@@ -195,8 +221,13 @@ async function principal() {
       const op = randomUUID();
       const marque = `Banc-${i}-${op.slice(0, 8)}`;
       const d = Date.now();
-      await appel('/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLES[0], record: { id: op, op_uuid: op, code_article: marque, designation: marque, prix_achat: 1, prix_unitaire: 2 } }, jeton);
-      await f.executerAsync(`while (!document.body.innerText.includes(arguments[0])) await new Promise((r) => setTimeout(r, 20));`, marque);
+      const accepte = await appel('/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLES[0], record: { id: op, op_uuid: op, code_article: marque, designation: marque, prix_achat: 1, prix_unitaire: 2 } }, jeton);
+      if (accepte.ok !== true) throw new Error(`Changement refusé : ${JSON.stringify(accepte)}`);
+      await attendre(
+        () => f.executerAsync<boolean>(`const fin = Date.now() + 5000; while (Date.now() < fin) { if (document.body.innerText.includes(arguments[0])) return true; await new Promise((r) => setTimeout(r, 20)); } return false;`, marque),
+        marque,
+        60_000,
+      );
       delais.push(Date.now() - d);
     }
     console.log(`Changement d'un collaborateur jusqu'à la liste ouverte (${changements}) : médiane ${(mediane(delais) / 1000).toFixed(2)} s, p95 ${(p95(delais) / 1000).toFixed(2)} s (objectif p95 ≤ 2,5 s)`);

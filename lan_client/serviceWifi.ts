@@ -15,10 +15,10 @@ export const MESURES = Object.freeze({
 });
 
 /** Keeps only the latest of each: a poll every 2 seconds must not grow the timeline. */
-function mesurer(nom: string, debut: number, fin: number): void {
+function mesurer(nom: string, debut: number, fin: number, octets?: number): void {
   try {
     performance.clearMeasures(nom);
-    performance.measure(nom, { start: debut, end: fin });
+    performance.measure(nom, { start: debut, end: fin, detail: { octets } });
   } catch {
     // A timeline that refuses entries only costs the benchmark its figure.
   }
@@ -136,7 +136,7 @@ export class ServiceWifi {
     this.dernierPublie = snapshot;
     // User timings, read by the benchmark: the build, and the build up to the host's answer.
     mesurer(MESURES.construction, debut, construit);
-    mesurer(MESURES.publication, debut, performance.now());
+    mesurer(MESURES.publication, debut, performance.now(), snapshot.length);
   }
 
   /**

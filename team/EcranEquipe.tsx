@@ -1,5 +1,5 @@
 import './equipe.css';
-import { type FormEvent, type ReactNode, useState } from 'react';
+import { type FormEvent, type ReactNode, useEffect, useState } from 'react';
 import { type Compte, filtrerPin, type ProfilOrganisation, ROLES_COLLABORATEUR } from '../app/accounts';
 import { APPLICATION } from '../app/definitions';
 import { ouvrirWhatsApp } from '../app/hote/hote';
@@ -58,6 +58,11 @@ export function EcranEquipe({ compte, comptes, relireComptes, profil, wifi, sect
   const [courante, definirCourante] = useState<Invitation | null>(null);
   const [occupe, definirOccupe] = useState(false);
   const { statut, message, definirMessage } = wifi;
+
+  // The accounts as stored now: another tab or the service may have changed them since sign-in.
+  useEffect(() => {
+    relireComptes().catch(() => undefined);
+  }, [relireComptes]);
 
   const champ = (cle: keyof SaisieCollaborateur) => (valeur: string) => definirSaisie((s) => ({ ...s, [cle]: valeur }));
   const adresse = adresseBaseInvitation(statut, origine());
