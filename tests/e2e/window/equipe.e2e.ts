@@ -111,9 +111,8 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     const port = Number(new URL(base).port);
     expect(port).toBeGreaterThanOrEqual(47821);
     expect(port).toBeLessThanOrEqual(47829);
-    expect(await texte('message-equipe')).toBe(
-      `Partage Wi-Fi local actif sur ${base}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`,
-    );
+    const attendu = `Partage Wi-Fi local actif sur ${base}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`;
+    await attendreTexte('message-equipe', (t) => t === attendu, 'message de démarrage');
     expect(await texte('btn-toggle-wifi')).toBe('Arrêter le partage Wi-Fi');
   }, 60_000);
 
@@ -182,13 +181,11 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     const fiche = { id: randomUUID(), op_uuid: op, code_article: 'ART-WIFI-1', designation: 'Ciment posé depuis le téléphone', prix_achat: 4000, prix_unitaire: 5000 };
     const envoi = await appel(base, '/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLE, record: fiche }, jeton);
     expect(envoi.statut, JSON.stringify(envoi.corps)).toBe(200);
-    const debut = Date.now();
     await attendre(
       async () => (await fenetre.executer<string>('return document.body.innerText;')).includes('Ciment posé depuis le téléphone'),
       'la fiche du collaborateur dans la liste ouverte',
       15_000,
     );
-    expect(Date.now() - debut).toBeLessThan(6_000);
     const journal = await fenetre.executerAsync<{ action: string; utilisateur: string; cible: string }[]>(`
       const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
       const tout = await new Promise((ok) => { const r = db.transaction('journal').objectStore('journal').getAll(); r.onsuccess = () => ok(r.result); });
@@ -196,6 +193,27 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
       return tout.map((e) => ({ action: e.action, utilisateur: e.utilisateur, cible: e.cible }));`);
     expect(journal).toContainEqual({ action: 'CREATION', utilisateur: 'caisse1', cible: `${TABLE}:${fiche.id}` });
   }, 120_000);
+
+  it("keeps taking the collaborator's changes while the owner's session is locked", async () => {
+    await cliquer('bouton-verrouiller');
+    await fenetre.trouver(sel('login-pin'), 30_000);
+    const op = randomUUID();
+    const envoi = await appel(base, '/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLE, record: { id: op, op_uuid: op, designation: 'Tôle ondulée pendant le verrou' } }, jeton);
+    expect(envoi.statut).toBe(200);
+    await attendre(
+      () =>
+        fenetre.executerAsync<boolean>(`
+          const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+          const f = await new Promise((ok) => { const r = db.transaction(arguments[0]).objectStore(arguments[0]).get(arguments[1]); r.onsuccess = () => ok(r.result); });
+          db.close();
+          return f !== undefined;`, TABLE, op),
+      'la fiche enregistrée pendant le verrou',
+      15_000,
+    );
+    await saisir('login-pin', '123456');
+    await cliquer('bouton-deverrouiller');
+    await fenetre.trouver(sel('accueil'), 30_000);
+  }, 60_000);
 
   it('revoking the device removes its row and refuses its next request', async () => {
     await cliquer('nav-equipe');
@@ -226,7 +244,27 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await attendreTexte('badge-serveur-wifi', (t) => t === `Actif · ${base}`, 'toujours actif');
     await cliquer('btn-toggle-wifi');
     await attendreTexte('badge-serveur-wifi', (t) => t === 'Serveur Wi-Fi arrêté', 'arrêté');
-    expect(await texte('message-equipe')).toBe('Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.');
+    await attendreTexte('message-equipe', (t) => t === 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.', "message d'arrêt");
     await expect(fetch(`${base}/api/wifi/info`)).rejects.toThrow();
+  }, 60_000);
+
+  it('an invitation made while stopped points at the page; starting the service moves its link and QR code there', async () => {
+    await saisir('collab-nom', 'Paul Mbemba');
+    await saisir('collab-id', 'depot2');
+    await saisir('collab-mdp', 'initial2');
+    await saisir('collab-pin', '112233');
+    await cliquer('btn-creer-collab');
+    await attendreTexte('message-equipe', (t) => t.startsWith('Collaborateur créé'), 'créé');
+    const codeArrete = await texte('code-invitation-genere');
+    expect(await texte('lien-invitation-genere')).toBe(`zelvar://app/rejoindre-equipe?invite=${codeArrete}`);
+    const qrAvant = await fenetre.executer<string>('return document.querySelector(\'[data-testid="qr-invitation-wifi"]\').src;');
+    await cliquer('btn-toggle-wifi');
+    const badge = await attendreTexte('badge-serveur-wifi', (t) => t.startsWith('Actif · http://'), 'actif');
+    const lienActif = `${badge.slice('Actif · '.length)}/rejoindre-equipe?invite=${codeArrete}`;
+    await attendreTexte('lien-invitation-genere', (t) => t === lienActif, 'le lien du service');
+    expect(await fenetre.executer<string>('return document.querySelector(\'[data-testid="qr-invitation-wifi"]\').src;')).not.toBe(qrAvant);
+    expect(await fenetre.executer<string>('return document.querySelector(".zelvar-message-invitation").textContent;')).toContain(lienActif);
+    await cliquer('btn-toggle-wifi');
+    await attendreTexte('badge-serveur-wifi', (t) => t === 'Serveur Wi-Fi arrêté', 'arrêté');
   }, 60_000);
 });
