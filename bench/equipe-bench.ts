@@ -10,9 +10,9 @@
  *
  * Starts Xvfb itself when DISPLAY is empty.
  */
-import { spawn, type ChildProcess } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { assurerAffichage } from './affichage';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
@@ -104,13 +104,7 @@ async function remplir(f: SessionFenetre) {
 
 async function principal() {
   if (!existsSync(binaireHote)) throw new Error(`Hôte introuvable : ${binaireHote}`);
-  let xvfb: ChildProcess | undefined;
-  if (!process.env.DISPLAY) {
-    const numero = 170 + Math.floor(Math.random() * 9);
-    xvfb = spawn('Xvfb', [`:${numero}`, '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    process.env.DISPLAY = `:${numero}`;
-    await attendre(() => existsSync(`/tmp/.X11-unix/X${numero}`), 'Xvfb');
-  }
+  const arreterAffichage = await assurerAffichage(170);
   const home = mkdtempSync(join(tmpdir(), 'ferrolia-bench-equipe-'));
   const pilote = await PiloteWebKit.demarrer({ env: environnementIsole(home, { XDG_DATA_HOME: join(home, 'donnees'), TMPDIR: home }), cwd: home });
   try {
@@ -235,7 +229,7 @@ async function principal() {
   } finally {
     await pilote.arreter();
     rmSync(home, { recursive: true, force: true });
-    xvfb?.kill();
+    arreterAffichage();
   }
 }
 

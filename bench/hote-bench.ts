@@ -7,11 +7,11 @@
  *
  * Starts Xvfb itself when DISPLAY is empty.
  */
-import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PiloteWebKit, attendre, binaireHote, enfantsDe, environnementIsole } from '../tests/e2e/support/webdriver';
+import { assurerAffichage } from './affichage';
 
 const essais = Number(process.argv[2] ?? 5);
 const pause = (ms: number) => new Promise((ok) => setTimeout(ok, ms));
@@ -80,13 +80,7 @@ async function mesurer(variables: Record<string, string>): Promise<Mesure> {
 
 async function principal() {
   if (!existsSync(binaireHote)) throw new Error(`Hôte introuvable : ${binaireHote}`);
-  let xvfb: ChildProcess | undefined;
-  if (!process.env.DISPLAY) {
-    const numero = 90 + Math.floor(Math.random() * 9);
-    xvfb = spawn('Xvfb', [`:${numero}`, '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    process.env.DISPLAY = `:${numero}`;
-    await attendre(() => existsSync(`/tmp/.X11-unix/X${numero}`), 'Xvfb');
-  }
+  const arreterAffichage = await assurerAffichage(90);
   try {
     const taille = statSync(binaireHote).size;
     console.log(`Exécutable avec la page embarquée : ${(taille / 1024 / 1024).toFixed(2)} Mo (objectif < 15 Mo)`);
@@ -111,7 +105,7 @@ async function principal() {
       console.log(`  détail (Mio) : ${mesures[mesures.length - 1]!.detail}`);
     }
   } finally {
-    xvfb?.kill();
+    arreterAffichage();
   }
 }
 

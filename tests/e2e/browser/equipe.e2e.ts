@@ -37,6 +37,14 @@ async function equipe(largeur = 1280): Promise<Page> {
   return page;
 }
 
+async function remplirCollaborateur(page: Page, nom: string, identifiant: string, pin = '123456') {
+  await id(page, 'collab-nom').fill(nom);
+  await id(page, 'collab-id').fill(identifiant);
+  await id(page, 'collab-mdp').fill('initial1');
+  await id(page, 'collab-pin').fill(pin);
+  await id(page, 'btn-creer-collab').click();
+}
+
 describe('team screen in a browser (no host)', () => {
   it('the switch only explains; a collaborator gets a link to the page itself and a QR code that reads back as it', async () => {
     const page = await equipe();
@@ -44,11 +52,7 @@ describe('team screen in a browser (no host)', () => {
     await expect.poll(() => id(page, 'message-equipe').innerText()).toMatch(/^Le serveur Wi-Fi local intégré s'exécute nativement/);
     expect(await id(page, 'badge-serveur-wifi').innerText()).toBe('Serveur Wi-Fi arrêté');
 
-    await id(page, 'collab-nom').fill('Awa Ndinga');
-    await id(page, 'collab-id').fill('caisse1');
-    await id(page, 'collab-mdp').fill('initial1');
-    await id(page, 'collab-pin').fill('246810');
-    await id(page, 'btn-creer-collab').click();
+    await remplirCollaborateur(page, 'Awa Ndinga', 'caisse1', '246810');
     const code = await id(page, 'code-invitation-genere').innerText({ timeout: 30_000 });
     const lien = await id(page, 'lien-invitation-genere').innerText();
     expect(lien).toBe(`${new URL(serveur.url).origin}/rejoindre-equipe?invite=${code}`);
@@ -61,11 +65,7 @@ describe('team screen in a browser (no host)', () => {
     expect(execFileSync('zbarimg', ['--raw', '-q', fichier]).toString('utf8').trim()).toBe(lien);
 
     // Creating the same identifier again, in another letter case, is refused and keeps the fields.
-    await id(page, 'collab-nom').fill('Autre');
-    await id(page, 'collab-id').fill('Caisse1');
-    await id(page, 'collab-mdp').fill('initial1');
-    await id(page, 'collab-pin').fill('111111');
-    await id(page, 'btn-creer-collab').click();
+    await remplirCollaborateur(page, 'Autre', 'Caisse1', '111111');
     await expect.poll(() => id(page, 'message-equipe').innerText()).toBe('Cet identifiant existe déjà sur cet appareil.');
     expect(await id(page, 'collab-id').inputValue()).toBe('Caisse1');
   }, 90_000);
@@ -73,11 +73,7 @@ describe('team screen in a browser (no host)', () => {
   it('copying says so only once the clipboard holds the text', async () => {
     const page = await equipe();
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(serveur.url).origin });
-    await id(page, 'collab-nom').fill('Jo');
-    await id(page, 'collab-id').fill('jo');
-    await id(page, 'collab-mdp').fill('initial1');
-    await id(page, 'collab-pin').fill('123456');
-    await id(page, 'btn-creer-collab').click();
+    await remplirCollaborateur(page, 'Jo', 'jo');
     const lien = await id(page, 'lien-invitation-genere').innerText({ timeout: 30_000 });
     await page.getByRole('button', { name: 'Copier le lien' }).click();
     await expect.poll(() => id(page, 'message-equipe').innerText()).toBe("Lien d'invitation exact copié dans le presse-papiers.");
@@ -86,11 +82,7 @@ describe('team screen in a browser (no host)', () => {
 
   it.each([390, 800, 1280])('no horizontal overflow at %i px with an invitation shown, in both themes', async (largeur) => {
     const page = await equipe(largeur);
-    await id(page, 'collab-nom').fill('Collaborateur au nom assez long pour tester');
-    await id(page, 'collab-id').fill(`c${largeur}`);
-    await id(page, 'collab-mdp').fill('initial1');
-    await id(page, 'collab-pin').fill('123456');
-    await id(page, 'btn-creer-collab').click();
+    await remplirCollaborateur(page, 'Collaborateur au nom assez long pour tester', `c${largeur}`);
     await id(page, 'bloc-invitation').waitFor({ timeout: 30_000 });
     for (const theme of ['clair', 'sombre']) {
       await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);

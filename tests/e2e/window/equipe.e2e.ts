@@ -51,6 +51,16 @@ async function cliquerBouton(libelle: string) {
   expect(ok, libelle).toBe(true);
 }
 
+/** Fills the creation form and submits it; waits for the creation message. */
+async function creerCollaborateur(nom: string, identifiant: string, motDePasse: string, pin: string) {
+  await saisir('collab-nom', nom);
+  await saisir('collab-id', identifiant);
+  await saisir('collab-mdp', motDePasse);
+  await saisir('collab-pin', pin);
+  await cliquer('btn-creer-collab');
+  await attendreTexte('message-equipe', (t) => t.startsWith('Collaborateur créé'), 'collaborateur créé');
+}
+
 function hacher(secret: string, selHex: string): string {
   return pbkdf2Sync(secret, Buffer.from(selHex, 'hex'), 600_000, 32, 'sha256').toString('hex');
 }
@@ -117,11 +127,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
   }, 60_000);
 
   it('creates a collaborator whose QR code reads back as the link', async () => {
-    await saisir('collab-nom', 'Awa Ndinga');
-    await saisir('collab-id', 'Caisse1');
-    await saisir('collab-mdp', 'initial1');
-    await saisir('collab-pin', '246810');
-    await cliquer('btn-creer-collab');
+    await creerCollaborateur('Awa Ndinga', 'Caisse1', 'initial1', '246810');
     code = await attendreTexte('code-invitation-genere', (t) => /^\d{6}$/.test(t), 'un code');
     lien = await texte('lien-invitation-genere');
     expect(lien).toBe(`${base}/rejoindre-equipe?invite=${code}`);
@@ -249,12 +255,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
   }, 60_000);
 
   it('an invitation made while stopped points at the page; starting the service moves its link and QR code there', async () => {
-    await saisir('collab-nom', 'Paul Mbemba');
-    await saisir('collab-id', 'depot2');
-    await saisir('collab-mdp', 'initial2');
-    await saisir('collab-pin', '112233');
-    await cliquer('btn-creer-collab');
-    await attendreTexte('message-equipe', (t) => t.startsWith('Collaborateur créé'), 'créé');
+    await creerCollaborateur('Paul Mbemba', 'depot2', 'initial2', '112233');
     const codeArrete = await texte('code-invitation-genere');
     expect(await texte('lien-invitation-genere')).toBe(`zelvar://app/rejoindre-equipe?invite=${codeArrete}`);
     const qrAvant = await fenetre.executer<string>('return document.querySelector(\'[data-testid="qr-invitation-wifi"]\').src;');
