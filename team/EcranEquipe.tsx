@@ -191,7 +191,7 @@ export function EcranEquipe({ compte, comptes, relireComptes, profil, wifi, sect
               autoComplete="new-password"
             />
           </label>
-          <label className="zelvar-champ-equipe zelvar-champ-large">
+          <label className="zelvar-champ-equipe zelvar-champ-large zelvar-champ-role">
             Rôle
             <select data-testid="collab-role" value={saisie.role} onChange={(e) => champ('role')(e.target.value)}>
               {ROLES_COLLABORATEUR.map((r) => (
