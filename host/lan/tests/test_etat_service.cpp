@@ -65,25 +65,45 @@ TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
     EXPECT_NE(etat.tablesJson()->find("Pince"), std::string::npos);
 }
 
-TEST(AppliquerSnapshot, ComptesChangesParLeServiceNeSontPasEcrasesAvantLeTirage) {
+TEST(AppliquerSnapshot, IdentifiantsChangesParLeServicePosesSurChaqueSnapshotJusquAuTirage) {
     EtatService etat = etatExemple();
-    etat.comptes[1]["pin_hash_hex"] = "nouveau-pin";
-    etat.comptes_modifies = true;
-    appliquerSnapshot(etat, test::snapshotExemple());
+    noterIdentifiants(etat, etat.comptes[1],
+                      {{"pin_hash_hex", "nouveau-pin"}, {"premier_acces", false}});
+    // The owner demotes the account meanwhile: the snapshot governs the role, the service's
+    // credentials stay on top.
+    json snapshot = test::snapshotExemple();
+    snapshot["comptes"][1]["role"] = "lecteur";
+    appliquerSnapshot(etat, snapshot);
     EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "nouveau-pin");
+    EXPECT_EQ(etat.comptes[1]["role"], "lecteur");
     const json tirage = tirer(etat, kDebut);
     EXPECT_EQ(tirage["comptes_maj"][1]["pin_hash_hex"], "nouveau-pin");
-    EXPECT_FALSE(etat.comptes_modifies);
+    EXPECT_EQ(tirage["comptes_maj"][1]["role"], "lecteur");
+    EXPECT_TRUE(etat.identifiants_maj.empty());
     appliquerSnapshot(etat, test::snapshotExemple());
     EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "pin-Gest");
 }
 
-TEST(AppliquerSnapshot, InvitationsChangeesParLeServiceSontGardees) {
+TEST(AppliquerSnapshot, StatutsDInvitationGardesSaufDecisionUlterieureDuProprietaire) {
     EtatService etat = etatExemple();
-    etat.invitations[0]["statut"] = "reservee";
-    etat.invitations_modifiees = true;
+    noterStatutInvitation(etat, "123456", "reservee");
     appliquerSnapshot(etat, test::snapshotExemple());
     EXPECT_EQ(etat.invitations[0]["statut"], "reservee");
+    json annulee = test::snapshotExemple();
+    annulee["invitations"][0]["statut"] = "annulee";
+    appliquerSnapshot(etat, annulee);
+    EXPECT_EQ(etat.invitations[0]["statut"], "annulee");
+}
+
+TEST(AppliquerSnapshot, LeRoleDesSessionsSuitLeCompte) {
+    EtatService etat = etatExemple();
+    etat.sessions = {session("t-gest", "c-gest")};
+    etat.sessions[0]["role"] = "gestionnaire";
+    json snapshot = test::snapshotExemple();
+    snapshot["comptes"][1]["role"] = "lecteur";
+    appliquerSnapshot(etat, snapshot);
+    EXPECT_EQ(etat.sessions[0]["role"], "lecteur");
+    EXPECT_FALSE(estVrai(etat.sessions[0], "revoquee"));
 }
 
 TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
@@ -121,13 +141,20 @@ TEST(Tirer, SansRienEnAttente) {
 TEST(Tirer, VideLaFileDansLOrdreDAcceptation) {
     EtatService etat = etatExemple();
     etat.mutations = {{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}};
-    etat.invitations_modifiees = true;
+    noterStatutInvitation(etat, "123456", "reservee");
     const json tirage = tirer(etat, kDebut);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o2");
     EXPECT_EQ(tirage["invitations_maj"], etat.invitations);
     EXPECT_TRUE(etat.mutations.empty());
     EXPECT_TRUE(tirer(etat, kDebut)["invitations_maj"].is_null());
+}
+
+TEST(RetirerMutations, SeulementCellesNommees) {
+    EtatService etat;
+    etat.mutations = {{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}, {{"op_uuid", "o3"}}};
+    retirerMutations(etat, {"o3", "o1", "inconnue"});
+    EXPECT_EQ(etat.mutations, json::array({{{"op_uuid", "o2"}}}));
 }
 
 TEST(SessionsActives, LimitesDeDureeEtDInactivite) {
