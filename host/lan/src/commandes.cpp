@@ -98,9 +98,21 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
     return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", runtime.etat.revision}}));
 }
 
-ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json&) {
+ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments) {
     json document;
     std::uint64_t sequence = 0;
+    // An optional key: a page that acknowledges what it committed gets what it has not, again.
+    if (const auto texteAcquittement = argumentTexte(arguments, "acquittement")) {
+        const Acquittement acquittement = lireAcquittement(*texteAcquittement);
+        {
+            const std::lock_guard verrou(runtime.verrou);
+            json entree = acquitter(runtime.etat, acquittement);
+            document = tirerSansRetirer(runtime.etat, runtime.maintenant());
+            if (!entree.empty()) sequence = runtime.consigner(std::move(entree));
+        }
+        runtime.attendreDurable(sequence);
+        return ResultatCommande::texte(ecrireJson(document));
+    }
     {
         const std::lock_guard verrou(runtime.verrou);
         document = tirer(runtime.etat, runtime.maintenant());

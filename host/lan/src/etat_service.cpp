@@ -291,6 +291,23 @@ void rejouerEntree(EtatService& etat, const json& entree) {
         }
         retirerMutations(etat, operations);
     }
+    // An acknowledgement clears only the entries still as they were handed out.
+    if (auto it = entree.find("identifiants_acquittes"); it != entree.end() && it->is_object()) {
+        for (const auto& [id, cles] : it->items()) {
+            if (const auto c = etat.identifiants_maj.find(id);
+                c != etat.identifiants_maj.end() && *c == cles) {
+                etat.identifiants_maj.erase(c);
+            }
+        }
+    }
+    if (auto it = entree.find("statuts_acquittes"); it != entree.end() && it->is_object()) {
+        for (const auto& [code, statut] : it->items()) {
+            if (const auto c = etat.statuts_invitations.find(code);
+                c != etat.statuts_invitations.end() && *c == statut) {
+                etat.statuts_invitations.erase(c);
+            }
+        }
+    }
     if (estVrai(entree, "comptes_tires")) etat.identifiants_maj = json::object();
     if (estVrai(entree, "invitations_tirees")) etat.statuts_invitations = json::object();
     if (const auto revision = entier(entree, "revision"); revision && *revision > etat.revision) {
@@ -376,6 +393,59 @@ json tirer(EtatService& etat, std::int64_t maintenant) {
         etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
     etat.identifiants_maj = json::object();
     etat.statuts_invitations = json::object();
+    document["sessions"] = sessionsActives(etat, maintenant);
+    document["revision"] = etat.revision;
+    return document;
+}
+
+Acquittement lireAcquittement(std::string_view texte) {
+    Acquittement a;
+    const json document = json::parse(texte, nullptr, false);
+    if (!document.is_object()) return a;
+    if (auto it = document.find("op_uuids"); it != document.end() && it->is_array()) {
+        for (const auto& op : *it) {
+            if (op.is_string() && !op.get_ref<const std::string&>().empty()) {
+                a.operations.push_back(op.get<std::string>());
+            }
+        }
+    }
+    a.comptes = estVrai(document, "comptes");
+    a.invitations = estVrai(document, "invitations");
+    return a;
+}
+
+json acquitter(EtatService& etat, const Acquittement& acquittement) {
+    json entree = json::object();
+    if (!acquittement.operations.empty()) {
+        const std::unordered_set<std::string> file = [&] {
+            std::unordered_set<std::string> ops;
+            for (const auto& m : etat.mutations) ops.insert(texte(m, "op_uuid"));
+            return ops;
+        }();
+        json retirees = json::array();
+        for (const auto& op : acquittement.operations) {
+            if (file.contains(op)) retirees.push_back(op);
+        }
+        if (!retirees.empty()) entree["retirees"] = std::move(retirees);
+    }
+    if (acquittement.comptes && !etat.identifiants_remis.empty()) {
+        entree["identifiants_acquittes"] = std::exchange(etat.identifiants_remis, json::object());
+    }
+    if (acquittement.invitations && !etat.statuts_remis.empty()) {
+        entree["statuts_acquittes"] = std::exchange(etat.statuts_remis, json::object());
+    }
+    rejouerEntree(etat, entree);
+    return entree;
+}
+
+json tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
+    json document = json::object();
+    document["mutations"] = etat.mutations;
+    document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
+    document["invitations_maj"] =
+        etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
+    etat.identifiants_remis = etat.identifiants_maj;
+    etat.statuts_remis = etat.statuts_invitations;
     document["sessions"] = sessionsActives(etat, maintenant);
     document["revision"] = etat.revision;
     return document;

@@ -162,6 +162,28 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "consommee");
 }
 
+// What the page acknowledged is gone after a restart; the rest is handed out again, in order.
+TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
+    auto premier = nouveauRuntime();
+    {
+        const std::lock_guard verrou(premier->verrou);
+        for (const char* op : {"o1", "o2", "o3"}) {
+            json mutation{{"op_uuid", op}, {"type", "delete"}, {"table", "ventes"}, {"id", op}};
+            premier->etat.mutations.push_back(mutation);
+            premier->etat.noterOperation(op);
+            premier->consigner({{"mutation", mutation}});
+        }
+        tirerSansRetirer(premier->etat, kDebut);
+        premier->attendreDurable(premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
+    }
+    auto second = nouveauRuntime();
+    second->chargerFichierEtat();
+    const json tirage = tirerSansRetirer(second->etat, kDebut);
+    ASSERT_EQ(tirage["mutations"].size(), 2U);
+    EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
+    EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o3");
+}
+
 // The file of an earlier version kept whole account lists; they must not come back over the
 // owner's later decisions.
 TEST_F(FichierEtat, AnciennesListesEntieresIgnorees) {

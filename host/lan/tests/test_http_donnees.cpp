@@ -37,7 +37,40 @@ class Donnees : public testing::Test {
     json tirage() {
         return json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
     }
+    json tirageAcquitte(const json& acquittement) {
+        return json::parse(
+            tirerMutationsWifi(service.runtime(), {{"acquittement", acquittement.dump()}})
+                .valeur.get<std::string>());
+    }
+    static std::vector<std::string> operations(const json& tirage) {
+        std::vector<std::string> ops;
+        for (const auto& m : tirage["mutations"]) ops.push_back(m["op_uuid"].get<std::string>());
+        return ops;
+    }
 };
+
+// The owner's page names what it committed: the rest comes again, in order, and stays served.
+TEST_F(Donnees, TirageAcquitteRedonneCeQuiNAPasEteApplique) {
+    for (const char* op : {"op-a", "op-b", "op-c"}) {
+        ASSERT_EQ(muter(upsert(op, {{"id", std::string("f-") + op}}), gest).code, 200);
+    }
+    EXPECT_EQ(operations(tirageAcquitte(json::object())),
+              (std::vector<std::string>{"op-a", "op-b", "op-c"}));
+    // op-b failed in the page: op-a and op-c are acknowledged, op-b comes back before op-d.
+    ASSERT_EQ(muter(upsert("op-d", {{"id", "f-op-d"}}), gest).code, 200);
+    EXPECT_EQ(operations(tirageAcquitte({{"op_uuids", {"op-a", "op-c"}}})),
+              (std::vector<std::string>{"op-b", "op-d"}));
+    ASSERT_EQ(majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok,
+              true);
+    const auto tables = service.get("/api/wifi/snapshot", gest).corpsJson()["tables"];
+    EXPECT_NE(tables["catalogue_quincaillerie"].dump().find("f-op-b"), std::string::npos);
+    EXPECT_EQ(tables["catalogue_quincaillerie"].dump().find("f-op-a"), std::string::npos);
+
+    // Without the key a pull takes everything out, as before.
+    EXPECT_EQ(operations(tirage()), (std::vector<std::string>{"op-b", "op-d"}));
+    EXPECT_TRUE(tirage()["mutations"].empty());
+}
+
 
 TEST_F(Donnees, SnapshotAvecLeComptePublicDeLaSession) {
     const auto r = service.get("/api/wifi/snapshot", gest);

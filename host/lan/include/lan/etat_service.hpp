@@ -38,6 +38,10 @@ struct EtatService {
     // published snapshot, which governs everything else (roles, `actif`, the lists themselves).
     json identifiants_maj = json::object();
     json statuts_invitations = json::object();
+    // What the last acknowledged pull handed out of those two, so that acknowledging it clears
+    // only entries that have not changed since.
+    json identifiants_remis = json::object();
+    json statuts_remis = json::object();
 
     // Operation identifiers already accepted, oldest first.
     const std::deque<std::string>& operationsAppliquees() const { return ops_; }
@@ -88,6 +92,26 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
 
 json sessionsActives(const EtatService& etat, std::int64_t maintenant);
 json tirer(EtatService& etat, std::int64_t maintenant);
+
+// What the owner's page has committed of earlier pulls: the changes by op_uuid, and whether it
+// merged the accounts and the invitations of the last pull.
+struct Acquittement {
+    std::vector<std::string> operations;
+    bool comptes = false;
+    bool invitations = false;
+};
+
+// Reads the page's acknowledgement text; anything unreadable acknowledges nothing.
+Acquittement lireAcquittement(std::string_view texte);
+
+// Drops what the page acknowledged: its changes, and the first-access keys and invitation
+// statuses of the last pull that have not changed since. Gives the log entry of what it
+// dropped (an empty object when nothing).
+json acquitter(EtatService& etat, const Acquittement& acquittement);
+
+// A pull that takes nothing out: the queue, the first-access keys and the statuses stay until
+// acknowledged, and are handed out again in order by every pull until then.
+json tirerSansRetirer(EtatService& etat, std::int64_t maintenant);
 void revoquerParJeton(EtatService& etat, std::string_view jeton);
 json statut(const EtatService& etat, bool actif, std::int64_t maintenant);
 
