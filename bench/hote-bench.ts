@@ -11,8 +11,7 @@
  * FERROLIA_HOTE_AVANT=<an earlier host> measures that one too, in the same run, as the reference
  * for the before/after split. Starts Xvfb itself when DISPLAY is empty.
  */
-import { spawn, type ChildProcess } from 'node:child_process';
-import { closeSync, existsSync, mkdtempSync, openSync, readFileSync, readSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, closeSync, openSync, readSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
@@ -23,6 +22,7 @@ import {
   environnementIsole,
   type SessionFenetre,
 } from '../tests/e2e/support/webdriver';
+import { assurerAffichage } from './affichage';
 
 const essais = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 5);
 const variantes = process.argv.includes('--variantes');
@@ -208,13 +208,7 @@ async function principal() {
   if (!existsSync(binaireHote)) throw new Error(`Hôte introuvable : ${binaireHote}`);
   const avant = process.env.FERROLIA_HOTE_AVANT ? resolve(process.env.FERROLIA_HOTE_AVANT) : undefined;
   if (avant && !existsSync(avant)) throw new Error(`Hôte de référence introuvable : ${avant}`);
-  let xvfb: ChildProcess | undefined;
-  if (!process.env.DISPLAY) {
-    const numero = 90 + Math.floor(Math.random() * 9);
-    xvfb = spawn('Xvfb', [`:${numero}`, '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    process.env.DISPLAY = `:${numero}`;
-    await attendre(() => existsSync(`/tmp/.X11-unix/X${numero}`), 'Xvfb');
-  }
+  const arreterAffichage = await assurerAffichage(90);
   try {
     const taille = statSync(binaireHote).size;
     console.log(`Exécutable avec la page embarquée : ${(taille / 1024 / 1024).toFixed(2)} Mo (objectif < 15 Mo)`);
@@ -234,7 +228,7 @@ async function principal() {
     ]);
     console.log(`\nCharge de la machine à la fin : ${charge()}`);
   } finally {
-    xvfb?.kill();
+    arreterAffichage();
   }
 }
 

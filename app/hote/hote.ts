@@ -56,8 +56,22 @@ export function estApplicationInstallee(): boolean {
   return estDansHoteBureau() || pontAndroid() !== undefined;
 }
 
+/**
+ * Sends one command to the desktop host. Resolves with its answer (a JSON text, or null for the
+ * commands that answer nothing); rejects with the host's error text, or when there is no host.
+ */
+export async function invoquerHote(commande: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  const hote = pontHote();
+  if (!hote) throw new Error('Hôte de bureau absent.');
+  try {
+    return await hote.invoke(commande, args);
+  } catch (erreur) {
+    throw new Error(texteErreur(erreur), { cause: erreur });
+  }
+}
+
 /** The bridge's rejection is the host's error text; anything else is described as text. */
-function texteErreur(erreur: unknown): string {
+export function texteErreur(erreur: unknown): string {
   if (typeof erreur === 'string') return erreur;
   if (erreur instanceof Error) return erreur.message;
   return String(erreur);

@@ -1,5 +1,6 @@
 import { Suspense, useEffect } from 'react';
 import { APPLICATION } from '../../app/definitions';
+import { ContexteWifi, useServiceWifi } from '../../lan_client/useServiceWifi';
 import { EcranInstallationDiffere, prechargerShell, ShellCompletDiffere } from './ecransDifferes';
 import { EnTete } from './entete/EnTete';
 import { GardeChargement } from './GardeChargement';
@@ -24,6 +25,15 @@ function Chargement({ erreur }: { erreur?: string | null }) {
 export function App() {
   const session = useSessionProprietaire();
   const { navigation, preferences } = useShell(session);
+  // The LAN service runs for the whole owner's page: collaborators keep working while it is locked.
+  const wifi = useServiceWifi({
+    pret: session.etat === 'ouvert' || session.etat === 'verrouille',
+    utilisateur: session.compte?.identifiant ?? '',
+    surChangements: (c) => {
+      if (c.appliquees > 0) void session.recompter();
+      if (c.comptes) void session.relireComptes();
+    },
+  });
   const verrouille = session.etat === 'verrouille';
   useEffect(() => {
     if (verrouille) prechargerShell();
@@ -51,9 +61,11 @@ export function App() {
   }
   return (
     <ContexteSession.Provider value={session}>
-      <GardeChargement>
-        <Suspense fallback={<Chargement />}>{contenu}</Suspense>
-      </GardeChargement>
+      <ContexteWifi.Provider value={wifi}>
+        <GardeChargement>
+          <Suspense fallback={<Chargement />}>{contenu}</Suspense>
+        </GardeChargement>
+      </ContexteWifi.Provider>
     </ContexteSession.Provider>
   );
 }

@@ -1,12 +1,13 @@
 import type { ReactNode } from 'react';
 import { MODULES } from '../../app/definitions';
 import { SectionOrientation } from '../../documents/composants/SectionOrientation';
+import { type ServiceWifiShell, useWifi } from '../../lan_client/useServiceWifi';
+import { EcranEquipe } from '../../team/EcranEquipe';
 import { EcranAide, EcranAPropos, EcranFormation } from '../../training';
 import { EspaceModule } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
 import { boutonsPaquet, boutonsSauvegarde, dialogueConflits, type ApresModificationDonnees } from './echanges';
-import { EcranEquipeMinimal } from './equipe/EcranEquipeMinimal';
 import { EcranJournal } from './journal/EcranJournal';
 import type { NomEcran } from './navigation/ecrans';
 import { ecranRefuse } from './navigation/etatNavigation';
@@ -19,16 +20,20 @@ interface Props {
   session: SessionShell;
   navigation: NavigationShell;
   preferences: PreferencesShell;
-  /** After a restore, a sync import or a conflict resolution wrote records. */
-  apresModificationDonnees?: ApresModificationDonnees;
 }
 
-type RenduEcran = (p: Props) => ReactNode;
+interface PropsEcran extends Props {
+  wifi: ServiceWifiShell | null;
+  /** After a restore, a sync import or a conflict resolution wrote records. */
+  apresModificationDonnees: ApresModificationDonnees;
+}
+
+type RenduEcran = (p: PropsEcran) => ReactNode;
 
 /** The screens built so far; the menus offer only these. */
 const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
   accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} ouvrirAide={() => navigation.allerA('aide')} />,
-  module: ({ session, navigation }) => {
+  module: ({ session, navigation, wifi }) => {
     const config = MODULES.find((m) => m.id === navigation.etat.moduleId) ?? MODULES[0];
     return (
       <EspaceModule
@@ -39,23 +44,36 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
         structure={session.profil}
         modeFormation={navigation.etat.modeFormation}
         onEntrainerFormulaire={() => navigation.entrainerSurModule(config.id)}
-        onDonneesModifiees={() => void session.recompter()}
+        onDonneesModifiees={() => {
+          void session.recompter();
+          void wifi?.sonderMaintenant();
+        }}
+        signalDonnees={wifi?.signalDonnees}
         onDirtyChange={navigation.definirSale}
         onVueChange={(vue) => navigation.definirVueModule(vue)}
         onRetour={navigation.retour}
       />
     );
   },
-  parametres: ({ preferences, session, apresModificationDonnees }) => (
+  parametres: ({ preferences, session, apresModificationDonnees, wifi }) => (
     <EcranParametres
       preferences={preferences}
       sectionOrientation={(signaler) => <SectionOrientation signaler={signaler} />}
       boutonsSauvegarde={boutonsSauvegarde(session, apresModificationDonnees)}
+      apresEnregistrementProfil={() => wifi?.sonderMaintenant()}
     />
   ),
-  equipe: ({ session, apresModificationDonnees }) => (
-    <EcranEquipeMinimal boutonsPaquet={boutonsPaquet(session, apresModificationDonnees)} />
-  ),
+  equipe: ({ session, wifi, apresModificationDonnees }) =>
+    wifi && (
+      <EcranEquipe
+        compte={session.compte}
+        comptes={session.comptes}
+        relireComptes={session.relireComptes}
+        profil={session.profil}
+        wifi={wifi}
+        sectionPaquets={boutonsPaquet(session, apresModificationDonnees)}
+      />
+    ),
   journal: () => <EcranJournal />,
   formation: ({ session, navigation }) => (
     <EcranFormation
@@ -78,6 +96,11 @@ const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS
 /** The signed-in application: navigation controls around the current screen. */
 export function ShellComplet(props: Props) {
   const { session, navigation, preferences } = props;
+  const wifi = useWifi();
+  // Records replaced here reach the collaborators at once: the bridge polls, which republishes.
+  const apresModificationDonnees = async () => {
+    await wifi?.sonderMaintenant();
+  };
   const { ecran } = navigation.etat;
   // A screen the signed-in role may not use is never drawn, whatever led to it.
   const permis = !ecranRefuse(ecran, session.permissions, session.estCollaborateur);
@@ -93,8 +116,8 @@ export function ShellComplet(props: Props) {
       modules={MODULES}
       disponibles={DISPONIBLES}
     >
-      {rendu?.(props)}
-      {dialogueConflits(session, props.apresModificationDonnees)}
+      {rendu?.({ ...props, apresModificationDonnees, wifi })}
+      {dialogueConflits(session, apresModificationDonnees)}
     </CadreApplication>
   );
 }

@@ -39,6 +39,8 @@ export interface ProprietesEspaceModule {
   hote?: OperationsHote;
   onEntrainerFormulaire?: () => void;
   onDonneesModifiees?: () => void;
+  /** Changes when records were written from elsewhere (a collaborator's change): the list reloads, an open form stays. */
+  signalDonnees?: number;
   onDirtyChange?: (sale: boolean) => void;
   onVueChange?: (vue: Vue, titre: string) => void;
   /**
@@ -60,6 +62,7 @@ export function EspaceModule({
   hote = HOTE_PAR_DEFAUT,
   onEntrainerFormulaire,
   onDonneesModifiees,
+  signalDonnees,
   onDirtyChange,
   onVueChange,
 }: ProprietesEspaceModule) {
@@ -67,7 +70,7 @@ export function EspaceModule({
   const acces = useMemo(() => accesDonne ?? accesLocal(utilisateur, modeFormation), [accesDonne, utilisateur, modeFormation]);
   // The back request reads the preview's state through this object, kept current below.
   const apercu = useRef({ ouvert: false, fermer: () => {} }).current;
-  const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, onDirtyChange, onVueChange, apercu });
+  const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, signalDonnees, onDirtyChange, onVueChange, apercu });
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
   apercu.ouvert = d.apercu !== null;
   apercu.fermer = d.fermerApercu;

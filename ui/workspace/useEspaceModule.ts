@@ -52,6 +52,8 @@ export interface OptionsEspace {
   modeFormation: boolean;
   acces: AccesDonnees;
   onDonneesModifiees?: () => void;
+  /** Records written from elsewhere: reload the list when it changes. */
+  signalDonnees?: number;
   onDirtyChange?: (sale: boolean) => void;
   onVueChange?: (vue: Vue, titre: string) => void;
   /** The A4 preview, which the back request closes after the quick creation. */
@@ -63,7 +65,17 @@ function scrollPage(): number {
 }
 
 /** The state and operations of one module workspace (list, form and sheet). */
-export function useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, onDirtyChange, onVueChange, apercu }: OptionsEspace) {
+export function useEspaceModule({
+  config,
+  role,
+  modeFormation,
+  acces,
+  onDonneesModifiees,
+  signalDonnees,
+  onDirtyChange,
+  onVueChange,
+  apercu,
+}: OptionsEspace) {
   const droits = permissionsRole(role);
   const statut = champStatut(config);
 
@@ -170,6 +182,14 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     setFiches([]);
     void recharger();
   }, [config.id, modeFormation, recharger]);
+
+  // Records changed from elsewhere: the list and an open sheet follow; the form's values are left alone.
+  const signalVu = useRef(signalDonnees);
+  useEffect(() => {
+    if (signalVu.current === signalDonnees) return;
+    signalVu.current = signalDonnees;
+    void recharger();
+  }, [signalDonnees, recharger]);
 
   useEffect(() => preparerRecherche(fiches), [fiches]);
 

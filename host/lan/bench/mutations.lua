@@ -28,10 +28,10 @@ function request()
    local fiche = math.random(0, 1999)
    local corps
    if compteur % 5 == 0 then
-      corps = string.format('{"type":"delete","table":"ventes","id":"ventes-%d","op_uuid":"%s"}', fiche, op)
+      corps = string.format('{"type":"delete","table":"ventes_quincaillerie","id":"ventes_quincaillerie-%d","op_uuid":"%s"}', fiche, op)
    else
-      corps = string.format('{"type":"upsert","table":"articles","op_uuid":"%s",' ..
-         '"record":{"id":"articles-%d","designation":"Modifiee par le banc","quantite":%d}}',
+      corps = string.format('{"type":"upsert","table":"catalogue_quincaillerie","op_uuid":"%s",' ..
+         '"record":{"id":"catalogue_quincaillerie-%d","designation":"Modifiee par le banc","quantite":%d}}',
          op, fiche, compteur)
    end
    return wrk.format(nil, nil, nil, corps)

@@ -14,6 +14,7 @@
 
 #include "lan/commandes.hpp"
 #include "lan/etat_service.hpp"
+#include "lan/routes.hpp"
 #include "lan/wifi_runtime.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ long memoireResidenteKo() {
 
 nlohmann::json snapshot(int fichesParTable) {
     nlohmann::json tables = nlohmann::json::object();
-    for (const char* table : {"articles", "ventes", "stock", "achats", "caisse"}) {
+    for (const std::string_view table : lan::kTablesModules) {
         auto& liste = tables[table] = nlohmann::json::array();
         for (int i = 0; i < fichesParTable; ++i) {
             liste.push_back(

@@ -42,7 +42,7 @@ const lan::EtatService& etatInitial() {
             nlohmann::json::parse(R"({"comptes":[{"id":"c","identifiant":"a","role":"gestionnaire",
                 "pin_hash_hex":"p","actif":true,"premier_acces":true}],
                 "invitations":[{"code":"123456","collaborateur_id":"c","expire_le_ms":1}],
-                "tables":{"t":[{"id":"x","version_enregistrement":2}]}})"));
+                "tables":{"ventes_quincaillerie":[{"id":"x","version_enregistrement":2}]}})"));
         lan::creerSession(e, e.comptes[0], std::string(64, 'a'), "f", 1'772'359'200'000);
         return e;
     }();

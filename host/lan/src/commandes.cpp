@@ -98,19 +98,51 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
     return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", runtime.etat.revision}}));
 }
 
-ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json&) {
-    const std::lock_guard verrou(runtime.verrou);
-    const json document = tirer(runtime.etat, runtime.maintenant());
-    // The queue now lives in the owner's page: the file must not hand it out a second time.
-    runtime.sauvegarderFichierEtat();
+ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments) {
+    json document;
+    std::uint64_t sequence = 0;
+    // An optional key: a page that acknowledges what it committed gets what it has not, again.
+    if (const auto texteAcquittement = argumentTexte(arguments, "acquittement")) {
+        const Acquittement acquittement = lireAcquittement(*texteAcquittement);
+        {
+            const std::lock_guard verrou(runtime.verrou);
+            json entree = acquitter(runtime.etat, acquittement);
+            document = tirerSansRetirer(runtime.etat, runtime.maintenant());
+            if (!entree.empty()) sequence = runtime.consigner(std::move(entree));
+        }
+        runtime.attendreDurable(sequence);
+        return ResultatCommande::texte(ecrireJson(document));
+    }
+    {
+        const std::lock_guard verrou(runtime.verrou);
+        document = tirer(runtime.etat, runtime.maintenant());
+        // The queue now lives in the owner's page: the files must not hand it out again.
+        json retirees = json::array();
+        for (const auto& mutation : document["mutations"]) {
+            retirees.push_back(mutation.value("op_uuid", ""));
+        }
+        const bool comptes = !document["comptes_maj"].is_null();
+        const bool invitations = !document["invitations_maj"].is_null();
+        if (!retirees.empty() || comptes || invitations) {
+            sequence = runtime.consigner({{"retirees", std::move(retirees)},
+                                          {"comptes_tires", comptes},
+                                          {"invitations_tirees", invitations}});
+        }
+    }
+    runtime.attendreDurable(sequence);
     return ResultatCommande::texte(ecrireJson(document));
 }
 
 ResultatCommande revoquerSessionWifi(WifiRuntime& runtime, const json& arguments) {
     const std::string jeton = argumentTexte(arguments, "token").value_or("");
-    const std::lock_guard verrou(runtime.verrou);
-    revoquerParJeton(runtime.etat, jeton);
-    runtime.sauvegarderFichierEtat();
+    std::uint64_t sequence = 0;
+    {
+        const std::lock_guard verrou(runtime.verrou);
+        revoquerParJeton(runtime.etat, jeton);
+        sequence = runtime.consigner({{"revoquer", jeton}});
+    }
+    // Answered once the revocation would survive a power cut.
+    runtime.attendreDurable(sequence);
     return ResultatCommande::rien();
 }
 

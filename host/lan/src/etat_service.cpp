@@ -1,5 +1,7 @@
 #include "lan/etat_service.hpp"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "lan/reponse.hpp"
@@ -92,21 +94,71 @@ void appliquerMutation(json& tables, const json& mutation) {
     }
 }
 
+void retirerMutations(EtatService& etat, const std::vector<std::string>& operations) {
+    if (operations.empty()) return;
+    const std::unordered_set<std::string> retirees(operations.begin(), operations.end());
+    json gardees = json::array();
+    for (auto& mutation : etat.mutations) {
+        if (!retirees.contains(texte(mutation, "op_uuid"))) gardees.push_back(std::move(mutation));
+    }
+    etat.mutations = std::move(gardees);
+}
+
 namespace {
 
-void revoquerSessionsSansCompteActif(EtatService& etat) {
+constexpr std::array<std::string_view, 4> kClesIdentifiants{
+    "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"};
+
+json* compteParId(json& comptes, std::string_view id) {
+    for (auto& compte : comptes) {
+        if (compte.is_object() && compte.contains("id") && compte["id"].is_string() &&
+            compte["id"].get<std::string>() == id) {
+            return &compte;
+        }
+    }
+    return nullptr;
+}
+
+// How far an invitation has gone. A status set by the service is laid over the owner's list only
+// when it goes further, so the owner's own later decision (a cancellation) always stands.
+int rangStatut(std::string_view statut) {
+    if (statut == "reservee") return 1;
+    if (statut == "consommee" || statut == "expiree") return 2;
+    if (statut == "annulee") return 3;
+    return 0;
+}
+
+void poserSurComptes(EtatService& etat) {
+    for (const auto& [id, cles] : etat.identifiants_maj.items()) {
+        json* compte = compteParId(etat.comptes, id);
+        if (compte == nullptr || !cles.is_object()) continue;
+        for (const auto& [cle, valeur] : cles.items()) (*compte)[cle] = valeur;
+    }
+}
+
+void poserSurInvitations(EtatService& etat) {
+    for (auto& invitation : etat.invitations) {
+        if (!invitation.is_object()) continue;
+        const auto it = etat.statuts_invitations.find(texte(invitation, "code"));
+        if (it == etat.statuts_invitations.end() || !it->is_string()) continue;
+        if (rangStatut(it->get<std::string>()) > rangStatut(texte(invitation, "statut"))) {
+            invitation["statut"] = *it;
+        }
+    }
+}
+
+// A session lives only while its account is listed and active, with the account's current role.
+void accorderSessionsAuxComptes(EtatService& etat) {
     for (auto& session : etat.sessions) {
         if (!session.is_object()) continue;
-        const std::string compteId = texte(session, "compte_id");
-        bool actif = false;
-        for (const auto& compte : etat.comptes) {
-            if (compte.is_object() && compte.contains("id") && compte["id"].is_string() &&
-                compte["id"].get<std::string>() == compteId) {
-                actif = estVrai(compte, "actif");
-                break;
-            }
+        const json* compte = compteParId(etat.comptes, texte(session, "compte_id"));
+        if (compte == nullptr || !estVrai(*compte, "actif")) {
+            session["revoquee"] = true;
+            continue;
         }
-        if (!actif) session["revoquee"] = true;
+        const auto role = compte->find("role");
+        session["role"] = role != compte->end() && role->is_string() ? role->get<std::string>()
+                                                                     : std::string("operateur");
     }
 }
 
@@ -120,7 +172,38 @@ bool estActive(const json& session, std::int64_t maintenant) {
     return inactif <= kInactiviteMaxMs;
 }
 
+void remplacerSession(EtatService& etat, const json& session) {
+    const std::string jeton = texte(session, "token");
+    for (auto& s : etat.sessions) {
+        if (s.is_object() && texte(s, "token") == jeton) {
+            s = session;
+            return;
+        }
+    }
+    etat.sessions.push_back(session);
+}
+
 }  // namespace
+
+void noterIdentifiants(EtatService& etat, json& compte, const json& cles) {
+    json& maj = etat.identifiants_maj[texte(compte, "id")];
+    for (const auto cle : kClesIdentifiants) {
+        if (const auto it = cles.find(cle); it != cles.end()) {
+            compte[cle] = *it;
+            maj[cle] = *it;
+        }
+    }
+}
+
+void noterStatutInvitation(EtatService& etat, std::string_view code, std::string_view statut) {
+    etat.statuts_invitations[std::string(code)] = statut;
+    for (auto& invitation : etat.invitations) {
+        if (invitation.is_object() && invitation.contains("code") &&
+            invitation["code"].is_string() && invitation["code"].get<std::string>() == code) {
+            invitation["statut"] = statut;
+        }
+    }
+}
 
 void appliquerSnapshot(EtatService& etat, const json& snapshot) {
     if (snapshot.is_object()) {
@@ -135,14 +218,14 @@ void appliquerSnapshot(EtatService& etat, const json& snapshot) {
         if (auto it = snapshot.find("structure"); it != snapshot.end() && it->is_object()) {
             etat.structure = *it;
         }
-        if (auto it = snapshot.find("comptes");
-            it != snapshot.end() && it->is_array() && !etat.comptes_modifies) {
+        if (auto it = snapshot.find("comptes"); it != snapshot.end() && it->is_array()) {
             etat.comptes = *it;
-            revoquerSessionsSansCompteActif(etat);
+            poserSurComptes(etat);
+            accorderSessionsAuxComptes(etat);
         }
-        if (auto it = snapshot.find("invitations");
-            it != snapshot.end() && it->is_array() && !etat.invitations_modifiees) {
+        if (auto it = snapshot.find("invitations"); it != snapshot.end() && it->is_array()) {
             etat.invitations = *it;
+            poserSurInvitations(etat);
         }
         if (auto it = snapshot.find("tables"); it != snapshot.end() && it->is_object()) {
             json tables = *it;
@@ -166,73 +249,132 @@ void appliquerSnapshot(EtatService& etat, const json& snapshot) {
 json documentFichier(const EtatService& etat) {
     json operations = json::array();
     for (const auto& op : etat.operationsAppliquees()) operations.push_back(op);
-    // Beyond the three keys every reader knows, the file keeps what was accepted but not yet
-    // pulled by the owner's page, so a stop of the host loses none of it.
+    // Beyond the three keys every reader knows, the file keeps what the owner's page has not
+    // pulled yet, so a stop of the host loses none of it.
     return {
         {"sessions", etat.sessions},
         {"applied_op_uuids", std::move(operations)},
         {"revision", etat.revision},
         {"mutations", etat.mutations},
-        {"comptes_maj", etat.comptes_modifies ? etat.comptes : json(nullptr)},
-        {"invitations_maj", etat.invitations_modifiees ? etat.invitations : json(nullptr)},
+        {"identifiants_maj", etat.identifiants_maj},
+        {"statuts_invitations", etat.statuts_invitations},
     };
 }
 
-void restaurerFichier(EtatService& etat, const json& document, std::int64_t maintenant) {
-    if (!document.is_object()) return;
-    if (auto it = document.find("sessions"); it != document.end() && it->is_array()) {
-        json gardees = json::array();
-        for (const auto& session : *it) {
-            if (!session.is_object() || estVrai(session, "revoquee")) continue;
-            const auto expire = entier(session, "expire_le_ms");
-            if (expire && *expire > maintenant) gardees.push_back(session);
-        }
-        etat.sessions = std::move(gardees);
+void rejouerEntree(EtatService& etat, const json& entree) {
+    if (!entree.is_object()) return;
+    if (auto it = entree.find("mutation"); it != entree.end() && it->is_object()) {
+        const std::string op = texte(*it, "op_uuid");
+        etat.mutations.push_back(*it);
+        if (!op.empty() && !etat.operationAppliquee(op)) etat.noterOperation(op);
+        if (texte(*it, "type") == "upsert") etat.garderDernieresOperations(kOperationsGardees);
     }
-    if (auto it = document.find("applied_op_uuids"); it != document.end() && it->is_array()) {
-        std::deque<std::string> ops;
+    if (auto it = entree.find("session"); it != entree.end() && it->is_object()) {
+        remplacerSession(etat, *it);
+    }
+    if (auto it = entree.find("revoquer"); it != entree.end() && it->is_string()) {
+        revoquerParJeton(etat, it->get<std::string>());
+    }
+    if (auto it = entree.find("compte"); it != entree.end() && it->is_object()) {
+        json& maj = etat.identifiants_maj[texte(*it, "id")];
+        for (const auto cle : kClesIdentifiants) {
+            if (const auto c = it->find(cle); c != it->end()) maj[cle] = *c;
+        }
+    }
+    if (auto it = entree.find("invitation"); it != entree.end() && it->is_object()) {
+        etat.statuts_invitations[texte(*it, "code")] = texte(*it, "statut");
+    }
+    if (auto it = entree.find("retirees"); it != entree.end() && it->is_array()) {
+        std::vector<std::string> operations;
         for (const auto& op : *it) {
-            if (op.is_string()) ops.push_back(op.get<std::string>());
+            if (op.is_string()) operations.push_back(op.get<std::string>());
         }
-        etat.remplacerOperations(std::move(ops));
+        retirerMutations(etat, operations);
     }
-    if (const auto revision = entier(document, "revision"); revision && *revision > etat.revision) {
-        etat.revision = *revision;
-    }
-    if (auto it = document.find("mutations"); it != document.end() && it->is_array()) {
-        // The file's queue comes first; changes held in memory and missing from the file
-        // (a failed save) follow it.
-        std::unordered_set<std::string> dansFichier;
-        json file = json::array();
-        for (const auto& mutation : *it) {
-            const std::string op = texte(mutation, "op_uuid");
-            if (op.empty() || dansFichier.contains(op)) continue;
-            dansFichier.insert(op);
-            file.push_back(mutation);
-        }
-        std::unordered_set<std::string> enMemoire;
-        for (const auto& mutation : etat.mutations) enMemoire.insert(texte(mutation, "op_uuid"));
-        for (const auto& mutation : file) {
-            if (!enMemoire.contains(texte(mutation, "op_uuid"))) {
-                appliquerMutation(etat.tables, mutation);
+    // An acknowledgement clears only the entries still as they were handed out.
+    if (auto it = entree.find("identifiants_acquittes"); it != entree.end() && it->is_object()) {
+        for (const auto& [id, cles] : it->items()) {
+            if (const auto c = etat.identifiants_maj.find(id);
+                c != etat.identifiants_maj.end() && *c == cles) {
+                etat.identifiants_maj.erase(c);
             }
         }
-        for (auto& mutation : etat.mutations) {
-            if (!dansFichier.contains(texte(mutation, "op_uuid"))) file.push_back(mutation);
+    }
+    if (auto it = entree.find("statuts_acquittes"); it != entree.end() && it->is_object()) {
+        for (const auto& [code, statut] : it->items()) {
+            if (const auto c = etat.statuts_invitations.find(code);
+                c != etat.statuts_invitations.end() && *c == statut) {
+                etat.statuts_invitations.erase(c);
+            }
         }
-        etat.mutations = std::move(file);
-        etat.donneesModifiees();
     }
-    if (auto it = document.find("comptes_maj");
-        it != document.end() && it->is_array() && !etat.comptes_modifies) {
-        etat.comptes = *it;
-        etat.comptes_modifies = true;
+    if (estVrai(entree, "comptes_tires")) etat.identifiants_maj = json::object();
+    if (estVrai(entree, "invitations_tirees")) etat.statuts_invitations = json::object();
+    if (const auto revision = entier(entree, "revision"); revision && *revision > etat.revision) {
+        etat.revision = *revision;
     }
-    if (auto it = document.find("invitations_maj");
-        it != document.end() && it->is_array() && !etat.invitations_modifiees) {
-        etat.invitations = *it;
-        etat.invitations_modifiees = true;
+}
+
+std::uint64_t restaurerFichier(EtatService& etat, const json& document,
+                               const std::vector<json>& journal, std::int64_t maintenant) {
+    std::uint64_t sequence = 0;
+    if (document.is_object()) {
+        if (auto it = document.find("sessions"); it != document.end() && it->is_array()) {
+            etat.sessions = *it;
+        }
+        if (auto it = document.find("applied_op_uuids"); it != document.end() && it->is_array()) {
+            std::deque<std::string> ops;
+            for (const auto& op : *it) {
+                if (op.is_string()) ops.push_back(op.get<std::string>());
+            }
+            etat.remplacerOperations(std::move(ops));
+        }
+        if (const auto revision = entier(document, "revision");
+            revision && *revision > etat.revision) {
+            etat.revision = *revision;
+        }
+        if (auto it = document.find("mutations"); it != document.end() && it->is_array()) {
+            std::unordered_set<std::string> vues;
+            json file = json::array();
+            for (const auto& mutation : *it) {
+                const std::string op = texte(mutation, "op_uuid");
+                if (op.empty() || !vues.insert(op).second) continue;
+                file.push_back(mutation);
+            }
+            etat.mutations = std::move(file);
+        }
+        if (auto it = document.find("identifiants_maj"); it != document.end() && it->is_object()) {
+            etat.identifiants_maj = *it;
+        }
+        if (auto it = document.find("statuts_invitations");
+            it != document.end() && it->is_object()) {
+            etat.statuts_invitations = *it;
+        }
+        if (const auto n = entier(document, "sequence"); n && *n > 0) {
+            sequence = static_cast<std::uint64_t>(*n);
+        }
     }
+    const std::uint64_t image = sequence;
+    for (const auto& entree : journal) {
+        const auto n = entier(entree, "n");
+        if (!n || *n <= 0 || static_cast<std::uint64_t>(*n) <= image) continue;
+        rejouerEntree(etat, entree);
+        sequence = std::max(sequence, static_cast<std::uint64_t>(*n));
+    }
+
+    json gardees = json::array();
+    for (const auto& session : etat.sessions) {
+        if (!session.is_object() || estVrai(session, "revoquee")) continue;
+        const auto expire = entier(session, "expire_le_ms");
+        if (expire && *expire > maintenant) gardees.push_back(session);
+    }
+    etat.sessions = std::move(gardees);
+    for (const auto& mutation : etat.mutations) appliquerMutation(etat.tables, mutation);
+    poserSurComptes(etat);
+    poserSurInvitations(etat);
+    accorderSessionsAuxComptes(etat);
+    etat.donneesModifiees();
+    return sequence;
 }
 
 json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
@@ -246,10 +388,64 @@ json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
 json tirer(EtatService& etat, std::int64_t maintenant) {
     json document = json::object();
     document["mutations"] = std::exchange(etat.mutations, json::array());
-    document["comptes_maj"] = etat.comptes_modifies ? etat.comptes : json(nullptr);
-    document["invitations_maj"] = etat.invitations_modifiees ? etat.invitations : json(nullptr);
-    etat.comptes_modifies = false;
-    etat.invitations_modifiees = false;
+    document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
+    document["invitations_maj"] =
+        etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
+    etat.identifiants_maj = json::object();
+    etat.statuts_invitations = json::object();
+    document["sessions"] = sessionsActives(etat, maintenant);
+    document["revision"] = etat.revision;
+    return document;
+}
+
+Acquittement lireAcquittement(std::string_view texte) {
+    Acquittement a;
+    const json document = json::parse(texte, nullptr, false);
+    if (!document.is_object()) return a;
+    if (auto it = document.find("op_uuids"); it != document.end() && it->is_array()) {
+        for (const auto& op : *it) {
+            if (op.is_string() && !op.get_ref<const std::string&>().empty()) {
+                a.operations.push_back(op.get<std::string>());
+            }
+        }
+    }
+    a.comptes = estVrai(document, "comptes");
+    a.invitations = estVrai(document, "invitations");
+    return a;
+}
+
+json acquitter(EtatService& etat, const Acquittement& acquittement) {
+    json entree = json::object();
+    if (!acquittement.operations.empty()) {
+        const std::unordered_set<std::string> file = [&] {
+            std::unordered_set<std::string> ops;
+            for (const auto& m : etat.mutations) ops.insert(texte(m, "op_uuid"));
+            return ops;
+        }();
+        json retirees = json::array();
+        for (const auto& op : acquittement.operations) {
+            if (file.contains(op)) retirees.push_back(op);
+        }
+        if (!retirees.empty()) entree["retirees"] = std::move(retirees);
+    }
+    if (acquittement.comptes && !etat.identifiants_remis.empty()) {
+        entree["identifiants_acquittes"] = std::exchange(etat.identifiants_remis, json::object());
+    }
+    if (acquittement.invitations && !etat.statuts_remis.empty()) {
+        entree["statuts_acquittes"] = std::exchange(etat.statuts_remis, json::object());
+    }
+    rejouerEntree(etat, entree);
+    return entree;
+}
+
+json tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
+    json document = json::object();
+    document["mutations"] = etat.mutations;
+    document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
+    document["invitations_maj"] =
+        etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
+    etat.identifiants_remis = etat.identifiants_maj;
+    etat.statuts_remis = etat.statuts_invitations;
     document["sessions"] = sessionsActives(etat, maintenant);
     document["revision"] = etat.revision;
     return document;

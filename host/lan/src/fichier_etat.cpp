@@ -50,7 +50,9 @@ struct Descripteur {
     }
 };
 
-bool toutEcrire(int fd, std::string_view contenu) {
+}  // namespace
+
+bool ecrireTout(int fd, std::string_view contenu) {
     while (!contenu.empty()) {
         const ssize_t n = ::write(fd, contenu.data(), contenu.size());
         if (n < 0) {
@@ -62,27 +64,32 @@ bool toutEcrire(int fd, std::string_view contenu) {
     return true;
 }
 
-}  // namespace
+bool synchroniserDossier(const std::filesystem::path& dossier) {
+    Descripteur d{::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return d.fd >= 0 && ::fsync(d.fd) == 0;
+}
 
 bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu) {
     std::error_code erreur;
     std::filesystem::create_directories(chemin.parent_path(), erreur);
     if (erreur) return false;
-    std::string modele = (chemin.parent_path() / ("." + chemin.filename().string() + ".XXXXXX"));
+    std::string nomTemporaire = ".";
+    nomTemporaire += chemin.filename().string();
+    nomTemporaire += ".XXXXXX";
+    std::string modele = (chemin.parent_path() / nomTemporaire).string();
     Descripteur temporaire{::mkstemp(modele.data())};  // created with mode 0600
     if (temporaire.fd < 0) return false;
-    // No fsync: the file is rewritten under the state lock after every accepted change, and a
-    // sync there caps the service at the disk's sync rate. The rename alone keeps the file whole
-    // when the process stops at any moment.
+    // Synced before the rename and the folder after it: once this returns true, a power cut
+    // leaves the new file, never an empty or partial one.
     const bool ecrit = ::fchmod(temporaire.fd, S_IRUSR | S_IWUSR) == 0 &&
-                       toutEcrire(temporaire.fd, contenu);
+                       ecrireTout(temporaire.fd, contenu) && ::fsync(temporaire.fd) == 0;
     const bool ferme = ::close(temporaire.fd) == 0;
     temporaire.fd = -1;
     if (!ecrit || !ferme || ::rename(modele.c_str(), chemin.c_str()) != 0) {
         ::unlink(modele.c_str());
         return false;
     }
-    return true;
+    return synchroniserDossier(chemin.parent_path());
 }
 
 }  // namespace lan

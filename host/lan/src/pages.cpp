@@ -37,11 +37,7 @@ Reponse Pages::servir(std::string_view chemin) const {
 
     std::string_view relatif = chemin;
     while (!relatif.empty() && relatif.front() == '/') relatif.remove_prefix(1);
-    // Never leave the page files: no parent steps, and no NUL that would cut the name short.
-    if (relatif.find("..") != std::string_view::npos ||
-        relatif.find('\0') != std::string_view::npos) {
-        return reponseTexte(404, "Not Found");
-    }
+    if (!estCheminDePage(relatif)) return reponseTexte(404, "Not Found");
     auto contenu = lire(relatif);
     if (!contenu) return reponseTexte(404, "Not Found");
     Reponse r{200, std::string(typeContenu(relatif)), {}};
@@ -55,6 +51,15 @@ Reponse Pages::pageApplication() const {
     Reponse r{200, std::string(kTypeHtml), {}};
     r.ajouter(injecterMeta(utf8Valide(*index)));
     return r;
+}
+
+bool estCheminDePage(std::string_view relatif) {
+    // Never leave the page folder, on any platform: no parent steps, no root ("/x", "\\x"),
+    // no drive or device ("C:", "\\\\host\\share", "x:stream"), no backslash at all, and no
+    // NUL that would cut the name short.
+    return !relatif.empty() && relatif.front() != '/' &&
+           relatif.find("..") == std::string_view::npos &&
+           relatif.find_first_of(std::string_view("\\:\0", 3)) == std::string_view::npos;
 }
 
 std::string_view typeContenu(std::string_view chemin) {

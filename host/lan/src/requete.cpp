@@ -29,6 +29,26 @@ std::vector<std::string_view> mots(std::string_view ligne) {
 
 }  // namespace
 
+bool accepteGzip(std::string_view valeur) {
+    while (!valeur.empty()) {
+        const std::size_t virgule = valeur.find(',');
+        const std::string_view element = valeur.substr(0, virgule);
+        const std::size_t pointVirgule = element.find(';');
+        const std::string nom = minuscules(rogner(element.substr(0, pointVirgule)));
+        if (nom == "gzip" || nom == "x-gzip") {
+            if (pointVirgule == std::string_view::npos) return true;
+            // "q=0" (or 0.0, 0.00 …) refuses it; any other weight accepts it.
+            std::string_view q = rogner(element.substr(pointVirgule + 1));
+            if (!q.starts_with("q=") && !q.starts_with("Q=")) return true;
+            q.remove_prefix(2);
+            return q.find_first_not_of("0.") != std::string_view::npos;
+        }
+        if (virgule == std::string_view::npos) break;
+        valeur.remove_prefix(virgule + 1);
+    }
+    return false;
+}
+
 std::size_t lireLongueur(std::string_view valeur) {
     if (!valeur.empty() && valeur.front() == '+') valeur.remove_prefix(1);
     if (valeur.empty()) return 0;
@@ -118,6 +138,8 @@ bool LecteurRequete::lireTete(std::string_view brute) {
             }
         } else if (nom == "content-length") {
             longueurCorps_ = lireLongueur(valeur);
+        } else if (nom == "accept-encoding") {
+            requete_.accepteGzip = accepteGzip(valeur);
         }
     }
     return true;

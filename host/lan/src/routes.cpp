@@ -53,8 +53,21 @@ void retirerTombstones(json& tombstones, const std::string& table, const std::st
     tombstones = std::move(gardees);
 }
 
-Reponse supprimer(WifiRuntime& runtime, const json& mutation, const std::string& table,
-                  const std::string& op, const std::string& utilisateur,
+// Records an accepted change: its identifier, the queue, the revision, the log. The answer
+// waits for the log.
+std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation) {
+    auto& etat = runtime.etat;
+    const bool upsert = texte(mutation, "type") == "upsert";
+    etat.noterOperation(texte(mutation, "op_uuid"));
+    if (upsert) etat.garderDernieresOperations(kOperationsGardees);
+    etat.mutations.push_back(std::move(mutation));
+    etat.revision += 1;
+    etat.donneesModifiees();
+    return runtime.consigner({{"mutation", etat.mutations.back()}, {"session", session}});
+}
+
+Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutation,
+                  const std::string& table, const std::string& op, const std::string& utilisateur,
                   const std::string& maintenant) {
     auto& etat = runtime.etat;
     const std::string id = texte(mutation, "id");
@@ -69,20 +82,37 @@ Reponse supprimer(WifiRuntime& runtime, const json& mutation, const std::string&
     retirerTombstones(etat.tombstones, table, id);
     etat.tombstones.push_back(
         {{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
-    etat.noterOperation(op);
-    etat.mutations.push_back({{"op_uuid", op},
-                              {"type", "delete"},
-                              {"table", table},
-                              {"id", id},
-                              {"utilisateur", utilisateur}});
-    etat.revision += 1;
-    etat.donneesModifiees();
-    runtime.sauvegarderFichierEtat();
-    return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
+    const auto sequence = accepter(runtime, session,
+                                   {{"op_uuid", op},
+                                    {"type", "delete"},
+                                    {"table", table},
+                                    {"id", id},
+                                    {"utilisateur", utilisateur}});
+    Reponse r = reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
+    r.durableJusqua = sequence;
+    return r;
 }
 
-Reponse enregistrer(WifiRuntime& runtime, const json& mutation, const std::string& table,
-                    const std::string& op, const std::string& utilisateur,
+// A version the page can hold exactly: a whole number from 0 to 2^53 - 1.
+std::optional<std::int64_t> versionValide(const json& valeur) {
+    constexpr double kMaxDouble = static_cast<double>(kVersionMax);
+    if (valeur.is_number_unsigned()) {
+        const auto v = valeur.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(kVersionMax)) return static_cast<std::int64_t>(v);
+    } else if (valeur.is_number_integer()) {
+        const auto v = valeur.get<std::int64_t>();
+        if (v >= 0 && v <= kVersionMax) return v;
+    } else if (valeur.is_number_float()) {
+        const double v = valeur.get<double>();
+        if (v >= 0 && v <= kMaxDouble && v == static_cast<double>(static_cast<std::int64_t>(v))) {
+            return static_cast<std::int64_t>(v);
+        }
+    }
+    return std::nullopt;
+}
+
+Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutation,
+                    const std::string& table, const std::string& op, const std::string& utilisateur,
                     const std::string& maintenant) {
     auto& etat = runtime.etat;
     const auto itFiche = mutation.find("record");
@@ -92,8 +122,11 @@ Reponse enregistrer(WifiRuntime& runtime, const json& mutation, const std::strin
     json fiche = *itFiche;
     const std::string id = texte(fiche, "id");
     if (id.empty()) return reponseErreur(400, "Identifiant d'enregistrement manquant.");
-    std::optional<std::int64_t> versionBase = entier(mutation, "base_version");
-    if (versionBase && *versionBase < 0) versionBase.reset();
+    std::optional<std::int64_t> versionBase;
+    if (const auto it = mutation.find("base_version"); it != mutation.end() && !it->is_null()) {
+        versionBase = versionValide(*it);
+        if (!versionBase) return reponseErreur(400, "Argument invalide : base_version");
+    }
     const bool force = estVrai(mutation, "force");
 
     json& liste = etat.tables[table];
@@ -108,8 +141,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& mutation, const std::strin
     std::int64_t version = 1;
     std::string creeLe = maintenant;
     if (stockee != nullptr) {
-        auto v = entier(*stockee, "version_enregistrement");
-        const std::int64_t actuelle = v && *v >= 0 ? *v : 1;
+        const auto v = versionValide(stockee->value("version_enregistrement", json()));
+        const std::int64_t actuelle = v.value_or(1);
         if (versionBase && !force && *versionBase < actuelle) {
             return reponseJson(
                 409, {{"ok", false},
@@ -118,7 +151,7 @@ Reponse enregistrer(WifiRuntime& runtime, const json& mutation, const std::strin
                       {"current", *stockee},
                       {"revision", etat.revision}});
         }
-        version = (versionBase ? std::max(actuelle, *versionBase) : actuelle) + 1;
+        version = std::min(std::max(actuelle, versionBase.value_or(0)) + 1, kVersionMax);
         if (auto c = stockee->find("cree_le"); c != stockee->end() && c->is_string()) {
             creeLe = c->get<std::string>();
         }
@@ -134,18 +167,20 @@ Reponse enregistrer(WifiRuntime& runtime, const json& mutation, const std::strin
         liste.push_back(fiche);
     }
     retirerTombstones(etat.tombstones, table, id);
-    etat.noterOperation(op);
-    etat.garderDernieresOperations(kOperationsGardees);
-    etat.mutations.push_back({{"op_uuid", op},
-                              {"type", "upsert"},
-                              {"table", table},
-                              {"record", fiche},
-                              {"utilisateur", utilisateur}});
-    etat.revision += 1;
-    etat.donneesModifiees();
-    runtime.sauvegarderFichierEtat();
-    return reponseJson(200,
-                       {{"ok", true}, {"record", std::move(fiche)}, {"revision", etat.revision}});
+    const auto sequence = accepter(runtime, session,
+                                   {{"op_uuid", op},
+                                    {"type", "upsert"},
+                                    {"table", table},
+                                    {"record", fiche},
+                                    {"utilisateur", utilisateur}});
+    Reponse r =
+        reponseJson(200, {{"ok", true}, {"record", std::move(fiche)}, {"revision", etat.revision}});
+    r.durableJusqua = sequence;
+    return r;
+}
+
+bool estTableModule(std::string_view table) {
+    return std::find(kTablesModules.begin(), kTablesModules.end(), table) != kTablesModules.end();
 }
 
 Reponse muter(WifiRuntime& runtime, const Requete& requete) {
@@ -171,17 +206,24 @@ Reponse muter(WifiRuntime& runtime, const Requete& requete) {
     if (etat.operationAppliquee(op)) {
         return reponseJson(200, {{"ok", true}, {"idempotent", true}, {"revision", etat.revision}});
     }
+    // Only business records travel this way: never accounts, settings or the journal.
+    if (!estTableModule(table)) return reponseErreur(400, "Table inconnue : " + table);
     const std::string maintenant = instantIso(instant);
-    if (type == "delete") return supprimer(runtime, mutation, table, op, utilisateur, maintenant);
-    if (type == "upsert") return enregistrer(runtime, mutation, table, op, utilisateur, maintenant);
+    if (type == "delete") {
+        return supprimer(runtime, session, mutation, table, op, utilisateur, maintenant);
+    }
+    if (type == "upsert") {
+        return enregistrer(runtime, session, mutation, table, op, utilisateur, maintenant);
+    }
     return reponseErreur(400, "Type de mutation inconnu.");
 }
 
 Reponse deconnexion(WifiRuntime& runtime, const Requete& requete) {
     const std::lock_guard verrou(runtime.verrou);
     revoquerParJeton(runtime.etat, requete.jeton);
-    runtime.sauvegarderFichierEtat();
-    return reponseJson(200, {{"ok", true}});
+    Reponse r = reponseJson(200, {{"ok", true}});
+    if (!requete.jeton.empty()) r.durableJusqua = runtime.consigner({{"revoquer", requete.jeton}});
+    return r;
 }
 
 }  // namespace
@@ -230,7 +272,12 @@ Reponse traiterRequete(WifiRuntime& runtime, const Requete& requete) {
         if (p == "/api/wifi/mutate") return muter(runtime, requete);
         if (p == "/api/wifi/logout") return deconnexion(runtime, requete);
     }
-    if (m == "GET" || m == "HEAD") return runtime.pages()->servir(p);
+    if (m == "GET") return runtime.pages()->servir(p);
+    if (m == "HEAD") {
+        Reponse r = runtime.pages()->servir(p);
+        r.teteSeulement = true;
+        return r;
+    }
     return reponseTexte(405, "Method Not Allowed");
 }
 

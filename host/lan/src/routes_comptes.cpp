@@ -1,4 +1,5 @@
 // The account routes: finding an account's salt, joining with an invitation code, signing in.
+#include <algorithm>
 #include <string>
 
 #include "lan/routes.hpp"
@@ -34,6 +35,20 @@ json premierAcces(const json& compte) {
     return it != compte.end() ? *it : json(false);
 }
 
+bool invitationExiste(const EtatService& etat, std::string_view code) {
+    for (const auto& invitation : etat.invitations) {
+        if (invitation.is_object() && texte(invitation, "code") == code) return true;
+    }
+    return false;
+}
+
+// The status of an invitation as the service sets it, kept until the owner's page pulls it.
+std::uint64_t changerStatut(WifiRuntime& runtime, const std::string& code,
+                            std::string_view statut) {
+    noterStatutInvitation(runtime.etat, code, statut);
+    return runtime.consigner({{"invitation", {{"code", code}, {"statut", statut}}}});
+}
+
 std::string role(const json& compte) {
     const auto it = compte.find("role");
     return it != compte.end() && it->is_string() ? it->get<std::string>() : "operateur";
@@ -60,8 +75,13 @@ Reponse sel(WifiRuntime& runtime, const Requete& requete) {
 Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
     const json corps = lireCorpsJson(requete.corps);
     const std::string code(rogner(texte(corps, "code")));
+    const std::string cleAdresse = "invitation@" + requete.adresseClient;
     const std::lock_guard verrou(runtime.verrou);
     auto& etat = runtime.etat;
+    const std::int64_t instant = runtime.maintenant();
+    if (const auto attente = runtime.tentatives.secondesAvantEssai(cleAdresse, instant)) {
+        return reponseErreur(429, messageTropDeTentatives(attente));
+    }
     json* invitation = nullptr;
     for (auto& i : etat.invitations) {
         if (i.is_object() && i.contains("code") && i["code"].is_string() &&
@@ -71,6 +91,7 @@ Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
         }
     }
     if (invitation == nullptr) {
+        runtime.tentatives.echec(cleAdresse, instant);
         return reponseErreur(404, "Code d'invitation introuvable sur l'appareil maître.");
     }
     const std::string statutInvitation = texte(*invitation, "statut");
@@ -79,13 +100,12 @@ Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
     }
     if (statutInvitation == "annulee") return reponseErreur(400, "Cette invitation a été annulée.");
     const auto expire = entier(*invitation, "expire_le_ms");
-    if (expire && *expire != 0 && *expire < runtime.maintenant()) {
-        (*invitation)["statut"] = "expiree";
-        etat.invitations_modifiees = true;
-        runtime.sauvegarderFichierEtat();
-        return reponseErreur(
+    if (expire && *expire != 0 && *expire < instant) {
+        Reponse r = reponseErreur(
             400,
             "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
+        r.durableJusqua = changerStatut(runtime, code, "expiree");
+        return r;
     }
     const std::string collaborateurId = texte(*invitation, "collaborateur_id");
     const std::string identifiantInvite = minuscules(texte(*invitation, "identifiant"));
@@ -102,17 +122,17 @@ Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
     if (compte == nullptr) return reponseErreur(404, "Compte collaborateur associé introuvable.");
     if (!estCompteActif(*compte))
         return reponseErreur(403, "Ce compte collaborateur a été révoqué.");
-    (*invitation)["statut"] = "reservee";
-    etat.invitations_modifiees = true;
+    runtime.tentatives.succes(cleAdresse);
+    Reponse r = reponseJson(200, {{"ok", true},
+                                  {"identifiant", texte(*compte, "identifiant")},
+                                  {"nom_complet", texte(*compte, "nom_complet")},
+                                  {"role", role(*compte)},
+                                  {"premier_acces", premierAcces(*compte)},
+                                  {"a_mot_de_passe", aMotDePasse(*compte)},
+                                  {"sel_hex", texte(*compte, "sel_hex")}});
     // Kept on disk with the other changes the owner's page has not pulled yet.
-    runtime.sauvegarderFichierEtat();
-    return reponseJson(200, {{"ok", true},
-                             {"identifiant", texte(*compte, "identifiant")},
-                             {"nom_complet", texte(*compte, "nom_complet")},
-                             {"role", role(*compte)},
-                             {"premier_acces", premierAcces(*compte)},
-                             {"a_mot_de_passe", aMotDePasse(*compte)},
-                             {"sel_hex", texte(*compte, "sel_hex")}});
+    r.durableJusqua = changerStatut(runtime, code, "reservee");
+    return r;
 }
 
 Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
@@ -130,54 +150,66 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
             ? premiersCaracteres(libelle->get<std::string>(), kLibelleAppareilMax)
             : std::string("Appareil collaborateur");
 
+    const std::string cleIdentifiant = "identifiant:" + identifiant;
+    const std::string cleAdresse = "connexion@" + requete.adresseClient;
     const std::lock_guard verrou(runtime.verrou);
     auto& etat = runtime.etat;
-    json* compte = trouverCompteParIdentifiant(etat, identifiant);
-    if (compte == nullptr) {
-        return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
+    const std::int64_t instant = runtime.maintenant();
+    // Checked before anything else: a refused attempt compares nothing.
+    if (const auto attente =
+            std::max(runtime.tentatives.secondesAvantEssai(cleIdentifiant, instant),
+                     runtime.tentatives.secondesAvantEssai(cleAdresse, instant))) {
+        return reponseErreur(429, messageTropDeTentatives(attente));
     }
+    auto echec = [&](std::string_view message) {
+        runtime.tentatives.echec(cleIdentifiant, instant);
+        runtime.tentatives.echec(cleAdresse, instant);
+        return reponseErreur(401, message);
+    };
+    json* compte = trouverCompteParIdentifiant(etat, identifiant);
+    if (compte == nullptr) return echec("Identifiant introuvable sur l'appareil maître.");
     if (!estCompteActif(*compte)) {
         return reponseErreur(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
     }
     if (pin.empty() || !egalEnTempsConstant(pin, texte(*compte, "pin_hash_hex"))) {
-        return reponseErreur(401, "Code PIN incorrect.");
+        return echec("Code PIN incorrect.");
     }
     const std::string mdpStocke = texte(*compte, "mot_de_passe_hash_hex");
     if (!mdpStocke.empty() && !egalEnTempsConstant(motDePasse, mdpStocke)) {
-        return reponseErreur(401, "Mot de passe incorrect.");
+        return echec("Mot de passe incorrect.");
     }
-    if (estVrai(*compte, "premier_acces")) {
-        if (nouveauSel.empty() || nouveauPin.empty() || nouveauMdp.empty()) {
-            return reponseErreur(400,
-                                 "Premier accès : vous devez définir votre nouveau mot de passe "
-                                 "personnel (6+ caractères) et votre nouveau PIN à 6 chiffres.");
-        }
-        (*compte)["sel_hex"] = nouveauSel;
-        (*compte)["pin_hash_hex"] = nouveauPin;
-        (*compte)["mot_de_passe_hash_hex"] = nouveauMdp;
-        (*compte)["premier_acces"] = false;
-        etat.comptes_modifies = true;
-    }
-    if (!codeInvite.empty()) {
-        for (auto& invitation : etat.invitations) {
-            if (invitation.is_object() && invitation.contains("code") &&
-                invitation["code"].is_string() &&
-                invitation["code"].get<std::string>() == codeInvite) {
-                invitation["statut"] = "consommee";
-                etat.invitations_modifiees = true;
-            }
-        }
+    runtime.tentatives.succes(cleIdentifiant);
+    runtime.tentatives.succes(cleAdresse);
+    const bool premierAcces = estVrai(*compte, "premier_acces");
+    if (premierAcces && (nouveauSel.empty() || nouveauPin.empty() || nouveauMdp.empty())) {
+        return reponseErreur(400,
+                             "Premier accès : vous devez définir votre nouveau mot de passe "
+                             "personnel (6+ caractères) et votre nouveau PIN à 6 chiffres.");
     }
     auto jeton = nouveauJeton();
     if (!jeton) return reponseErreur(500, "Source aléatoire du système indisponible.");
-    const std::int64_t instant = runtime.maintenant();
-    creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
-    runtime.sauvegarderFichierEtat();
-    return reponseJson(200, {{"ok", true},
-                             {"token", *jeton},
-                             {"compte", comptePublic(*compte)},
-                             {"structure", etat.structure},
-                             {"revision", etat.revision}});
+    json entree = json::object();
+    if (premierAcces) {
+        const json cles{{"sel_hex", nouveauSel},
+                        {"pin_hash_hex", nouveauPin},
+                        {"mot_de_passe_hash_hex", nouveauMdp},
+                        {"premier_acces", false}};
+        noterIdentifiants(etat, *compte, cles);
+        entree["compte"] = cles;
+        entree["compte"]["id"] = texte(*compte, "id");
+    }
+    if (!codeInvite.empty() && invitationExiste(etat, codeInvite)) {
+        noterStatutInvitation(etat, codeInvite, "consommee");
+        entree["invitation"] = {{"code", codeInvite}, {"statut", "consommee"}};
+    }
+    entree["session"] = creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
+    Reponse r = reponseJson(200, {{"ok", true},
+                                  {"token", *jeton},
+                                  {"compte", comptePublic(*compte)},
+                                  {"structure", etat.structure},
+                                  {"revision", etat.revision}});
+    r.durableJusqua = runtime.consigner(std::move(entree));
+    return r;
 }
 
 }  // namespace lan::routes

@@ -2,6 +2,8 @@
 
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
+#include <malloc.h>
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <asio.hpp>
 #include <chrono>
 #include <future>
+#include <list>
 #include <mutex>
 
 #include "lan/requete.hpp"
@@ -26,39 +29,86 @@ constexpr auto kPauseAttente = std::chrono::milliseconds(30);
 constexpr auto kPauseErreur = std::chrono::milliseconds(60);
 constexpr std::size_t kMorceau = 4096;
 
+class Connexion;
+
+// The connections still reading their request, oldest first, and the body bytes they hold: a
+// slow or hostile client can neither keep every slot nor hold the memory of unfinished bodies.
+class Lectures {
+  public:
+    explicit Lectures(std::size_t octetsMax) : octetsMax_(octetsMax) {}
+    void inscrire(const std::shared_ptr<Connexion>& connexion);
+    void desinscrire(Connexion& connexion);
+    // Makes room for `n` more body bytes, closing the oldest holders if needed.
+    void reserver(Connexion& connexion, std::size_t n);
+    // At the connection cap: closes the one that has been reading longest. False when none is.
+    bool libererLaPlusAncienne();
+    std::size_t octets() const {
+        const std::lock_guard garde(verrou_);
+        return octets_;
+    }
+
+  private:
+    void evincer(std::list<std::weak_ptr<Connexion>>::iterator it);
+    mutable std::mutex verrou_;
+    std::list<std::weak_ptr<Connexion>> liste_;
+    std::size_t octets_ = 0;
+    std::size_t pic_ = 0;
+    const std::size_t octetsMax_;
+};
+
 // One request and one response on one connection. Every step runs on the connection's strand.
 class Connexion : public std::enable_shared_from_this<Connexion> {
   public:
-    Connexion(tcp::socket socket, WifiRuntime& runtime, std::atomic<std::size_t>& ouvertes)
+    Connexion(tcp::socket socket, WifiRuntime& runtime, std::atomic<std::size_t>& ouvertes,
+              Lectures& lectures)
         : socket_(std::move(socket)),
           minuterie_(socket_.get_executor()),
           runtime_(runtime),
           ouvertes_(ouvertes),
+          lectures_(lectures),
           delai_(runtime.options().delaiLectureEcriture) {
         ++ouvertes_;
     }
-    ~Connexion() { --ouvertes_; }
+    ~Connexion() {
+        lectures_.desinscrire(*this);
+        --ouvertes_;
+    }
     Connexion(const Connexion&) = delete;
     Connexion& operator=(const Connexion&) = delete;
 
     void demarrer() {
+        asio::error_code ec;
+        const auto pair = socket_.remote_endpoint(ec);
+        if (!ec) lecteur_.requete().adresseClient = pair.address().to_string();
+        echeanceLecture_ = Horloge::now() + runtime_.options().delaiTete;
+        lectures_.inscrire(shared_from_this());
         prolonger();
         surveiller();
         lire();
     }
 
+    // From any thread: ends the connection on its own strand.
+    void fermerDepuisAilleurs() {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->terminer(); });
+    }
+
   private:
+    friend class Lectures;
     enum class Phase { Lecture, Ecriture, Fin };
 
     void prolonger() { echeance_ = Horloge::now() + delai_; }
 
-    // A read or write that makes no progress for the time-out ends: a read as if the peer had
-    // stopped sending, a write by closing the connection.
+    Horloge::time_point prochaineEcheance() const {
+        return phase_ == Phase::Lecture ? std::min(echeance_, echeanceLecture_) : echeance_;
+    }
+
+    // A read that makes no progress for the time-out, or a request not read by its deadline,
+    // ends as if the peer had stopped sending; a write that makes no progress closes.
     void surveiller() {
-        minuterie_.expires_at(echeance_);
+        minuterie_.expires_at(prochaineEcheance());
         minuterie_.async_wait([self = shared_from_this()](const asio::error_code&) {
             if (self->phase_ == Phase::Fin) return;
-            if (Horloge::now() < self->echeance_) {
+            if (Horloge::now() < self->prochaineEcheance()) {
                 self->surveiller();
                 return;
             }
@@ -77,10 +127,22 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
         socket_.async_read_some(
             asio::buffer(tampon_), [self = shared_from_this()](asio::error_code ec, std::size_t n) {
                 if (self->phase_ == Phase::Fin) return;
+                const bool tetePrecedente = self->lecteur_.teteLue();
+                const std::size_t corpsAvant = self->lecteur_.requete().corps.size();
                 const EtatLecture etat =
                     ec || self->delaiEcoule_
                         ? self->lecteur_.finDeFlux()
                         : self->lecteur_.alimenter(std::string_view(self->tampon_.data(), n));
+                if (!tetePrecedente && self->lecteur_.teteLue()) {
+                    // The body gets its own deadline, by the size it announces.
+                    const auto longueur = self->lecteur_.longueurCorps();
+                    self->echeanceLecture_ = Horloge::now() + self->runtime_.options().delaiTete +
+                                             std::chrono::seconds(longueur / 65'536);
+                }
+                const std::size_t corpsApres = self->lecteur_.requete().corps.size();
+                if (corpsApres > corpsAvant && etat == EtatLecture::EnCours) {
+                    self->lectures_.reserver(*self, corpsApres - corpsAvant);
+                }
                 switch (etat) {
                     case EtatLecture::EnCours:
                         self->prolonger();
@@ -99,10 +161,23 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
     void repondre() {
         phase_ = Phase::Ecriture;
         reponse_ = traiterRequete(runtime_, lecteur_.requete());
+        lecteur_ = LecteurRequete();  // the request's memory goes back at once
+        lectures_.desinscrire(*this);
+        prolonger();
+        // An acknowledged change leaves only once it is on disk; the other answers at once.
+        runtime_.journal().quandDurable(reponse_.durableJusqua, [self = shared_from_this()] {
+            asio::post(self->socket_.get_executor(), [self] { self->envoyer(); });
+        });
+    }
+
+    void envoyer() {
+        if (phase_ == Phase::Fin) return;
         tete_ = reponse_.tete();
         morceaux_.clear();
         morceaux_.push_back(asio::buffer(tete_));
-        for (const auto& m : reponse_.corps) morceaux_.push_back(asio::buffer(*m));
+        if (!reponse_.teteSeulement) {
+            for (const auto& m : reponse_.corps) morceaux_.push_back(asio::buffer(*m));
+        }
         prolonger();
         asio::async_write(
             socket_, morceaux_,
@@ -141,18 +216,26 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
 
     void terminer() {
         if (phase_ == Phase::Fin) return;
+        const bool lisait = phase_ == Phase::Lecture;
         phase_ = Phase::Fin;
         asio::error_code ignoree;
         socket_.close(ignoree);
         minuterie_.cancel();
+        if (lisait) {
+            lecteur_ = LecteurRequete();
+            lectures_.desinscrire(*this);
+        }
+        reponse_ = Reponse();
     }
 
     tcp::socket socket_;
     asio::steady_timer minuterie_;
     WifiRuntime& runtime_;
     std::atomic<std::size_t>& ouvertes_;
+    Lectures& lectures_;
     const std::chrono::milliseconds delai_;
     Horloge::time_point echeance_;
+    Horloge::time_point echeanceLecture_;
     Phase phase_ = Phase::Lecture;
     bool delaiEcoule_ = false;
     LecteurRequete lecteur_;
@@ -161,7 +244,70 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
     std::string tete_;
     std::vector<asio::const_buffer> morceaux_;
     std::size_t dejaEcrit_ = 0;
+    // Owned by `Lectures`, under its lock.
+    std::list<std::weak_ptr<Connexion>>::iterator place_;
+    bool inscrite_ = false;
+    std::size_t octetsCorps_ = 0;
 };
+
+void Lectures::inscrire(const std::shared_ptr<Connexion>& connexion) {
+    const std::lock_guard garde(verrou_);
+    connexion->place_ = liste_.insert(liste_.end(), connexion);
+    connexion->inscrite_ = true;
+}
+
+void Lectures::evincer(std::list<std::weak_ptr<Connexion>>::iterator it) {
+    if (auto connexion = it->lock()) {
+        octets_ -= connexion->octetsCorps_;
+        connexion->octetsCorps_ = 0;
+        connexion->inscrite_ = false;
+        connexion->fermerDepuisAilleurs();
+    }
+    liste_.erase(it);
+}
+
+void Lectures::desinscrire(Connexion& connexion) {
+    bool rendre = false;
+    {
+        const std::lock_guard garde(verrou_);
+        if (!connexion.inscrite_) return;
+        octets_ -= connexion.octetsCorps_;
+        connexion.octetsCorps_ = 0;
+        connexion.inscrite_ = false;
+        liste_.erase(connexion.place_);
+        // After a flood of large bodies, the freed memory goes back to the system instead of
+        // staying with the process.
+        if (octets_ == 0 && pic_ > 4 * 1024 * 1024) {
+            pic_ = 0;
+            rendre = true;
+        }
+    }
+    if (rendre) ::malloc_trim(0);
+}
+
+void Lectures::reserver(Connexion& connexion, std::size_t n) {
+    const std::lock_guard garde(verrou_);
+    if (!connexion.inscrite_) return;
+    for (auto it = liste_.begin(); octets_ + n > octetsMax_ && it != liste_.end();) {
+        auto suivant = std::next(it);
+        const auto autre = it->lock();
+        if (autre && autre.get() != &connexion && autre->octetsCorps_ > 0) evincer(it);
+        it = suivant;
+    }
+    octets_ += n;
+    connexion.octetsCorps_ += n;
+    pic_ = std::max(pic_, octets_);
+}
+
+bool Lectures::libererLaPlusAncienne() {
+    const std::lock_guard garde(verrou_);
+    while (!liste_.empty()) {
+        const bool vivante = !liste_.front().expired();
+        evincer(liste_.begin());
+        if (vivante) return true;
+    }
+    return false;
+}
 
 // One listener, from a start to the next stop.
 struct Ecoute {
@@ -175,6 +321,8 @@ struct Ecoute {
 }  // namespace
 
 struct ServiceHttp::Moteur {
+    explicit Moteur(std::size_t octetsMax) : lectures(octetsMax) {}
+    Lectures lectures;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> travail{io.get_executor()};
     std::vector<std::thread> fils;
@@ -195,43 +343,55 @@ void releverLimiteDescripteurs(std::size_t voulu) {
     }
 }
 
+// A client waits in the listener's queue.
+bool clientEnAttente(tcp::acceptor& accepteur) {
+    pollfd p{accepteur.native_handle(), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
-                       std::atomic<std::size_t>& ouvertes, asio::io_context& io) {
+                       std::atomic<std::size_t>& ouvertes, Lectures& lectures,
+                       asio::io_context& io) {
     if (!runtime.actif.load() || !ecoute->accepteur.is_open()) {
         asio::error_code ignoree;
         ecoute->accepteur.close(ignoree);
         return;
     }
-    auto reprendre = [ecoute, &runtime, &ouvertes, &io](std::chrono::milliseconds pause) {
+    auto reprendre = [ecoute, &runtime, &ouvertes, &lectures,
+                      &io](std::chrono::milliseconds pause) {
         ecoute->pause.expires_after(pause);
-        ecoute->pause.async_wait([ecoute, &runtime, &ouvertes, &io](const asio::error_code& ec) {
-            if (!ec) boucleAcceptation(ecoute, runtime, ouvertes, io);
-        });
+        ecoute->pause.async_wait(
+            [ecoute, &runtime, &ouvertes, &lectures, &io](const asio::error_code& ec) {
+                if (!ec) boucleAcceptation(ecoute, runtime, ouvertes, lectures, io);
+            });
     };
-    if (ouvertes.load() >= runtime.options().connexionsMax) {
-        // Full: new clients wait in the system's queue until a connection ends.
+    if (ouvertes.load() >= runtime.options().connexionsMax &&
+        !(clientEnAttente(ecoute->accepteur) && lectures.libererLaPlusAncienne())) {
+        // Full, and nobody waiting or only answers being sent: new clients wait in the
+        // system's queue a moment.
         reprendre(kPauseAttente);
         return;
     }
-    ecoute->accepteur.async_accept(
-        asio::make_strand(io), [ecoute, &runtime, &ouvertes, &io, reprendre](
-                                   const asio::error_code& ec, tcp::socket socket) mutable {
-            if (ec == asio::error::operation_aborted || !ecoute->accepteur.is_open()) return;
-            if (ec) {
-                reprendre(kPauseErreur);  // e.g. out of descriptors: try again a little later
-                return;
-            }
-            if (runtime.actif.load()) {
-                std::make_shared<Connexion>(std::move(socket), runtime, ouvertes)->demarrer();
-            }
-            boucleAcceptation(ecoute, runtime, ouvertes, io);
-        });
+    ecoute->accepteur.async_accept(asio::make_strand(io), [ecoute, &runtime, &ouvertes, &lectures,
+                                                           &io,
+                                                           reprendre](const asio::error_code& ec,
+                                                                      tcp::socket socket) mutable {
+        if (ec == asio::error::operation_aborted || !ecoute->accepteur.is_open()) return;
+        if (ec) {
+            reprendre(kPauseErreur);  // e.g. out of descriptors: try again a little later
+            return;
+        }
+        if (runtime.actif.load()) {
+            std::make_shared<Connexion>(std::move(socket), runtime, ouvertes, lectures)->demarrer();
+        }
+        boucleAcceptation(ecoute, runtime, ouvertes, lectures, io);
+    });
 }
 
 }  // namespace
 
 ServiceHttp::ServiceHttp(WifiRuntime& runtime)
-    : runtime_(runtime), moteur_(std::make_unique<Moteur>()) {
+    : runtime_(runtime), moteur_(std::make_unique<Moteur>(runtime.options().corpsEnAttenteMax)) {
     releverLimiteDescripteurs(runtime.options().connexionsMax + 256);
     const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
     for (unsigned i = 0; i < n; ++i) {
@@ -244,6 +404,8 @@ ServiceHttp::~ServiceHttp() {
     moteur_->travail.reset();
     moteur_->io.stop();
     for (auto& fil : moteur_->fils) fil.join();
+    // Answers still waiting for the disk hold their connections: they go with the engine.
+    runtime_.journal().abandonnerAttentes();
 }
 
 std::variant<std::uint16_t, std::string> ServiceHttp::ouvrir(std::uint16_t port) {
@@ -291,8 +453,9 @@ void ServiceHttp::accepter() {
         ecoute = moteur_->ecoute;
     }
     if (!ecoute) return;
-    asio::post(ecoute->brin,
-               [ecoute, this] { boucleAcceptation(ecoute, runtime_, ouvertes_, moteur_->io); });
+    asio::post(ecoute->brin, [ecoute, this] {
+        boucleAcceptation(ecoute, runtime_, ouvertes_, moteur_->lectures, moteur_->io);
+    });
 }
 
 void ServiceHttp::fermer() {
@@ -313,6 +476,10 @@ void ServiceHttp::fermer() {
     // The engine's threads are always running, so this is quick; the bound keeps a stop from
     // ever hanging the caller.
     (void)fait.wait_for(std::chrono::seconds(1));
+}
+
+std::size_t ServiceHttp::octetsCorpsEnAttente() const {
+    return moteur_->lectures.octets();
 }
 
 std::string adresseLan() {

@@ -1,7 +1,6 @@
 #include "lan/wifi_runtime.hpp"
 
 #include "lan/fichier_etat.hpp"
-#include "lan/reponse.hpp"
 #include "lan/service_http.hpp"
 
 namespace lan {
@@ -19,7 +18,8 @@ std::optional<std::filesystem::path> OptionsRuntime::dossierParDefaut() {
 
 WifiRuntime::WifiRuntime(OptionsRuntime options)
     : options_(std::move(options)),
-      pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)) {}
+      pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)),
+      journal_(options_.avantSynchro) {}
 
 WifiRuntime::~WifiRuntime() {
     actif = false;
@@ -39,16 +39,40 @@ std::optional<std::filesystem::path> WifiRuntime::cheminFichierEtat() const {
 void WifiRuntime::chargerFichierEtat() {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return;
-    if (const auto document = lireFichierEtat(*chemin)) {
-        restaurerFichier(etat, *document, maintenant());
+    // What is still being written belongs to what is read back.
+    journal_.attendre(journal_.derniereSequence());
+    const auto document = lireFichierEtat(*chemin);
+    const auto entrees = lireJournal(cheminJournal(*chemin));
+    if (!document && entrees.empty()) {  // missing or unreadable: nothing changes
+        journal_.ouvrir(*chemin, 0);
+        return;
     }
+    const std::uint64_t sequence =
+        restaurerFichier(etat, document.value_or(json()), entrees, maintenant());
+    journal_.ouvrir(*chemin, sequence);
 }
 
 void WifiRuntime::sauvegarderFichierEtat() {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return;
-    // A failed write is deliberately ignored: answers never depend on it.
-    (void)ecrireFichierAtomique(*chemin, ecrireJson(documentFichier(etat)));
+    if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
+    journal_.attendre(journal_.remplacerParImage(documentFichier(etat)));
+}
+
+std::uint64_t WifiRuntime::consigner(json entree) {
+    const auto chemin = cheminFichierEtat();
+    if (!chemin) return 0;
+    if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
+    entree["revision"] = etat.revision;
+    const std::uint64_t sequence = journal_.ajouter(std::move(entree));
+    // Now and then the whole state replaces the log, so reading back stays short; the size
+    // that triggers it grows with the state, which keeps the cost per change flat.
+    if (journal_.imageUtile()) return journal_.remplacerParImage(documentFichier(etat));
+    return sequence;
+}
+
+void WifiRuntime::attendreDurable(std::uint64_t sequence) {
+    journal_.attendre(sequence);
 }
 
 void WifiRuntime::definirPagesEmbarquees(SourcePages source) {

@@ -1,11 +1,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "lan/texte.hpp"
 #include "support.hpp"
@@ -51,13 +55,20 @@ sockaddr_in boucle(std::uint16_t port) {
 
 }  // namespace
 
+int connecterBrut(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const auto adresse = boucle(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool fermerEcriture,
                         std::chrono::milliseconds attente) {
-    Socket s{::socket(AF_INET, SOCK_STREAM, 0)};
-    const auto adresse = boucle(port);
-    if (::connect(s.fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) {
-        return {};
-    }
+    Socket s{connecterBrut(port)};
+    if (s.fd < 0) return {};
     std::size_t envoye = 0;
     while (envoye < octets.size()) {
         const ssize_t n =
@@ -154,34 +165,37 @@ json snapshotExemple() {
            {"statut", "active"},
            {"expire_le_ms", kDebut + 900'000}}}},
         {"tables",
-         {{"articles",
+         {{"catalogue_quincaillerie",
            {{{"id", "a1"},
              {"designation", "Marteau"},
              {"version_enregistrement", 5},
              {"cree_le", "2026-01-02T00:00:00.000Z"},
              {"op_uuid", "op-a1"}}}},
-          {"ventes", json::array()}}},
+          {"ventes_quincaillerie", json::array()}}},
         {"tombstones", json::array()},
     };
 }
 
-ServiceEnMarche::ServiceEnMarche(std::chrono::milliseconds delai, std::size_t connexionsMax) {
+ServiceEnMarche::ServiceEnMarche(std::chrono::milliseconds delai, std::size_t connexionsMax,
+                                 std::chrono::milliseconds delaiTete,
+                                 std::size_t corpsEnAttenteMax) {
     std::ofstream(pages_.chemin() / "index.html")
         << "<!doctype html><html><head><title>Ferrolia</title></head><body>é</body></html>";
     std::filesystem::create_directories(pages_.chemin() / "assets");
     std::ofstream(pages_.chemin() / "assets" / "app.js") << "console.log(1);";
     std::ofstream(pages_.chemin() / "assets" / "style.CSS") << "body{}";
-    demarrer(delai, connexionsMax, snapshotExemple());
+    OptionsRuntime options;
+    options.delaiLectureEcriture = delai;
+    options.connexionsMax = connexionsMax;
+    options.delaiTete = delaiTete;
+    options.corpsEnAttenteMax = corpsEnAttenteMax;
+    demarrer(std::move(options), snapshotExemple());
 }
 
-void ServiceEnMarche::demarrer(std::chrono::milliseconds delai, std::size_t connexionsMax,
-                               const json& snapshot) {
-    OptionsRuntime options;
+void ServiceEnMarche::demarrer(OptionsRuntime options, const json& snapshot) {
     options.horloge = horloge_.fonction();
     options.dossierDonnees = donnees_.chemin();
     options.dossierPages = pages_.chemin();
-    options.delaiLectureEcriture = delai;
-    options.connexionsMax = connexionsMax;
     runtime_ = std::make_unique<WifiRuntime>(std::move(options));
     const auto r =
         demarrerServeurWifi(*runtime_, {{"port", portLibre()}, {"snapshotJson", snapshot.dump()}});
@@ -205,9 +219,43 @@ std::string ServiceEnMarche::connecter(const std::string& identifiant, const std
 }
 
 void ServiceEnMarche::nouveauProcessus(const json& snapshot) {
-    const auto options = runtime_->options();
+    auto options = runtime_->options();
     runtime_.reset();
-    demarrer(options.delaiLectureEcriture, options.connexionsMax, snapshot);
+    demarrer(std::move(options), snapshot);
+}
+
+ProcessusService::ProcessusService(const std::filesystem::path& dossierDonnees,
+                                   const json& snapshot) {
+    const auto fichier = dossier_.chemin() / "snapshot.json";
+    std::ofstream(fichier) << snapshot.dump();
+    port_ = portLibre();
+    const std::string port = std::to_string(port_);
+    const std::string programme = FERROLIA_LAN_SERVICE_ESSAI;
+    const std::string donnees = dossierDonnees.string();
+    const std::string chemin = fichier.string();
+    char* argv[] = {const_cast<char*>(programme.c_str()), const_cast<char*>(donnees.c_str()),
+                    const_cast<char*>(chemin.c_str()), const_cast<char*>(port.c_str()), nullptr};
+    if (::posix_spawn(&pid_, programme.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        throw std::runtime_error("posix_spawn " + programme);
+    }
+    for (int i = 0; i < 200; ++i) {
+        if (requete(port_, "GET", "/api/wifi/info").code == 200) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    tuer();
+    throw std::runtime_error("le service d'essai ne répond pas");
+}
+
+ProcessusService::~ProcessusService() {
+    tuer();
+}
+
+void ProcessusService::tuer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int statut = 0;
+    ::waitpid(pid_, &statut, 0);
+    pid_ = -1;
 }
 
 }  // namespace lan::test

@@ -53,6 +53,9 @@ struct ReponseHttp {
     std::string entete(const std::string& nom) const;
 };
 
+// A connected loopback socket (closed by its owner), -1 on failure.
+int connecterBrut(std::uint16_t port);
+
 // Sends bytes as they are and reads until the service closes. `fermerEcriture` half-closes
 // after sending, as a client that has nothing more to send.
 ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool fermerEcriture = false,
@@ -72,7 +75,9 @@ json snapshotExemple();
 class ServiceEnMarche {
   public:
     explicit ServiceEnMarche(std::chrono::milliseconds delai = std::chrono::seconds(5),
-                             std::size_t connexionsMax = 1024);
+                             std::size_t connexionsMax = 1024,
+                             std::chrono::milliseconds delaiTete = std::chrono::seconds(10),
+                             std::size_t corpsEnAttenteMax = 32 * 1024 * 1024);
     ~ServiceEnMarche();
 
     std::uint16_t port() const { return port_; }
@@ -100,7 +105,24 @@ class ServiceEnMarche {
     HorlogeReglable horloge_;
     std::unique_ptr<WifiRuntime> runtime_;
     std::uint16_t port_ = 0;
-    void demarrer(std::chrono::milliseconds delai, std::size_t connexionsMax, const json& snapshot);
+    void demarrer(OptionsRuntime options, const json& snapshot);
+};
+
+// The service in a process of its own (tests/service_essai.cpp), killed without warning by
+// `tuer` as a power cut would stop it.
+class ProcessusService {
+  public:
+    ProcessusService(const std::filesystem::path& dossierDonnees, const json& snapshot);
+    ~ProcessusService();
+    ProcessusService(const ProcessusService&) = delete;
+    ProcessusService& operator=(const ProcessusService&) = delete;
+    std::uint16_t port() const { return port_; }
+    void tuer();
+
+  private:
+    int pid_ = -1;
+    std::uint16_t port_ = 0;
+    DossierTemporaire dossier_;
 };
 
 }  // namespace lan::test

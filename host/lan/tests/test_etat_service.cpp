@@ -65,25 +65,45 @@ TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
     EXPECT_NE(etat.tablesJson()->find("Pince"), std::string::npos);
 }
 
-TEST(AppliquerSnapshot, ComptesChangesParLeServiceNeSontPasEcrasesAvantLeTirage) {
+TEST(AppliquerSnapshot, IdentifiantsChangesParLeServicePosesSurChaqueSnapshotJusquAuTirage) {
     EtatService etat = etatExemple();
-    etat.comptes[1]["pin_hash_hex"] = "nouveau-pin";
-    etat.comptes_modifies = true;
-    appliquerSnapshot(etat, test::snapshotExemple());
+    noterIdentifiants(etat, etat.comptes[1],
+                      {{"pin_hash_hex", "nouveau-pin"}, {"premier_acces", false}});
+    // The owner demotes the account meanwhile: the snapshot governs the role, the service's
+    // credentials stay on top.
+    json snapshot = test::snapshotExemple();
+    snapshot["comptes"][1]["role"] = "lecteur";
+    appliquerSnapshot(etat, snapshot);
     EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "nouveau-pin");
+    EXPECT_EQ(etat.comptes[1]["role"], "lecteur");
     const json tirage = tirer(etat, kDebut);
     EXPECT_EQ(tirage["comptes_maj"][1]["pin_hash_hex"], "nouveau-pin");
-    EXPECT_FALSE(etat.comptes_modifies);
+    EXPECT_EQ(tirage["comptes_maj"][1]["role"], "lecteur");
+    EXPECT_TRUE(etat.identifiants_maj.empty());
     appliquerSnapshot(etat, test::snapshotExemple());
     EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "pin-Gest");
 }
 
-TEST(AppliquerSnapshot, InvitationsChangeesParLeServiceSontGardees) {
+TEST(AppliquerSnapshot, StatutsDInvitationGardesSaufDecisionUlterieureDuProprietaire) {
     EtatService etat = etatExemple();
-    etat.invitations[0]["statut"] = "reservee";
-    etat.invitations_modifiees = true;
+    noterStatutInvitation(etat, "123456", "reservee");
     appliquerSnapshot(etat, test::snapshotExemple());
     EXPECT_EQ(etat.invitations[0]["statut"], "reservee");
+    json annulee = test::snapshotExemple();
+    annulee["invitations"][0]["statut"] = "annulee";
+    appliquerSnapshot(etat, annulee);
+    EXPECT_EQ(etat.invitations[0]["statut"], "annulee");
+}
+
+TEST(AppliquerSnapshot, LeRoleDesSessionsSuitLeCompte) {
+    EtatService etat = etatExemple();
+    etat.sessions = {session("t-gest", "c-gest")};
+    etat.sessions[0]["role"] = "gestionnaire";
+    json snapshot = test::snapshotExemple();
+    snapshot["comptes"][1]["role"] = "lecteur";
+    appliquerSnapshot(etat, snapshot);
+    EXPECT_EQ(etat.sessions[0]["role"], "lecteur");
+    EXPECT_FALSE(estVrai(etat.sessions[0], "revoquee"));
 }
 
 TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
@@ -121,13 +141,84 @@ TEST(Tirer, SansRienEnAttente) {
 TEST(Tirer, VideLaFileDansLOrdreDAcceptation) {
     EtatService etat = etatExemple();
     etat.mutations = {{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}};
-    etat.invitations_modifiees = true;
+    noterStatutInvitation(etat, "123456", "reservee");
     const json tirage = tirer(etat, kDebut);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o2");
     EXPECT_EQ(tirage["invitations_maj"], etat.invitations);
     EXPECT_TRUE(etat.mutations.empty());
     EXPECT_TRUE(tirer(etat, kDebut)["invitations_maj"].is_null());
+}
+
+json mutationVente(const std::string& op, const std::string& id) {
+    return {{"op_uuid", op}, {"type", "upsert"}, {"table", "ventes"}, {"record", {{"id", id}}}};
+}
+
+TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
+    EtatService etat = etatExemple();
+    etat.mutations = {mutationVente("o1", "v1"), mutationVente("o2", "v2"),
+                      mutationVente("o3", "v3")};
+    json tirage = tirerSansRetirer(etat, kDebut);
+    EXPECT_EQ(tirage["mutations"], etat.mutations);
+    EXPECT_EQ(etat.mutations.size(), 3U);
+
+    // The page committed o1 and o3; o2 failed and waits, in front of what came since.
+    const json entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
+    EXPECT_EQ(entree, json({{"retirees", {"o1", "o3"}}}));
+    etat.mutations.push_back(mutationVente("o4", "v4"));
+    tirage = tirerSansRetirer(etat, kDebut);
+    ASSERT_EQ(tirage["mutations"].size(), 2U);
+    EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o2");
+    EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o4");
+
+    // Until acknowledged they stay laid over every published snapshot.
+    appliquerSnapshot(etat, test::snapshotExemple());
+    EXPECT_NE(std::find(etat.tables["ventes"].begin(), etat.tables["ventes"].end(),
+                        json({{"id", "v2"}})),
+              etat.tables["ventes"].end());
+    EXPECT_EQ(acquitter(etat, {}), json::object());
+}
+
+TEST(TirerAcquitte, ComptesEtInvitationsEffacesSeulementSiInchangesDepuis) {
+    EtatService etat = etatExemple();
+    noterIdentifiants(etat, etat.comptes[5], {{"sel_hex", "s2"}, {"premier_acces", false}});
+    noterStatutInvitation(etat, "123456", "reservee");
+    json tirage = tirerSansRetirer(etat, kDebut);
+    EXPECT_EQ(tirage["comptes_maj"][5]["sel_hex"], "s2");
+    EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "reservee");
+
+    // The code is used meanwhile: the status handed out is no longer the current one.
+    noterStatutInvitation(etat, "123456", "consommee");
+    acquitter(etat, {{}, true, true});
+    tirage = tirerSansRetirer(etat, kDebut);
+    EXPECT_TRUE(tirage["comptes_maj"].is_null());
+    EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "consommee");
+    // Not acknowledged (the page failed to merge them): handed out again.
+    acquitter(etat, {{}, false, false});
+    EXPECT_FALSE(tirerSansRetirer(etat, kDebut)["invitations_maj"].is_null());
+    acquitter(etat, {{}, false, true});
+    EXPECT_TRUE(tirerSansRetirer(etat, kDebut)["invitations_maj"].is_null());
+}
+
+TEST(TirerAcquitte, TexteIlisibleNAcquitteRien) {
+    for (const char* texte : {"", "pas du json", "[]", R"({"op_uuids":"o1","comptes":1})"}) {
+        const Acquittement a = lireAcquittement(texte);
+        EXPECT_TRUE(a.operations.empty()) << texte;
+        EXPECT_FALSE(a.comptes) << texte;
+        EXPECT_FALSE(a.invitations) << texte;
+    }
+    const Acquittement a =
+        lireAcquittement(R"({"op_uuids":["o1",2,"","o2"],"comptes":true,"invitations":false})");
+    EXPECT_EQ(a.operations, (std::vector<std::string>{"o1", "o2"}));
+    EXPECT_TRUE(a.comptes);
+    EXPECT_FALSE(a.invitations);
+}
+
+TEST(RetirerMutations, SeulementCellesNommees) {
+    EtatService etat;
+    etat.mutations = {{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}, {{"op_uuid", "o3"}}};
+    retirerMutations(etat, {"o3", "o1", "inconnue"});
+    EXPECT_EQ(etat.mutations, json::array({{{"op_uuid", "o2"}}}));
 }
 
 TEST(SessionsActives, LimitesDeDureeEtDInactivite) {

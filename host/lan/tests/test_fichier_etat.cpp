@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "lan/fichier_etat.hpp"
+#include "lan/journal.hpp"
 #include "lan/sessions.hpp"
 #include "support.hpp"
 
@@ -129,22 +130,31 @@ TEST_F(FichierEtat, SansDossierDeDonneesNiLuNiEcrit) {
 // A collaborator who got 200 keeps the change even if the host stops before the owner pulls it.
 TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
     auto premier = nouveauRuntime();
-    auto& etat = premier->etat;
-    etat.mutations.push_back({{"op_uuid", "o1"},
-                              {"type", "upsert"},
-                              {"table", "ventes"},
-                              {"record", {{"id", "v1"}}},
-                              {"utilisateur", "oper"}});
-    etat.comptes[5]["premier_acces"] = false;
-    etat.comptes_modifies = true;
-    etat.invitations[0]["statut"] = "consommee";
-    etat.invitations_modifiees = true;
-    premier->sauvegarderFichierEtat();
+    {
+        auto& etat = premier->etat;
+        const std::lock_guard verrou(premier->verrou);
+        json mutation{{"op_uuid", "o1"},
+                      {"type", "upsert"},
+                      {"table", "ventes"},
+                      {"record", {{"id", "v1"}}},
+                      {"utilisateur", "oper"}};
+        etat.mutations.push_back(mutation);
+        etat.noterOperation("o1");
+        premier->consigner({{"mutation", mutation}});
+        noterIdentifiants(etat, etat.comptes[5], {{"sel_hex", "s2"}, {"premier_acces", false}});
+        premier->consigner(
+            {{"compte", {{"id", "c-nouveau"}, {"sel_hex", "s2"}, {"premier_acces", false}}}});
+        noterStatutInvitation(etat, "123456", "consommee");
+        premier->attendreDurable(
+            premier->consigner({{"invitation", {{"code", "123456"}, {"statut", "consommee"}}}}));
+    }
 
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     EXPECT_EQ(second->etat.tables["ventes"], json::array({{{"id", "v1"}}}));
     EXPECT_EQ(second->etat.invitations[0]["statut"], "consommee");
+    EXPECT_EQ(second->etat.comptes[5]["sel_hex"], "s2");
+    EXPECT_TRUE(second->etat.operationAppliquee("o1"));
     const json tirage = tirer(second->etat, kDebut);
     ASSERT_EQ(tirage["mutations"].size(), 1U);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
@@ -152,17 +162,74 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "consommee");
 }
 
-TEST_F(FichierEtat, LeFichierEtLaMemoireSeFusionnentSansDoublon) {
+// What the page acknowledged is gone after a restart; the rest is handed out again, in order.
+TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
+    auto premier = nouveauRuntime();
+    {
+        const std::lock_guard verrou(premier->verrou);
+        for (const char* op : {"o1", "o2", "o3"}) {
+            json mutation{{"op_uuid", op}, {"type", "delete"}, {"table", "ventes"}, {"id", op}};
+            premier->etat.mutations.push_back(mutation);
+            premier->etat.noterOperation(op);
+            premier->consigner({{"mutation", mutation}});
+        }
+        tirerSansRetirer(premier->etat, kDebut);
+        premier->attendreDurable(premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
+    }
+    auto second = nouveauRuntime();
+    second->chargerFichierEtat();
+    const json tirage = tirerSansRetirer(second->etat, kDebut);
+    ASSERT_EQ(tirage["mutations"].size(), 2U);
+    EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
+    EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o3");
+}
+
+// The file of an earlier version kept whole account lists; they must not come back over the
+// owner's later decisions.
+TEST_F(FichierEtat, AnciennesListesEntieresIgnorees) {
+    std::filesystem::create_directories(chemin().parent_path());
+    json anciens = test::snapshotExemple()["comptes"];
+    anciens[2]["actif"] = true;
+    std::ofstream(chemin()) << json{{"comptes_maj", anciens}, {"revision", 3}}.dump();
     auto runtime = nouveauRuntime();
-    runtime->etat.mutations = {
-        {{"op_uuid", "o1"}, {"type", "delete"}, {"table", "t"}, {"id", "x"}}};
-    runtime->sauvegarderFichierEtat();
-    runtime->etat.mutations.push_back(
-        {{"op_uuid", "o2"}, {"type", "delete"}, {"table", "t"}, {"id", "y"}});
+    runtime->etat.comptes[2]["actif"] = false;
     runtime->chargerFichierEtat();
-    ASSERT_EQ(runtime->etat.mutations.size(), 2U);
-    EXPECT_EQ(runtime->etat.mutations[0]["op_uuid"], "o1");
-    EXPECT_EQ(runtime->etat.mutations[1]["op_uuid"], "o2");
+    EXPECT_EQ(runtime->etat.comptes[2]["actif"], false);
+    EXPECT_TRUE(tirer(runtime->etat, kDebut)["comptes_maj"].is_null());
+}
+
+// The log takes one line per change; the whole state is written only once the log outgrows it,
+// and reading back gives the same state either way.
+TEST_F(FichierEtat, JournalPuisImageRelusALIdentique) {
+    auto premier = nouveauRuntime();
+    {
+        const std::lock_guard verrou(premier->verrou);
+        std::uint64_t derniere = 0;
+        for (int i = 0; i < 3000; ++i) {
+            json mutation{{"op_uuid", "o" + std::to_string(i)},
+                          {"type", "upsert"},
+                          {"table", "ventes"},
+                          {"record", {{"id", "v" + std::to_string(i % 50)}, {"i", i}}}};
+            premier->etat.mutations.push_back(mutation);
+            premier->etat.noterOperation(mutation["op_uuid"]);
+            premier->etat.revision += 1;
+            derniere = premier->consigner({{"mutation", mutation}});
+        }
+        premier->attendreDurable(derniere);
+    }
+    const auto journal = cheminJournal(chemin());
+    ASSERT_TRUE(std::filesystem::exists(chemin()));
+    EXPECT_LT(lireJournal(journal).size(), 3000U);  // images replaced the older lines
+    EXPECT_GT(lireFichierEtat(chemin())->value("sequence", 0), 0);
+
+    // A write the machine did not finish leaves a torn last line: it is skipped.
+    std::ofstream(journal, std::ios::app) << R"({"n":999999,"mutation":{"op_uuid":"dé)";
+    auto second = nouveauRuntime();
+    second->chargerFichierEtat();
+    EXPECT_EQ(second->etat.mutations, premier->etat.mutations);
+    EXPECT_EQ(second->etat.revision, premier->etat.revision);
+    EXPECT_EQ(second->etat.tables["ventes"].size(), 50U);
+    EXPECT_EQ(second->etat.tables["ventes"][49]["i"], 2999);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lan/fichier_etat.hpp"
+#include "lan/limiteur.hpp"
 #include "lan/sessions.hpp"
 #include "support.hpp"
 
@@ -141,6 +142,10 @@ TEST(RouteLogin, Refus) {
          "nouveau PIN à 6 chiffres."},
     };
     for (const auto& [corps, statut, erreur] : cas) {
+        {
+            const std::lock_guard verrou(service.runtime().verrou);
+            service.runtime().tentatives = LimiteurTentatives();  // each case on its own
+        }
         const auto r = service.post("/api/wifi/login", corps);
         EXPECT_EQ(r.code, statut) << corps;
         EXPECT_EQ(r.corpsJson()["erreur"], erreur) << corps;
@@ -177,12 +182,77 @@ TEST(RouteLogin, PremierAccesRemplaceLesEmpreintesEtConsommeLeCode) {
     EXPECT_EQ(tirage["sessions"].size(), 2U);
 }
 
+// Five wrong PINs in a row for one identifier: the next attempts are refused without being
+// checked, 30 s then twice as long at each new block; a success starts the count afresh.
+TEST(RouteLogin, TentativesLimiteesParIdentifiant) {
+    ServiceEnMarche service;
+    auto essai = [&](const std::string& identifiant, const std::string& pin) {
+        return service.post("/api/wifi/login", {{"identifiant", identifiant},
+                                                {"pin_hash_hex", pin},
+                                                {"mot_de_passe_hash_hex", "mdp-" + identifiant}});
+    };
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(essai("oper", "000000").code, 401) << i;
+    auto refus = essai("oper", "pin-oper");  // even the right PIN
+    EXPECT_EQ(refus.code, 429);
+    EXPECT_EQ(refus.ligneStatut, "HTTP/1.1 429 Too Many Requests");
+    EXPECT_EQ(refus.corpsJson()["erreur"], "Trop de tentatives. Réessayez dans 30 secondes.");
+    service.horloge().avancer(12'500);
+    EXPECT_EQ(essai("oper", "pin-oper").corpsJson()["erreur"],
+              "Trop de tentatives. Réessayez dans 18 secondes.");
+    service.horloge().avancer(17'500);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(essai("oper", "000000").code, 401) << i;
+    service.horloge().avancer(1);
+    // The address is blocked as well, for any identifier.
+    ASSERT_EQ(essai("oper", "000000").code, 401);
+    EXPECT_EQ(essai("oper", "pin-oper").corpsJson()["erreur"],
+              "Trop de tentatives. Réessayez dans 60 secondes.");
+    EXPECT_EQ(essai("gest", "pin-Gest").code, 429);
+    service.horloge().avancer(60'000);
+    EXPECT_EQ(essai("oper", "pin-oper").code, 200);  // success: the count starts again
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(essai("oper", "000000").code, 401) << i;
+    EXPECT_EQ(essai("oper", "pin-oper").code, 200);
+}
+
+TEST(Limiteur, BlocagesDoublesJusquAQuinzeMinutesPuisOubli) {
+    LimiteurTentatives limiteur;
+    std::int64_t t = 0;
+    std::vector<std::int64_t> durees;
+    for (int bloc = 0; bloc < 8; ++bloc) {
+        for (int i = 0; i < 5; ++i) limiteur.echec("k", t);
+        durees.push_back(limiteur.secondesAvantEssai("k", t));
+        t += durees.back() * 1000;
+        EXPECT_EQ(limiteur.secondesAvantEssai("k", t), 0);
+    }
+    EXPECT_EQ(durees, (std::vector<std::int64_t>{30, 60, 120, 240, 480, 900, 900, 900}));
+    EXPECT_EQ(limiteur.secondesAvantEssai("autre", t), 0);
+    // Quiet for longer than the longest block: forgotten, back to 30 s.
+    t += LimiteurTentatives::kBlocageMaxMs + 1;
+    for (int i = 0; i < 5; ++i) limiteur.echec("k", t);
+    EXPECT_EQ(limiteur.secondesAvantEssai("k", t), 30);
+    limiteur.succes("k");
+    EXPECT_EQ(limiteur.secondesAvantEssai("k", t), 0);
+}
+
+TEST(RouteRejoindre, CodesDevinesLimitesParAdresse) {
+    ServiceEnMarche service;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(service.post("/api/wifi/rejoindre", {{"code", std::to_string(100000 + i)}}).code,
+                  404);
+    }
+    const auto refus = service.post("/api/wifi/rejoindre", {{"code", "123456"}});
+    EXPECT_EQ(refus.code, 429);
+    EXPECT_EQ(refus.corpsJson()["erreur"], "Trop de tentatives. Réessayez dans 30 secondes.");
+    service.horloge().avancer(30'000);
+    EXPECT_EQ(service.post("/api/wifi/rejoindre", {{"code", "123456"}}).code, 200);
+}
+
 TEST(RouteLogin, ProprietaireSansMotDePasse) {
     ServiceEnMarche service;
     const std::string jeton = service.connecter("patron", "pin-patron");
     const auto r = service.post(
         "/api/wifi/mutate",
-        {{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "o"}}, jeton);
+        {{"type", "delete"}, {"table", "catalogue_quincaillerie"}, {"id", "a1"}, {"op_uuid", "o"}},
+        jeton);
     EXPECT_EQ(r.code, 200);
 }
 
@@ -242,10 +312,12 @@ TEST(SessionsHttp, RevocationParLeProprietaireEtParSnapshot) {
 TEST(SessionsHttp, EtatConserveApresRedemarrage) {
     ServiceEnMarche service;
     const std::string jeton = service.connecter("gest", "pin-Gest", "mdp-Gest");
-    const auto accepte = service.post(
-        "/api/wifi/mutate",
-        {{"type", "upsert"}, {"table", "ventes"}, {"op_uuid", "op-r"}, {"record", {{"id", "v9"}}}},
-        jeton);
+    const auto accepte = service.post("/api/wifi/mutate",
+                                      {{"type", "upsert"},
+                                       {"table", "ventes_quincaillerie"},
+                                       {"op_uuid", "op-r"},
+                                       {"record", {{"id", "v9"}}}},
+                                      jeton);
     ASSERT_EQ(accepte.code, 200);
     const int revision = accepte.corpsJson()["revision"];
 
@@ -256,10 +328,11 @@ TEST(SessionsHttp, EtatConserveApresRedemarrage) {
     const auto port = service.port();
     const auto snapshot = test::requete(port, "GET", "/api/wifi/snapshot", "", jeton);
     ASSERT_EQ(snapshot.code, 200);
-    EXPECT_EQ(snapshot.corpsJson()["tables"]["ventes"][0]["id"], "v9");  // the unpulled change
+    EXPECT_EQ(snapshot.corpsJson()["tables"]["ventes_quincaillerie"][0]["id"],
+              "v9");  // the unpulled change
     const auto rejoue = test::requete(port, "POST", "/api/wifi/mutate",
                                       json{{"type", "upsert"},
-                                           {"table", "ventes"},
+                                           {"table", "ventes_quincaillerie"},
                                            {"op_uuid", "op-r"},
                                            {"record", {{"id", "v9"}}}}
                                           .dump(),

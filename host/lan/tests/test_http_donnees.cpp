@@ -1,6 +1,12 @@
 // Snapshot download and changes over loopback HTTP: roles, idempotence, versions, tombstones.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "lan/routes.hpp"
 #include "support.hpp"
 
 namespace lan {
@@ -17,20 +23,54 @@ class Donnees : public testing::Test {
         return service.post("/api/wifi/mutate", mutation, jeton);
     }
     json upsert(const std::string& op, const json& fiche, std::optional<int> base = std::nullopt,
-                bool force = false) {
+                bool force = false, const json& baseBrute = nullptr) {
         json m{{"type", "upsert"},
-               {"table", "articles"},
+               {"table", "catalogue_quincaillerie"},
                {"op_uuid", op},
                {"record", fiche},
                {"cree_le", "ignoré"}};
         if (base) m["base_version"] = *base;
+        if (!baseBrute.is_null()) m["base_version"] = baseBrute;
         if (force) m["force"] = true;
         return m;
     }
     json tirage() {
         return json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
     }
+    json tirageAcquitte(const json& acquittement) {
+        return json::parse(
+            tirerMutationsWifi(service.runtime(), {{"acquittement", acquittement.dump()}})
+                .valeur.get<std::string>());
+    }
+    static std::vector<std::string> operations(const json& tirage) {
+        std::vector<std::string> ops;
+        for (const auto& m : tirage["mutations"]) ops.push_back(m["op_uuid"].get<std::string>());
+        return ops;
+    }
 };
+
+// The owner's page names what it committed: the rest comes again, in order, and stays served.
+TEST_F(Donnees, TirageAcquitteRedonneCeQuiNAPasEteApplique) {
+    for (const char* op : {"op-a", "op-b", "op-c"}) {
+        ASSERT_EQ(muter(upsert(op, {{"id", std::string("f-") + op}}), gest).code, 200);
+    }
+    EXPECT_EQ(operations(tirageAcquitte(json::object())),
+              (std::vector<std::string>{"op-a", "op-b", "op-c"}));
+    // op-b failed in the page: op-a and op-c are acknowledged, op-b comes back before op-d.
+    ASSERT_EQ(muter(upsert("op-d", {{"id", "f-op-d"}}), gest).code, 200);
+    EXPECT_EQ(operations(tirageAcquitte({{"op_uuids", {"op-a", "op-c"}}})),
+              (std::vector<std::string>{"op-b", "op-d"}));
+    ASSERT_EQ(majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok,
+              true);
+    const auto tables = service.get("/api/wifi/snapshot", gest).corpsJson()["tables"];
+    EXPECT_NE(tables["catalogue_quincaillerie"].dump().find("f-op-b"), std::string::npos);
+    EXPECT_EQ(tables["catalogue_quincaillerie"].dump().find("f-op-a"), std::string::npos);
+
+    // Without the key a pull takes everything out, as before.
+    EXPECT_EQ(operations(tirage()), (std::vector<std::string>{"op-b", "op-d"}));
+    EXPECT_TRUE(tirage()["mutations"].empty());
+}
+
 
 TEST_F(Donnees, SnapshotAvecLeComptePublicDeLaSession) {
     const auto r = service.get("/api/wifi/snapshot", gest);
@@ -76,14 +116,15 @@ TEST_F(Donnees, UpsertNouveauPuisModification) {
     EXPECT_EQ(fiche["cree_le"], "2026-03-01T10:00:00.000Z");
     EXPECT_EQ(fiche["modifie_le"], "2026-03-01T10:00:01.234Z");
 
-    const auto tables = service.get("/api/wifi/snapshot", gest).corpsJson()["tables"]["articles"];
+    const auto tables =
+        service.get("/api/wifi/snapshot", gest).corpsJson()["tables"]["catalogue_quincaillerie"];
     ASSERT_EQ(tables.size(), 2U);
     EXPECT_EQ(tables[1]["designation"], "Scie égoïne");
     const json t = tirage();
     ASSERT_EQ(t["mutations"].size(), 2U);
     EXPECT_EQ(t["mutations"][1], json({{"op_uuid", "op-2"},
                                        {"type", "upsert"},
-                                       {"table", "articles"},
+                                       {"table", "catalogue_quincaillerie"},
                                        {"record", fiche},
                                        {"utilisateur", "Gest"}}));
 }
@@ -110,9 +151,6 @@ TEST_F(Donnees, ConflitsDeVersion) {
     EXPECT_EQ(
         muter(upsert("op-e", {{"id", "a1"}}), gest).corpsJson()["record"]["version_enregistrement"],
         9);
-    EXPECT_EQ(muter(upsert("op-f", {{"id", "a1"}}, -1), gest)
-                  .corpsJson()["record"]["version_enregistrement"],
-              10);
 }
 
 TEST_F(Donnees, RejeuIdempotentMemeAvecUnAutreContenu) {
@@ -127,19 +165,23 @@ TEST_F(Donnees, RejeuIdempotentMemeAvecUnAutreContenu) {
 TEST_F(Donnees, SuppressionAvecTombstoneMemeInconnue) {
     ASSERT_EQ(muter(upsert("op-0", {{"id", "a7"}}), gest).code, 200);
     service.horloge().avancer(5);
-    const auto r =
-        muter({{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "op-1"}}, gest);
+    const auto r = muter({{"type", "delete"},
+                          {"table", "catalogue_quincaillerie"},
+                          {"id", "a1"},
+                          {"op_uuid", "op-1"}},
+                         gest);
     EXPECT_EQ(r.corpsJson(), json({{"ok", true}, {"revision", 4}}));
-    const auto inconnue =
-        muter({{"type", "delete"}, {"table", "rien"}, {"id", "zz"}, {"op_uuid", "op-2"}}, gest);
+    const auto inconnue = muter(
+        {{"type", "delete"}, {"table", "stocks_quincaillerie"}, {"id", "zz"}, {"op_uuid", "op-2"}},
+        gest);
     EXPECT_EQ(inconnue.corpsJson()["revision"], 5);
     const json snapshot = service.get("/api/wifi/snapshot", gest).corpsJson();
-    EXPECT_EQ(snapshot["tables"]["articles"].size(), 1U);
-    EXPECT_EQ(snapshot["tombstones"], json::array({{{"table", "articles"},
+    EXPECT_EQ(snapshot["tables"]["catalogue_quincaillerie"].size(), 1U);
+    EXPECT_EQ(snapshot["tombstones"], json::array({{{"table", "catalogue_quincaillerie"},
                                                     {"id", "a1"},
                                                     {"deleted_at", "2026-03-01T10:00:00.005Z"},
                                                     {"deleted_by", "Gest"}},
-                                                   {{"table", "rien"},
+                                                   {{"table", "stocks_quincaillerie"},
                                                     {"id", "zz"},
                                                     {"deleted_at", "2026-03-01T10:00:00.005Z"},
                                                     {"deleted_by", "Gest"}}}));
@@ -149,7 +191,7 @@ TEST_F(Donnees, SuppressionAvecTombstoneMemeInconnue) {
     const json t = tirage();
     EXPECT_EQ(t["mutations"][2], json({{"op_uuid", "op-2"},
                                        {"type", "delete"},
-                                       {"table", "rien"},
+                                       {"table", "stocks_quincaillerie"},
                                        {"id", "zz"},
                                        {"utilisateur", "Gest"}}));
 }
@@ -161,7 +203,10 @@ TEST_F(Donnees, RefusDansLOrdre) {
         {upsert("o1", {{"id", "x"}}), "", 401, "Jeton de session manquant."},
         {upsert("o1", {{"id", "x"}}), lect, 403,
          "Rôle Lecteur : accès strictement en lecture seule."},
-        {{{"type", "delete"}, {"table", "articles"}, {"id", "a1"}, {"op_uuid", "o2"}},
+        {{{"type", "delete"},
+          {"table", "catalogue_quincaillerie"},
+          {"id", "a1"},
+          {"op_uuid", "o2"}},
          oper,
          403,
          "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
@@ -169,23 +214,29 @@ TEST_F(Donnees, RefusDansLOrdre) {
          gest,
          400,
          "Paramètres de mutation incomplets (table/op_uuid)."},
-        {{{"type", "upsert"}, {"table", "articles"}},
+        {{{"type", "upsert"}, {"table", "catalogue_quincaillerie"}},
          gest,
          400,
          "Paramètres de mutation incomplets (table/op_uuid)."},
-        {{{"type", "patch"}, {"table", "articles"}, {"op_uuid", "o4"}},
+        {{{"type", "patch"}, {"table", "catalogue_quincaillerie"}, {"op_uuid", "o4"}},
          gest,
          400,
          "Type de mutation inconnu."},
-        {{{"type", "delete"}, {"table", "articles"}, {"op_uuid", "o5"}},
+        {{{"type", "delete"}, {"table", "catalogue_quincaillerie"}, {"op_uuid", "o5"}},
          gest,
          400,
          "Identifiant à supprimer manquant."},
-        {{{"type", "upsert"}, {"table", "articles"}, {"op_uuid", "o6"}, {"record", "x"}},
+        {{{"type", "upsert"},
+          {"table", "catalogue_quincaillerie"},
+          {"op_uuid", "o6"},
+          {"record", "x"}},
          gest,
          400,
          "Enregistrement manquant."},
-        {{{"type", "upsert"}, {"table", "articles"}, {"op_uuid", "o7"}, {"record", {{"id", 3}}}},
+        {{{"type", "upsert"},
+          {"table", "catalogue_quincaillerie"},
+          {"op_uuid", "o7"},
+          {"record", {{"id", 3}}}},
          gest,
          400,
          "Identifiant d'enregistrement manquant."},
@@ -199,6 +250,77 @@ TEST_F(Donnees, RefusDansLOrdre) {
     EXPECT_EQ(service.get("/api/wifi/snapshot", lect).code, 200);   // the reader may read
     const auto pasJson = service.post("/api/wifi/mutate", "pas du json", gest);
     EXPECT_EQ(pasJson.code, 400);
+}
+
+// Accounts, settings or any other table never travel this way, whatever the role.
+TEST_F(Donnees, SeulesLesCinqTablesDesModules) {
+    const std::string patron = service.connecter("patron", "pin-patron");
+    for (const std::string table : {"comptes", "parametres", "journal", "Ventes_quincaillerie"}) {
+        const auto r = muter({{"type", "upsert"},
+                              {"table", table},
+                              {"op_uuid", "op-" + table},
+                              {"record", {{"id", "c-pirate"}, {"role", "proprietaire"}}}},
+                             patron);
+        EXPECT_EQ(r.code, 400) << table;
+        EXPECT_EQ(r.corpsJson()["erreur"], "Table inconnue : " + table);
+        // Refused before anything is queued: the same identifier is not a replay afterwards.
+        EXPECT_FALSE(service.runtime().etat.operationAppliquee("op-" + table));
+    }
+    EXPECT_EQ(tirage()["mutations"], json::array());
+    for (const auto table : kTablesModules) {
+        EXPECT_EQ(muter({{"type", "delete"},
+                         {"table", table},
+                         {"id", "x"},
+                         {"op_uuid", "d-" + std::string(table)}},
+                        gest)
+                      .code,
+                  200)
+            << table;
+    }
+}
+
+// The list is the page's own: every module definition's table, and nothing else.
+TEST(TablesModules, MemesQueLesDefinitionsDeLaPage) {
+    std::set<std::string> definies;
+    for (const auto& fichier : std::filesystem::directory_iterator(FERROLIA_DEFINITIONS_MODULES)) {
+        if (!fichier.path().filename().string().starts_with("module")) continue;
+        std::ifstream entree(fichier.path());
+        const std::string texte((std::istreambuf_iterator<char>(entree)),
+                                std::istreambuf_iterator<char>());
+        const std::regex table(R"(\n  table: '([a-z_]+)')");
+        for (std::sregex_iterator it(texte.begin(), texte.end(), table), fin; it != fin; ++it) {
+            definies.insert((*it)[1]);
+        }
+    }
+    EXPECT_EQ(definies, std::set<std::string>(kTablesModules.begin(), kTablesModules.end()));
+}
+
+// Versions are whole numbers the page holds exactly; no overflow can switch conflicts off.
+TEST_F(Donnees, VersionsHorsLimitesRefusees) {
+    for (const json base : {json(9'223'372'036'854'775'807LL), json(9'007'199'254'740'992LL),
+                            json(-1), json(1.5), json("3"), json(true), json::array()}) {
+        const auto r =
+            muter(upsert("op-b-" + base.dump(), {{"id", "a1"}}, std::nullopt, false, base), gest);
+        EXPECT_EQ(r.code, 400) << base;
+        EXPECT_EQ(r.corpsJson()["erreur"], "Argument invalide : base_version") << base;
+    }
+    EXPECT_EQ(tirage()["mutations"], json::array());
+    // The largest allowed value is taken as it stands; the stored version never passes it.
+    const auto max =
+        muter(upsert("op-max", {{"id", "a1"}}, std::nullopt, false, json(kVersionMax)), gest);
+    ASSERT_EQ(max.code, 200) << max.corps;
+    EXPECT_EQ(max.corpsJson()["record"]["version_enregistrement"], kVersionMax);
+    EXPECT_EQ(muter(upsert("op-4", {{"id", "a1"}}, 4), gest).code, 409);  // detection still on
+
+    // A published version out of range counts as 1, like any unreadable one.
+    tirage();
+    auto snapshot = test::snapshotExemple();
+    snapshot["tables"]["catalogue_quincaillerie"][0]["version_enregistrement"] =
+        9'223'372'036'854'775'807LL;
+    ASSERT_TRUE(majSnapshotWifi(service.runtime(), {{"snapshotJson", snapshot.dump()}}).ok);
+    const auto apres = muter(upsert("op-apres", {{"id", "a1"}}), gest);
+    ASSERT_EQ(apres.code, 200);
+    EXPECT_EQ(apres.corpsJson()["record"]["version_enregistrement"], 2);
 }
 
 TEST_F(Donnees, ImbricationExcessiveLueCommeObjetVide) {

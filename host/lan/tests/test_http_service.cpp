@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <thread>
 #include <vector>
 
+#include "lan/pages.hpp"
 #include "lan/service_http.hpp"
 #include "support.hpp"
 
@@ -52,7 +54,6 @@ TEST(ServiceHttp, TableDesRoutesPagesEtMethodes) {
         {"GET", "/rejoindre-equipe/x", 200, "text/html; charset=utf-8", meta},
         {"GET", "/module/articles", 200, "text/html; charset=utf-8", meta},
         {"GET", "/api/wifi/login", 200, "text/html; charset=utf-8", meta},
-        {"HEAD", "/", 200, "text/html; charset=utf-8", meta},
         {"GET", "/assets/app.js", 200, "application/javascript; charset=utf-8", "console.log(1);"},
         {"GET", "/assets/style.CSS", 200, "text/css; charset=utf-8", "body{}"},
         {"GET", "/index.html", 200, "text/html; charset=utf-8", "<title>"},
@@ -73,6 +74,45 @@ TEST(ServiceHttp, TableDesRoutesPagesEtMethodes) {
         EXPECT_NE(r.corps.find(c.corpsContient), std::string::npos) << c.methode << " " << c.cible;
     }
     EXPECT_EQ(test::requete(service.port(), "OPTIONS", "/").corps, "");
+}
+
+// HEAD gets the head of the GET answer, its Content-Length included, and no body.
+TEST(ServiceHttp, HeadSansCorps) {
+    ServiceEnMarche service;
+    for (const std::string cible : {"/", "/assets/app.js", "/assets/missing.js"}) {
+        const auto get = test::requete(service.port(), "GET", cible);
+        const auto head = test::requete(service.port(), "HEAD", cible);
+        ASSERT_TRUE(head.recue) << cible;
+        EXPECT_EQ(head.ligneStatut, get.ligneStatut) << cible;
+        EXPECT_EQ(head.entetes, get.entetes) << cible;
+        EXPECT_EQ(head.corps, "") << cible;
+        EXPECT_NE(get.corps, "") << cible;
+    }
+}
+
+// Whatever the platform's path rules, a page path never leaves the page folder.
+TEST(Pages, CheminsQuiSortentDuDossierRefuses) {
+    for (const std::string_view refuse :
+         {"", "/etc/passwd.txt", "..", "a/../b.css", "a/..", "C:/Windows/win.ini", "c:x.js",
+          "assets\\app.js", "\\\\serveur\\partage\\x.js", "\\x.js", "x.js:flux", "\\?\\C:\\x.js"}) {
+        EXPECT_FALSE(estCheminDePage(refuse)) << refuse;
+    }
+    EXPECT_FALSE(estCheminDePage(std::string_view("a\0.js", 4)));
+    for (const std::string_view accepte : {"index.html", "assets/app.js", "a/b.c/d.e.css"}) {
+        EXPECT_TRUE(estCheminDePage(accepte)) << accepte;
+    }
+}
+
+TEST(ServiceHttp, CheminsWindowsRefusesSurLeReseau) {
+    ServiceEnMarche service;
+    for (const std::string cible :
+         {"/C:/x.js", "/c%3A%5Cx.js", "/assets%5Capp.js", "/%5C%5Cserveur%5Cpartage%5Cx.js",
+          "//etc/passwd.txt", "/assets/app.js%00.css"}) {
+        const auto r = service.get(cible);
+        EXPECT_EQ(r.code, 404) << cible;
+        EXPECT_EQ(r.corps, "Not Found") << cible;
+    }
+    EXPECT_EQ(service.get("/assets/app.js").code, 200);
 }
 
 TEST(ServiceHttp, PagesEmbarqueesAvantLeDossier) {
@@ -218,6 +258,14 @@ TEST(ServiceHttp, ArretEffectifImmediatement) {
     EXPECT_EQ(statut["url_base"], "");
 }
 
+// The accept loop takes its time on a loaded machine.
+void attendreConnexions(ServiceEnMarche& service, std::size_t n) {
+    for (int i = 0; i < 100 && service.runtime().service().connexionsOuvertes() < n; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(service.runtime().service().connexionsOuvertes(), n);
+}
+
 TEST(ServiceHttp, PlafondDeConnexionsSansBloquerLeService) {
     ServiceEnMarche service(400ms, /*connexionsMax=*/4);
     std::vector<int> muets;
@@ -230,13 +278,70 @@ TEST(ServiceHttp, PlafondDeConnexionsSansBloquerLeService) {
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
         muets.push_back(fd);
     }
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(service.runtime().service().connexionsOuvertes(), 4U);
-    // The fifth client waits in the system's queue and is served once silent ones time out.
+    attendreConnexions(service, 4);
+    // The fifth client takes the place of the one that has been silent longest.
     const auto r = service.get("/api/wifi/info");
     EXPECT_EQ(r.code, 200);
     EXPECT_LE(service.runtime().service().connexionsOuvertes(), 4U);
     for (int fd : muets) ::close(fd);
+}
+
+// True once the service has closed this socket (end of stream or reset).
+bool fermeeParLeService(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    char octet;
+    return ::recv(fd, &octet, 1, MSG_DONTWAIT) <= 0;
+}
+
+// Clients that trickle one byte now and then keep every slot: a new client still gets in at
+// once (the one reading longest makes room), and none of them outlives the head's deadline.
+TEST(ServiceHttp, ClientsAuCompteGouttesNeBloquentPersonne) {
+    ServiceEnMarche service(5s, /*connexionsMax=*/8, /*delaiTete=*/1500ms);
+    std::vector<int> lents;
+    for (int i = 0; i < 8; ++i) lents.push_back(test::connecterBrut(service.port()));
+    std::atomic<bool> fin{false};
+    std::thread goutte([&] {
+        while (!fin) {
+            for (int fd : lents) (void)::send(fd, "G", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+    attendreConnexions(service, 8);
+    for (int i = 0; i < 3; ++i) {
+        const auto debut = std::chrono::steady_clock::now();
+        EXPECT_EQ(service.get("/api/wifi/info").code, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - debut, 6s);
+    }
+    std::this_thread::sleep_for(2s);
+    int fermees = 0;
+    for (int fd : lents) fermees += fermeeParLeService(fd) ? 1 : 0;
+    EXPECT_EQ(fermees, 8);
+    fin = true;
+    goutte.join();
+    for (int fd : lents) ::close(fd);
+}
+
+// Unfinished bodies hold at most the budget across all connections: the oldest go first.
+TEST(ServiceHttp, CorpsInachevesBornesEnMemoire) {
+    ServiceEnMarche service(5s, 1024, 10s, /*corpsEnAttenteMax=*/2 * 1024 * 1024);
+    const std::string tete = "POST /api/wifi/mutate HTTP/1.1\r\nContent-Length: 4194304\r\n\r\n";
+    const std::string morceau(700 * 1024, 'a');
+    std::vector<int> gros;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = test::connecterBrut(service.port());
+        (void)::send(fd, tete.data(), tete.size(), MSG_NOSIGNAL);
+        (void)::send(fd, morceau.data(), morceau.size(), MSG_NOSIGNAL);
+        gros.push_back(fd);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_LE(service.runtime().service().octetsCorpsEnAttente(), 2U * 1024 * 1024) << i;
+    }
+    EXPECT_TRUE(fermeeParLeService(gros.front()));
+    EXPECT_FALSE(fermeeParLeService(gros.back()));
+    EXPECT_EQ(service.get("/api/wifi/info").code, 200);
+    for (int fd : gros) ::close(fd);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(service.runtime().service().octetsCorpsEnAttente(), 0U);
 }
 
 TEST(ServiceHttp, AdresseLanJamaisBoucleNiLiaisonLocaleSaufRepli) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace lan {
 
@@ -32,8 +33,15 @@ struct EtatService {
     std::string adresse = "127.0.0.1";
     int port = 47'820;
     std::int64_t revision = 1;
-    bool comptes_modifies = false;
-    bool invitations_modifiees = false;
+    // What the service itself changed and the owner's page has not pulled yet: per account id
+    // the credential keys of a first access, per invitation code its status. Laid over every
+    // published snapshot, which governs everything else (roles, `actif`, the lists themselves).
+    json identifiants_maj = json::object();
+    json statuts_invitations = json::object();
+    // What the last acknowledged pull handed out of those two, so that acknowledging it clears
+    // only entries that have not changed since.
+    json identifiants_remis = json::object();
+    json statuts_remis = json::object();
 
     // Operation identifiers already accepted, oldest first.
     const std::deque<std::string>& operationsAppliquees() const { return ops_; }
@@ -62,14 +70,48 @@ bool estVrai(const json& objet, std::string_view cle);
 // Lays one queued mutation over a `tables` object.
 void appliquerMutation(json& tables, const json& mutation);
 
+// Removes these changes from the queue (the owner's page has them).
+void retirerMutations(EtatService& etat, const std::vector<std::string>& operations);
+
+// A first access on the service: the account's new credential keys, kept until pulled.
+void noterIdentifiants(EtatService& etat, json& compte, const json& cles);
+// A status given by the service to every invitation with this code, kept until pulled.
+void noterStatutInvitation(EtatService& etat, std::string_view code, std::string_view statut);
+
 void appliquerSnapshot(EtatService& etat, const json& snapshot);
 
-// What wifi_state.json holds, and how a file read back at start-up is merged in.
+// What wifi_state.json holds: the last image of the state. The changes made since are entries
+// of its log; `rejouerEntree` replays one of them.
 json documentFichier(const EtatService& etat);
-void restaurerFichier(EtatService& etat, const json& document, std::int64_t maintenant);
+void rejouerEntree(EtatService& etat, const json& entree);
+
+// Start-up: the image (when there is one) and the log entries written after it, laid over the
+// state of the snapshot just applied. Gives the highest sequence number found.
+std::uint64_t restaurerFichier(EtatService& etat, const json& document,
+                               const std::vector<json>& journal, std::int64_t maintenant);
 
 json sessionsActives(const EtatService& etat, std::int64_t maintenant);
 json tirer(EtatService& etat, std::int64_t maintenant);
+
+// What the owner's page has committed of earlier pulls: the changes by op_uuid, and whether it
+// merged the accounts and the invitations of the last pull.
+struct Acquittement {
+    std::vector<std::string> operations;
+    bool comptes = false;
+    bool invitations = false;
+};
+
+// Reads the page's acknowledgement text; anything unreadable acknowledges nothing.
+Acquittement lireAcquittement(std::string_view texte);
+
+// Drops what the page acknowledged: its changes, and the first-access keys and invitation
+// statuses of the last pull that have not changed since. Gives the log entry of what it
+// dropped (an empty object when nothing).
+json acquitter(EtatService& etat, const Acquittement& acquittement);
+
+// A pull that takes nothing out: the queue, the first-access keys and the statuses stay until
+// acknowledged, and are handed out again in order by every pull until then.
+json tirerSansRetirer(EtatService& etat, std::int64_t maintenant);
 void revoquerParJeton(EtatService& etat, std::string_view jeton);
 json statut(const EtatService& etat, bool actif, std::int64_t maintenant);
 

@@ -18,8 +18,14 @@ std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonn
 // The parsed file; nothing when it is missing or not JSON.
 std::optional<nlohmann::json> lireFichierEtat(const std::filesystem::path& chemin);
 
-// Writes a temporary file beside the target, readable by the user only, and renames it over the
-// target, so a stop at any moment leaves either the old or the new file whole.
+// Writes a temporary file beside the target, readable by the user only, syncs it and renames it
+// over the target, so a stop or a power cut at any moment leaves either the old or the new file.
 bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu);
+
+// write() until everything is written; false on an error.
+bool ecrireTout(int fd, std::string_view contenu);
+
+// Makes the names created or renamed in a folder durable.
+bool synchroniserDossier(const std::filesystem::path& dossier);
 
 }  // namespace lan

@@ -35,6 +35,9 @@ class Pages {
 
 inline constexpr std::string_view kMetaHote = R"(<meta name="zelvar-wifi-host" content="1" />)";
 
+// A relative path that stays inside the page folder whatever the platform's path rules.
+bool estCheminDePage(std::string_view relatif);
+
 std::string_view typeContenu(std::string_view chemin);
 std::string injecterMeta(std::string_view html);
 

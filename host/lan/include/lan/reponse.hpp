@@ -2,6 +2,7 @@
 // large cached snapshot text is sent without being copied for every request.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +19,10 @@ struct Reponse {
     int code = 200;
     std::string type;
     std::vector<std::shared_ptr<const std::string>> corps;
+    // The answer acknowledges a change: it leaves only once the state's log is on disk up to
+    // this number (0: nothing to wait for).
+    std::uint64_t durableJusqua = 0;
+    bool teteSeulement = false;  // HEAD: the head of the GET answer, no body
 
     std::size_t taille() const;
     std::string tete() const;

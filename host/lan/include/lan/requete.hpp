@@ -13,6 +13,8 @@ struct Requete {
     std::string requete;  // raw text after the first "?"
     std::string jeton;    // bearer token, empty when absent
     std::string corps;
+    std::string adresseClient;  // the peer's IP address, set by the network side
+    bool accepteGzip = false;   // Accept-Encoding names gzip
 };
 
 enum class EtatLecture { EnCours, Complete, Abandon };
@@ -31,7 +33,10 @@ class LecteurRequete {
     EtatLecture finDeFlux();
 
     EtatLecture etat() const { return etat_; }
+    bool teteLue() const { return teteLue_; }
+    std::size_t longueurCorps() const { return longueurCorps_; }
     const Requete& requete() const { return requete_; }
+    Requete& requete() { return requete_; }
 
   private:
     bool lireTete(std::string_view tete);
@@ -43,6 +48,9 @@ class LecteurRequete {
     std::size_t longueurCorps_ = 0;
     Requete requete_;
 };
+
+// Whether an Accept-Encoding value accepts gzip.
+bool accepteGzip(std::string_view valeur);
 
 // The value of a Content-Length header: digits with an optional "+", capped at 4 MiB; 0 otherwise.
 std::size_t lireLongueur(std::string_view valeur);

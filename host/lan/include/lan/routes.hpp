@@ -1,6 +1,8 @@
 // The service's answer to one request: JSON routes under /api/wifi/, then page files.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -10,6 +12,16 @@
 namespace lan {
 
 class WifiRuntime;
+
+// The five module tables, as the page's module definitions name them: the only tables a
+// collaborator's change may touch.
+inline constexpr std::array<std::string_view, 5> kTablesModules{
+    "catalogue_quincaillerie", "ventes_quincaillerie", "stocks_quincaillerie",
+    "achats_grossistes",       "caisse_quincaillerie",
+};
+
+// The largest record version: what the page's numbers hold exactly (2^53 - 1).
+inline constexpr std::int64_t kVersionMax = 9'007'199'254'740'991;
 
 Reponse traiterRequete(WifiRuntime& runtime, const Requete& requete);
 

@@ -1,6 +1,7 @@
 // The network side of the service: the listener, the connections and the LAN address.
 // Connections are carried by non-blocking I/O on a few threads, so a client that has not sent
-// a whole request holds no thread; their number is capped.
+// a whole request holds no thread; their number, their reading time and the memory of their
+// unfinished bodies are bounded.
 #pragma once
 
 #include <atomic>
@@ -33,6 +34,7 @@ class ServiceHttp {
     void fermer();
 
     std::size_t connexionsOuvertes() const { return ouvertes_.load(); }
+    std::size_t octetsCorpsEnAttente() const;
 
     struct Moteur;
 

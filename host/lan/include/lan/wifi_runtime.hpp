@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "lan/etat_service.hpp"
+#include "lan/journal.hpp"
+#include "lan/limiteur.hpp"
 #include "lan/pages.hpp"
 
 namespace lan {
@@ -30,8 +32,16 @@ struct OptionsRuntime {
     // Page files on disk, looked up after the packaged ones.
     std::filesystem::path dossierPages = "../dist";
     // A flood of connections must not exhaust threads or memory.
+    // At the cap, the connection that has been reading longest makes room for the new one.
     std::size_t connexionsMax = 1024;
     std::chrono::milliseconds delaiLectureEcriture{5000};
+    // Whatever its pace, a request's head must arrive within this time, and its body within
+    // this time again plus one second per 64 KiB announced.
+    std::chrono::milliseconds delaiTete{10'000};
+    // Bytes of unfinished bodies held across all connections; beyond, the oldest go.
+    std::size_t corpsEnAttenteMax = 32 * 1024 * 1024;
+    // Runs before each sync of the state's log (tests hold the sync back).
+    std::function<void()> avantSynchro;
 
     static std::optional<std::filesystem::path> dossierParDefaut();
 };
@@ -45,14 +55,26 @@ class WifiRuntime {
 
     std::atomic<bool> actif{false};
     std::mutex verrou;
-    EtatService etat;  // guarded by `verrou`
+    EtatService etat;               // guarded by `verrou`
+    LimiteurTentatives tentatives;  // sign-in and join attempts, guarded by `verrou`
 
     std::int64_t maintenant() const;
 
     // With `verrou` held. Failures are ignored: the service goes on with its memory state.
     void chargerFichierEtat();
-    void sauvegarderFichierEtat();
     std::optional<std::filesystem::path> cheminFichierEtat() const;
+
+    // With `verrou` held: records one change of the state (an entry of the log, see
+    // `rejouerEntree`) and gives the number to wait for before the change may be acknowledged;
+    // 0 when the state is not kept on disk.
+    std::uint64_t consigner(json entree);
+
+    // With `verrou` held: writes the whole state now and returns once it is on disk.
+    void sauvegarderFichierEtat();
+
+    // Without `verrou`: returns once the changes up to `sequence` are on disk.
+    void attendreDurable(std::uint64_t sequence);
+    JournalEtat& journal() { return journal_; }
 
     // The desktop host hands over its packaged page files before starting the service.
     void definirPagesEmbarquees(SourcePages source);
@@ -69,6 +91,7 @@ class WifiRuntime {
     mutable std::mutex verrouPages_;
     std::shared_ptr<const Pages> pages_;
     std::mutex verrouDemarrage_;
+    JournalEtat journal_;
     std::unique_ptr<ServiceHttp> service_;  // last: stopped before the state goes away
 };
 

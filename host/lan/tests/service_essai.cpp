@@ -1,0 +1,30 @@
+// The LAN service alone in its own process, for the tests that kill it without warning:
+//   lan_service_essai {data folder} {snapshot file} {port}
+// Runs until killed.
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "lan/commandes.hpp"
+#include "lan/wifi_runtime.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    lan::OptionsRuntime options;
+    options.dossierDonnees = std::filesystem::path(argv[1]);
+    options.dossierPages.clear();
+    lan::WifiRuntime runtime(std::move(options));
+    std::ifstream fichier(argv[2]);
+    const std::string snapshot((std::istreambuf_iterator<char>(fichier)),
+                               std::istreambuf_iterator<char>());
+    const auto r = lan::demarrerServeurWifi(
+        runtime, {{"port", std::stoi(argv[3])}, {"snapshotJson", snapshot}});
+    if (!r.ok) {
+        std::cerr << r.erreur << std::endl;
+        return 1;
+    }
+    while (true) ::pause();
+}

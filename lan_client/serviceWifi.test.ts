@@ -1,0 +1,177 @@
+import 'fake-indexeddb/auto';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resumeJournal } from '../app/store/aides-test';
+import { base, ecrireMeta, enregistrerFiche, lireFiche, lireMeta, lireTable, supprimerBase } from '../app/store';
+import { HoteDouble } from './hoteDouble-test';
+import { CLE_INVITATIONS } from './invitationsEquipe';
+import { ServiceWifi } from './serviceWifi';
+
+const T = 'ventes_quincaillerie';
+let hote: HoteDouble;
+let service: ServiceWifi;
+let messages: string[];
+
+const upsert = (op: string, id: string, champs: Record<string, unknown> = {}) => ({
+  op_uuid: op, type: 'upsert', table: T, utilisateur: 'caisse1', record: { id, op_uuid: op, nom_client: id, ...champs },
+});
+
+beforeEach(async () => {
+  await supprimerBase();
+  hote = new HoteDouble();
+  hote.installer();
+  service = new ServiceWifi();
+  messages = [];
+  service.ecouter({ message: (m) => messages.push(m) });
+  await service.basculer('patron');
+});
+afterEach(() => vi.unstubAllGlobals());
+
+describe('switching the service', () => {
+  it('starts with a snapshot, journals, and stops', async () => {
+    expect(service.statut).toMatchObject({ actif: true, url_base: 'http://192.168.1.5:47820' });
+    expect(JSON.parse(hote.publies[0])).toMatchObject({ app_nom: 'ZELVAR Ferrolia', comptes: [], invitations: [], tombstones: [] });
+    await service.basculer('patron');
+    expect(service.statut.actif).toBe(false);
+    expect(messages).toEqual([
+      "Partage Wi-Fi local actif sur http://192.168.1.5:47820. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.",
+      'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.',
+    ]);
+    expect(await resumeJournal()).toEqual([
+      'DEMARRAGE_WIFI_LOCAL http://192.168.1.5:47820 actif patron',
+      'ARRET_WIFI_LOCAL serveur_lan arrete patron',
+    ]);
+  });
+
+  it('a start error is shown, the status kept, nothing journaled', async () => {
+    await service.basculer('patron');
+    await supprimerBase();
+    hote.echecs.set('demarrer_serveur_wifi', 'Aucun port libre');
+    await service.basculer('patron');
+    expect(service.statut.actif).toBe(false);
+    expect(messages.at(-1)).toBe('Impossible de basculer le serveur Wi-Fi local : Aucun port libre');
+    expect(await resumeJournal()).toEqual([]);
+  });
+
+  it('without a host only explains', async () => {
+    vi.stubGlobal('window', {});
+    const seul = new ServiceWifi();
+    const vus: string[] = [];
+    seul.ecouter({ message: (m) => vus.push(m) });
+    await seul.basculer('patron');
+    expect(vus[0]).toMatch(/^Le serveur Wi-Fi local intégré s'exécute nativement/);
+    expect(seul.statut.actif).toBe(false);
+  });
+});
+
+describe('the poll', () => {
+  it('applies in order under the collaborator, then publishes', async () => {
+    hote.file = [upsert('op1', 'a'), upsert('op2', 'a', { quantite: 2 }), { op_uuid: 'op3', type: 'delete', table: T, id: 'b', utilisateur: 'caisse1' }];
+    const c = await service.sonder();
+    expect(c?.appliquees).toBe(3);
+    expect(await lireFiche(T, 'a')).toMatchObject({ version_enregistrement: 2, quantite: 2 });
+    expect((await resumeJournal()).slice(1)).toEqual([`CREATION ${T}:a version=1 caisse1`, `MODIFICATION ${T}:a version=2 caisse1`, `SUPPRESSION_GROUPEE ${T} nb=1 caisse1`]);
+    expect(JSON.parse(hote.publies.at(-1)!).tables[T]).toHaveLength(1);
+    // Acknowledged at the next pull: the host forgets them.
+    await service.sonder();
+    expect(hote.file).toEqual([]);
+  });
+
+  it('a re-delivered upsert is skipped even after the owner edited the record; a delete is journaled once', async () => {
+    hote.file = [upsert('op1', 'a'), { op_uuid: 'op2', type: 'delete', table: T, id: 'z', utilisateur: 'caisse1' }];
+    await service.sonder();
+    const editee = await enregistrerFiche(T, { ...(await lireFiche(T, 'a')), op_uuid: 'owner-1', nom_client: 'patron' }, 'patron');
+    // A fresh page (acknowledgements lost) gets the same changes again.
+    const autre = new ServiceWifi();
+    await autre.basculer('patron');
+    expect((await autre.sonder())?.appliquees).toBe(0);
+    expect(await lireFiche(T, 'a')).toEqual(editee);
+    expect((await resumeJournal()).filter((l) => l.startsWith('SUPPRESSION'))).toHaveLength(1);
+  });
+
+  it('a failing save is not acknowledged; the rest waits and applies once next time', async () => {
+    hote.file = [upsert('op1', 'a'), upsert('op2', 'b'), upsert('op3', 'c')];
+    const db = base();
+    await db.open();
+    let refus = true;
+    db.table(T).hook('creating', (_k, obj: { id: string }) => {
+      if (refus && obj.id === 'b') throw new Error('disque plein');
+    });
+    expect((await service.sonder())?.appliquees).toBe(1);
+    expect((await lireTable(T)).map((f) => f.id)).toEqual(['a']);
+    refus = false;
+    expect((await service.sonder())?.appliquees).toBe(2);
+    await service.sonder();
+    expect(hote.file).toEqual([]);
+    expect((await resumeJournal()).filter((l) => l.startsWith('CREATION'))).toHaveLength(3);
+  });
+
+  it('acknowledges and reports a table it does not have, skips malformed changes silently', async () => {
+    hote.file = [
+      { op_uuid: 'op1', type: 'upsert', table: 'clients_inconnus', record: { id: 'x' } },
+      { op_uuid: 'op2', type: 'upsert', table: T, record: 'pas un objet' },
+      { op_uuid: 'op3', type: 'renommer', table: T, id: 'a' },
+      upsert('op4', 'a'),
+    ];
+    expect((await service.sonder())?.appliquees).toBe(1);
+    expect(messages.at(-1)).toBe('Modification Wi-Fi ignorée : table « clients_inconnus » inconnue.');
+    await service.sonder();
+    expect(hote.file).toEqual([]);
+  });
+
+  it('pull documents of the wrong shape are read piece by piece and never throw', async () => {
+    for (const texte of ['pas du json', '[]', JSON.stringify({ mutations: 'x', comptes_maj: [1, 'a'], invitations_maj: {}, sessions: 'y' })]) {
+      hote.invoke.mockImplementationOnce(async () => texte);
+      await expect(service.sonder()).resolves.not.toThrow();
+    }
+    hote.file = [upsert('op1', 'a')];
+    expect((await service.sonder())?.appliquees).toBe(1);
+  });
+
+  it('first-access credentials merge into the account; a revocation made meanwhile survives', async () => {
+    await base().comptes.put({ id: 'c1', identifiant: 'caisse1', actif: false, sel_hex: 'old', pin_hash_hex: 'p0', premier_acces: true, role: 'operateur' });
+    hote.comptes = [{ id: 'c1', identifiant: 'caisse1', actif: true, sel_hex: 'new', pin_hash_hex: 'p1', mot_de_passe_hash_hex: 'm1', premier_acces: false, role: 'gestionnaire' }, 'x' as never];
+    expect((await service.sonder())?.comptes).toBe(true);
+    expect(await base().comptes.get('c1')).toEqual({ id: 'c1', identifiant: 'caisse1', actif: false, sel_hex: 'new', pin_hash_hex: 'p1', mot_de_passe_hash_hex: 'm1', premier_acces: false, role: 'operateur' });
+    await service.sonder();
+    expect(hote.comptes).toBeNull();
+  });
+
+  it('statuses from the service move forward; an invitation created since is kept', async () => {
+    const i = (code: string, statut: string) => ({ code, collaborateur_id: 'c1', cree_le: `t${code}`, statut });
+    await ecrireMeta(CLE_INVITATIONS, [i('3', 'active'), i('2', 'active'), i('1', 'consommee')]);
+    hote.invitations = [i('2', 'reservee'), i('1', 'active')];
+    await service.sonder();
+    expect(((await lireMeta(CLE_INVITATIONS)) as { statut: string }[]).map((x) => x.statut)).toEqual(['active', 'reservee', 'consommee']);
+  });
+
+  it('never overlaps: a tick while one runs is skipped', async () => {
+    hote.retenir = true;
+    const premier = service.sonder();
+    await vi.waitFor(() => expect(hote.appels.filter((a) => a === 'tirer_mutations_wifi')).toHaveLength(1));
+    expect(await service.sonder()).toBeNull();
+    hote.retenir = false;
+    hote.relacher();
+    expect(await premier).not.toBeNull();
+    expect(hote.appels.filter((a) => a === 'tirer_mutations_wifi')).toHaveLength(1);
+  });
+
+  it('sends nothing when nothing was pulled and nothing changed here', async () => {
+    await service.sonder();
+    const avant = hote.publies.length;
+    await service.sonder();
+    expect(hote.publies.length).toBe(avant);
+    await enregistrerFiche(T, { nom_client: 'patron' }, 'patron');
+    await service.sonder();
+    expect(hote.publies.length).toBe(avant + 1);
+  });
+
+  it('revoking a device removes it at once and journals the token start', async () => {
+    hote.sessions = [{ token: 'abcdef0123456789', identifiant: 'caisse1', device_label: 'iPhone / iPad', nom_complet: 'Awa', role: 'operateur', compte_id: 'c1' }];
+    await service.sonder();
+    await service.revoquerAppareil(service.statut.sessions[0], 'patron');
+    expect(service.statut.sessions).toEqual([]);
+    expect(hote.revoques).toEqual(['abcdef0123456789']);
+    expect(messages.at(-1)).toBe('Appareil « caisse1 (iPhone / iPad) » déconnecté et révoqué immédiatement.');
+    expect((await resumeJournal()).at(-1)).toBe('REVOCATION_APPAREIL_WIFI caisse1 (iPhone / iPad) abcdef0123 patron');
+  });
+});

@@ -1,0 +1,87 @@
+import { libelleRole } from '../app/accounts';
+import type { SessionWifi, StatutWifi } from '../lan_client/documentsWifi';
+import { Icone } from '../ui/input';
+
+const HEURE = new Intl.DateTimeFormat('fr-FR', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+
+interface Props {
+  statut: StatutWifi;
+  message: string;
+  basculer(): void;
+  revoquer(session: SessionWifi): void;
+}
+
+/** The LAN service: status, switch, the screen's message line and the connected devices. */
+export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props) {
+  return (
+    <div className="zelvar-card zelvar-carte-equipe">
+      <h3>Partage Wi-Fi local multi-appareils</h3>
+      <p className="zelvar-equipe-discret">
+        Transformez cet appareil maître en serveur Wi-Fi local (zéro cloud). Vos collaborateurs se connectent via leur
+        navigateur ou QR Code sur le même réseau Wi-Fi.
+      </p>
+      <div className="zelvar-equipe-ligne">
+        <span
+          className={`zelvar-badge-wifi ${statut.actif ? 'zelvar-badge-actif' : 'zelvar-badge-arrete'}`}
+          data-testid="badge-serveur-wifi"
+        >
+          {statut.actif ? `Actif · ${statut.url_base}` : 'Serveur Wi-Fi arrêté'}
+        </span>
+        <button
+          type="button"
+          className={`zelvar-bouton ${statut.actif ? 'zelvar-destructif' : 'zelvar-primaire'}`}
+          data-testid="btn-toggle-wifi"
+          onClick={basculer}
+        >
+          <Icone nom="equipe" taille={18} />
+          {statut.actif ? 'Arrêter le partage Wi-Fi' : 'Activer le partage Wi-Fi local'}
+        </button>
+      </div>
+      <p className="zelvar-message-equipe" data-testid="message-equipe" role="status">
+        {message}
+      </p>
+      {statut.actif && (
+        <div className="zelvar-cadre-appareils">
+          <h4>Appareils secondaires connectés ({statut.sessions.length})</h4>
+          {statut.sessions.length === 0 ? (
+            <p className="zelvar-equipe-discret">
+              Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code
+              ou son lien d'invitation (15 min).
+            </p>
+          ) : (
+            <div className="zelvar-equipe-defilement">
+              <table className="zelvar-table-equipe">
+                <thead>
+                  <tr>
+                    <th>Collaborateur</th>
+                    <th>Rôle</th>
+                    <th>Appareil</th>
+                    <th className="zelvar-centre">Dernière activité</th>
+                    <th className="zelvar-centre">Action</th>
+                  </tr>
+                </thead>
+                <tbody>
+                  {statut.sessions.map((s) => (
+                    <tr key={s.token}>
+                      <td>{`${s.nom_complet} (${s.identifiant})`}</td>
+                      <td>{libelleRole(s.role)}</td>
+                      <td>{s.device_label}</td>
+                      <td className="zelvar-centre">
+                        {typeof s.derniere_activite_ms === 'number' ? HEURE.format(new Date(s.derniere_activite_ms)) : ''}
+                      </td>
+                      <td className="zelvar-centre">
+                        <button type="button" className="zelvar-bouton zelvar-petit zelvar-destructif" onClick={() => revoquer(s)}>
+                          Révoquer cet appareil
+                        </button>
+                      </td>
+                    </tr>
+                  ))}
+                </tbody>
+              </table>
+            </div>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
