@@ -79,7 +79,7 @@ kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
 echo "== Mutations mixtes, 50 clients, ${duree} s : ~200/s cadencées, puis sans pause (sync disque avant chaque 200)"
 acceptees=0
 for delai in ${DELAI_MS:-230} 0; do
-  DELAI_MS=$delai wrk -t2 -c50 -d"${duree}s" --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
+  PREFIXE=$delai DELAI_MS=$delai wrk -t2 -c50 -d"${duree}s" --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
   printf '%-34s' "pause ${delai} ms par client"; chiffres <"$tmp/mutations.out"
   a=$(awk '/^ACCEPTEES/ {print $2}' "$tmp/mutations.out")
   r=$(awk '/^REFUSEES/ {print $2}' "$tmp/mutations.out")
