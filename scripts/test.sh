@@ -4,7 +4,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh || { echo "0 passed, 1 failed"; exit 1; }
-scripts/build.sh || { echo "0 passed, 1 failed"; exit 1; }
+# Warnings fail the test build (the host and the LAN library build clean under -Wall -Wextra).
+FERROLIA_CMAKE_ARGS="-DCMAKE_COMPILE_WARNING_AS_ERROR=ON ${FERROLIA_CMAKE_ARGS:-}" scripts/build.sh ||
+  { echo "0 passed, 1 failed"; exit 1; }
 
 export FERROLIA_RESULTS="$PWD/tests/.results"
 rm -rf "$FERROLIA_RESULTS" && mkdir -p "$FERROLIA_RESULTS"

@@ -7,7 +7,7 @@ dir=${FERROLIA_LAN_BUILD:-build}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if [ ! -f "$dir/CMakeCache.txt" ]; then
-  cmake -S host/lan -B "$dir" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { cat "$log"; report 0 1; exit 1; }
+  cmake -S host/lan -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$log" 2>&1 || { cat "$log"; report 0 1; exit 1; }
 fi
 if ! cmake --build "$dir" --target ferrolia_lan_tests -j "$(nproc)" >"$log" 2>&1; then
   cat "$log"; report 0 1; exit 1

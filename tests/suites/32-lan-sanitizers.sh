@@ -7,7 +7,7 @@ dir=${FERROLIA_LAN_ASAN_BUILD:-build-lan-asan}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if ! { cmake -S host/lan -B "$dir" -DCMAKE_BUILD_TYPE= -DFERROLIA_LAN_BENCH=OFF \
+if ! { cmake -S host/lan -B "$dir" -DCMAKE_BUILD_TYPE= -DFERROLIA_LAN_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
          -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" &&
        cmake --build "$dir" --target ferrolia_lan_tests -j "$(nproc)"; } >"$log" 2>&1; then
   cat "$log"; report 0 1; exit 1

@@ -57,6 +57,8 @@ http {
   access_log off;
   keepalive_timeout 0;
   default_type application/json;
+  gzip on;
+  gzip_types application/json;
   server { listen 127.0.0.1:$nginx_port; root $tmp/www; }
 }
 CONF
@@ -64,14 +66,26 @@ nginx -c "$tmp/nginx.conf" &
 nginx_pid=$!
 sleep 0.5
 printf '%-34s' "nginx snapshot.json (référence)"; wrk -t2 -c50 -d"${duree}s" --latency "http://127.0.0.1:$nginx_port/snapshot.json" | chiffres
+# One snapshot to a phone on the shop's Wi-Fi: gzip bytes on the wire and the time to deliver
+# them through a client throttled to 20 Mbit/s (2.5 MB/s).
+livraison() {  # url [auth header] -> "bytes octets, s"
+  curl -s -o /dev/null --compressed --limit-rate 2500K -w '%{size_download} octets sur le fil, %{time_total} s' "$@"
+}
+echo "== Un snapshot en gzip à 20 Mbit/s"
+printf '%-34s%s\n' "LAN /api/wifi/snapshot" "$(livraison -H "Authorization: Bearer $jeton" "$base/api/wifi/snapshot")"
+printf '%-34s%s\n' "nginx gzip (référence)" "$(livraison "http://127.0.0.1:$nginx_port/snapshot.json")"
 kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true; nginx_pid=""
 
-echo "== 200 mutations mixtes par seconde pendant 30 s (50 clients)"
-DELAI_MS=${DELAI_MS:-230} wrk -t2 -c50 -d30s --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
-chiffres <"$tmp/mutations.out"
-acceptees=$(awk '/^ACCEPTEES/ {print $2}' "$tmp/mutations.out")
-refusees=$(awk '/^REFUSEES/ {print $2}' "$tmp/mutations.out")
-echo "   acceptées $acceptees, refusées $refusees ; mémoire $(rss) Ko"
+echo "== Mutations mixtes, 50 clients, ${duree} s : ~200/s cadencées, puis sans pause (sync disque avant chaque 200)"
+acceptees=0
+for delai in ${DELAI_MS:-230} 0; do
+  PREFIXE=$delai DELAI_MS=$delai wrk -t2 -c50 -d"${duree}s" --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/mutations.out"
+  printf '%-34s' "pause ${delai} ms par client"; chiffres <"$tmp/mutations.out"
+  a=$(awk '/^ACCEPTEES/ {print $2}' "$tmp/mutations.out")
+  r=$(awk '/^REFUSEES/ {print $2}' "$tmp/mutations.out")
+  acceptees=$((acceptees + a))
+  echo "   acceptées $a, refusées $r ; mémoire $(rss) Ko"
+done
 
 echo "== 1 000 connexions inactives ouvertes, puis un nouveau client"
 muettes=()
@@ -79,6 +93,31 @@ for _ in $(seq 1000); do exec {fd}<>"/dev/tcp/127.0.0.1/$port"; muettes+=("$fd")
 temps=$(curl -s -o /dev/null -w '%{time_total}' --max-time 30 "$base/api/wifi/info")
 echo "   nouveau client servi en ${temps} s (objectif < 6 s) avec ${#muettes[@]} connexions inactives ouvertes"
 for fd in "${muettes[@]}"; do exec {fd}>&-; done
+sleep 1
+echo "   mémoire après les connexions inactives $(rss) Ko"
+
+echo "== 200 corps de 4 Mio inachevés, puis un nouveau client"
+python3 - "$port" "$serveur_pid" <<'PY'
+import socket, sys, time
+port, pid = int(sys.argv[1]), sys.argv[2]
+socks = []
+for _ in range(200):
+    s = socket.create_connection(("127.0.0.1", port))
+    s.sendall(b"POST /api/wifi/mutate HTTP/1.1\r\nContent-Length: 4194304\r\n\r\n")
+    try:
+        s.sendall(b"a" * (1 << 20))
+    except OSError:
+        pass
+    socks.append(s)
+time.sleep(1)
+rss = [l.split()[1] for l in open(f"/proc/{pid}/status") if l.startswith("VmRSS")][0]
+print(f"   200 corps ouverts : mémoire du service {rss} Ko")
+for s in socks:
+    s.close()
+PY
+temps=$(curl -s -o /dev/null -w '%{time_total}' --max-time 30 "$base/api/wifi/info")
+sleep 1
+echo "   nouveau client servi en ${temps} s ; mémoire après le flot $(rss) Ko"
 
 sleep 3  # one more pull by the owner's loop
 kill -TERM "$serveur_pid"; wait "$serveur_pid" || true; serveur_pid=""

@@ -24,7 +24,7 @@ end
 
 function request()
    compteur = compteur + 1
-   local op = string.format("banc-%d-%d", id, compteur)
+   local op = string.format("banc-%s-%d-%d", os.getenv("PREFIXE") or "", id, compteur)
    local fiche = math.random(0, 1999)
    local corps
    if compteur % 5 == 0 then

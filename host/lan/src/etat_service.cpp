@@ -25,21 +25,16 @@ void EtatService::remplacerOperations(std::deque<std::string> ops) {
     index_ = {ops_.begin(), ops_.end()};
 }
 
-std::shared_ptr<const std::string> EtatService::tablesJson() {
-    if (!tablesJson_) tablesJson_ = std::make_shared<const std::string>(ecrireJson(tables));
-    return tablesJson_;
-}
-
-std::shared_ptr<const std::string> EtatService::tombstonesJson() {
-    if (!tombstonesJson_) {
-        tombstonesJson_ = std::make_shared<const std::string>(ecrireJson(tombstones));
+std::shared_ptr<FinSnapshot> EtatService::finSnapshot() {
+    if (!finSnapshot_) {
+        finSnapshot_ = std::make_shared<FinSnapshot>(ecrireJson(tables) + R"(,"tombstones":)" +
+                                                     ecrireJson(tombstones) + "}");
     }
-    return tombstonesJson_;
+    return finSnapshot_;
 }
 
 void EtatService::donneesModifiees() {
-    tablesJson_.reset();
-    tombstonesJson_.reset();
+    finSnapshot_.reset();
 }
 
 std::optional<std::int64_t> entier(const json& objet, std::string_view cle) {

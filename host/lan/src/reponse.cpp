@@ -37,6 +37,7 @@ std::string Reponse::tete() const {
     std::string t = "HTTP/1.1 " + std::to_string(code) + " " + std::string(raison(code)) + "\r\n";
     t += "Content-Type: " + type + "\r\n";
     t += "Content-Length: " + std::to_string(taille()) + "\r\n";
+    if (!encodage.empty()) t += "Content-Encoding: " + encodage + "\r\n";
     t += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
     return t;
 }

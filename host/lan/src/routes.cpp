@@ -29,19 +29,28 @@ Reponse info(WifiRuntime& runtime) {
 }
 
 Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
-    const std::lock_guard verrou(runtime.verrou);
-    auto& etat = runtime.etat;
-    const auto verification = verifierSession(etat, requete.jeton, runtime.maintenant());
-    if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
-    // The large part is shared with every other download until the data changes.
+    std::string debut;
+    std::shared_ptr<FinSnapshot> fin;
+    {
+        const std::lock_guard verrou(runtime.verrou);
+        auto& etat = runtime.etat;
+        const auto verification = verifierSession(etat, requete.jeton, runtime.maintenant());
+        if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
+        debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + R"(,"structure":)" +
+                ecrireJson(etat.structure) + R"(,"compte":)" +
+                ecrireJson(comptePublic(*verification.compte)) + R"(,"tables":)";
+        fin = etat.finSnapshot();
+    }
+    // The large end is shared with every other download until the data changes; compressing
+    // it (once) happens outside the state lock.
     Reponse r{200, std::string(kTypeJson), {}};
-    r.ajouter(R"({"ok":true,"revision":)" + std::to_string(etat.revision) + R"(,"structure":)" +
-              ecrireJson(etat.structure) + R"(,"compte":)" +
-              ecrireJson(comptePublic(*verification.compte)) + R"(,"tables":)");
-    r.corps.push_back(etat.tablesJson());
-    r.ajouter(R"(,"tombstones":)");
-    r.corps.push_back(etat.tombstonesJson());
-    r.ajouter("}");
+    if (requete.accepteGzip) {
+        r.encodage = "gzip";
+        r.corps = fin->gzip(debut);
+    } else {
+        r.ajouter(std::move(debut));
+        r.corps.push_back(fin->texte());
+    }
     return r;
 }
 

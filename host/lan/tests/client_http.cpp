@@ -176,6 +176,16 @@ json snapshotExemple() {
     };
 }
 
+json premierAccesNouveau() {
+    return {{"identifiant", "nouveau"},
+            {"pin_hash_hex", "pin-Nouveau"},
+            {"mot_de_passe_hash_hex", "mdp-Nouveau"},
+            {"code_invite", "123456"},
+            {"nouveau_sel_hex", "sel2"},
+            {"nouveau_pin_hash_hex", "pin2"},
+            {"nouveau_mdp_hash_hex", "mdp2"}};
+}
+
 ServiceEnMarche::ServiceEnMarche(std::chrono::milliseconds delai, std::size_t connexionsMax,
                                  std::chrono::milliseconds delaiTete,
                                  std::size_t corpsEnAttenteMax) {

@@ -70,6 +70,10 @@ std::uint16_t portLibre();
 // Accounts of the test snapshot. Hashes are plain stand-ins: the service never checks them.
 json snapshotExemple();
 
+// The sign-in body of the example's new collaborator at first access: invitation code 123456,
+// new salt, PIN and password hashes "sel2", "pin2", "mdp2".
+json premierAccesNouveau();
+
 // A service running on loopback with the example snapshot, a settable clock, its own data
 // folder and page folder.
 class ServiceEnMarche {

@@ -62,7 +62,7 @@ TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
     EXPECT_EQ(etat.tables["ventes"], json::array({{{"id", "v1"}, {"n", 1}}}));
     EXPECT_EQ(etat.tables["articles"][0]["designation"], "Pince");
     EXPECT_EQ(etat.tables["stock"], json::array({{{"id", "s2"}}}));
-    EXPECT_NE(etat.tablesJson()->find("Pince"), std::string::npos);
+    EXPECT_NE(etat.finSnapshot()->texte()->find("Pince"), std::string::npos);
 }
 
 TEST(AppliquerSnapshot, IdentifiantsChangesParLeServicePosesSurChaqueSnapshotJusquAuTirage) {

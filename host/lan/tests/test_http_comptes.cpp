@@ -155,13 +155,7 @@ TEST(RouteLogin, Refus) {
 
 TEST(RouteLogin, PremierAccesRemplaceLesEmpreintesEtConsommeLeCode) {
     ServiceEnMarche service;
-    const auto r = service.post("/api/wifi/login", {{"identifiant", "nouveau"},
-                                                    {"pin_hash_hex", "pin-Nouveau"},
-                                                    {"mot_de_passe_hash_hex", "mdp-Nouveau"},
-                                                    {"code_invite", "123456"},
-                                                    {"nouveau_sel_hex", "sel2"},
-                                                    {"nouveau_pin_hash_hex", "pin2"},
-                                                    {"nouveau_mdp_hash_hex", "mdp2"}});
+    const auto r = service.post("/api/wifi/login", test::premierAccesNouveau());
     ASSERT_EQ(r.code, 200) << r.corps;
     EXPECT_EQ(r.corpsJson()["compte"]["premier_acces"], false);
     EXPECT_EQ(r.corpsJson()["compte"]["pin_hash_hex"], "");

@@ -1,11 +1,13 @@
 // Snapshot download and changes over loopback HTTP: roles, idempotence, versions, tombstones.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 
+#include "lan/compression.hpp"
 #include "lan/routes.hpp"
 #include "support.hpp"
 
@@ -87,6 +89,37 @@ TEST_F(Donnees, SnapshotAvecLeComptePublicDeLaSession) {
               "Jeton de session manquant.");
     EXPECT_EQ(service.get("/api/wifi/snapshot", "inconnu").corpsJson()["erreur"],
               "Session inconnue ou expirée.");
+}
+
+std::string degonfler(const std::string& gzip) {
+    z_stream flux{};
+    inflateInit2(&flux, 16 + 15);
+    std::string sortie(64 * 1024 * 1024, '\0');
+    flux.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.data()));
+    flux.avail_in = static_cast<uInt>(gzip.size());
+    flux.next_out = reinterpret_cast<Bytef*>(sortie.data());
+    flux.avail_out = static_cast<uInt>(sortie.size());
+    const int fin = inflate(&flux, Z_FINISH);
+    sortie.resize(flux.total_out);
+    inflateEnd(&flux);
+    return fin == Z_STREAM_END ? sortie : "gzip invalide";
+}
+
+// Clients that accept gzip get the same snapshot compressed, as one valid gzip stream whose
+// shared end was compressed once.
+TEST_F(Donnees, SnapshotCompressePourQuiLAccepte) {
+    const auto clair = service.get("/api/wifi/snapshot", gest);
+    const std::string demande = "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + gest +
+                                "\r\nAccept-Encoding: br, gzip;q=0.8\r\n\r\n";
+    for (int i = 0; i < 2; ++i) {
+        const auto gz = test::envoyerBrut(service.port(), demande);
+        ASSERT_EQ(gz.code, 200);
+        EXPECT_EQ(gz.entete("content-encoding"), "gzip");
+        EXPECT_EQ(gz.entete("content-length"), std::to_string(gz.corps.size()));
+        EXPECT_EQ(degonfler(gz.corps), clair.corps);
+    }
+    EXPECT_EQ(clair.entete("content-encoding"), "");
+    EXPECT_EQ(degonfler(gzipComplet("")), "");
 }
 
 TEST_F(Donnees, UpsertNouveauPuisModification) {

@@ -53,13 +53,7 @@ TEST(Persistance, UneRevocationSurvitAUnArretBrutalEtAuPremierAcces) {
                                                {"pin_hash_hex", "pin-oper"},
                                                {"mot_de_passe_hash_hex", "mdp-oper"}});
         // First access of a new collaborator; the host then dies before the owner's pull.
-        connecter(service.port(), {{"identifiant", "nouveau"},
-                                   {"pin_hash_hex", "pin-Nouveau"},
-                                   {"mot_de_passe_hash_hex", "mdp-Nouveau"},
-                                   {"code_invite", "123456"},
-                                   {"nouveau_sel_hex", "sel2"},
-                                   {"nouveau_pin_hash_hex", "pin2"},
-                                   {"nouveau_mdp_hash_hex", "mdp2"}});
+        connecter(service.port(), test::premierAccesNouveau());
         service.tuer();
     }
     // Meanwhile the owner revokes gest and demotes oper, then starts the service again.

@@ -117,3 +117,25 @@ TEST(LectureRequete, LongueurDeCorps) {
 
 }  // namespace
 }  // namespace lan
+
+namespace lan {
+namespace {
+
+TEST(AccepteGzip, ValeursDAcceptEncoding) {
+    const std::pair<std::string_view, bool> cas[] = {
+        {"gzip", true},
+        {"gzip, deflate, br", true},
+        {"br, GZIP;q=0.5", true},
+        {"gzip;q=0", false},
+        {"gzip; q=0.000", false},
+        {"deflate", false},
+        {"", false},
+        {"x-gzip", true},
+        {"gzipx", false},
+        {"identity, *;q=0", false},
+    };
+    for (const auto& [valeur, attendu] : cas) EXPECT_EQ(accepteGzip(valeur), attendu) << valeur;
+}
+
+}  // namespace
+}  // namespace lan

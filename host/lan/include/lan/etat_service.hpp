@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lan/compression.hpp"
+
 namespace lan {
 
 using json = nlohmann::json;
@@ -50,16 +52,15 @@ struct EtatService {
     void garderDernieresOperations(std::size_t n);
     void remplacerOperations(std::deque<std::string> ops);
 
-    // The served `tables` and `tombstones` as JSON text, rebuilt only after a change.
-    std::shared_ptr<const std::string> tablesJson();
-    std::shared_ptr<const std::string> tombstonesJson();
+    // The end of the snapshot answer: `tables` and `tombstones` as JSON text
+    // ({tables},"tombstones":{tombstones}}), rebuilt only after a change.
+    std::shared_ptr<FinSnapshot> finSnapshot();
     void donneesModifiees();
 
   private:
     std::deque<std::string> ops_;
     std::unordered_multiset<std::string> index_;
-    std::shared_ptr<const std::string> tablesJson_;
-    std::shared_ptr<const std::string> tombstonesJson_;
+    std::shared_ptr<FinSnapshot> finSnapshot_;
 };
 
 // Reading of record values as the service understands them.

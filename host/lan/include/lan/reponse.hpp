@@ -23,6 +23,7 @@ struct Reponse {
     // this number (0: nothing to wait for).
     std::uint64_t durableJusqua = 0;
     bool teteSeulement = false;  // HEAD: the head of the GET answer, no body
+    std::string encodage{};      // "gzip" when the body is compressed
 
     std::size_t taille() const;
     std::string tete() const;
