@@ -11,7 +11,7 @@ export async function texte(
   selecteur: string,
   condition: (vu: string) => boolean,
   quoi: string,
-  delai = 30_000,
+  delai = 60_000,
 ): Promise<string> {
   let vu = '';
   await attendre(async () => {

@@ -7,7 +7,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { construirePageImprimable } from '../../../documents/impression/pageImprimable';
 import type { RequeteDocument } from '../../../documents/requete';
 import { lirePdf } from '../support/pdf';
-import { attendre, binaireHote, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+import { attendre, binaireHote, PiloteWebKit } from '../support/webdriver';
+import { cliquer, fenetreInstallee, sel, texte } from '../support/etapesFenetre';
 
 // Documents in the real window: the printed paper, a list PDF saved into Documents, printing.
 let maison: string;
@@ -22,20 +23,8 @@ afterAll(async () => {
   await rm(maison, { recursive: true, force: true });
 });
 
-const sel = (testId: string) => `[data-testid="${testId}"]`;
 
-async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string, delai = 60_000): Promise<string> {
-  let vu = '';
-  await attendre(async () => {
-    vu = await fenetre.texte(await fenetre.trouver(selecteur, delai));
-    return condition(vu);
-  }, `${quoi} (vu « ${vu} »)`, delai);
-  return vu;
-}
 
-async function cliquer(fenetre: SessionFenetre, selecteur: string) {
-  await fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
-}
 
 function requete(orientation: 'portrait' | 'landscape'): RequeteDocument {
   return {
@@ -69,13 +58,9 @@ describe.skipIf(!existsSync(imprimeur))('the window prints a printable page on A
 it.skipIf(!existsSync(binaireHote))(
   'in the window, the list PDF lands in Documents and reads back, and printing goes through the hidden frame',
   async () => {
-    pilote = await PiloteWebKit.demarrer({
-      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
-    });
-    const fenetre = await pilote.ouvrirFenetre();
-    await fenetre.saisir(await fenetre.trouver(sel('champ-pin'), 30_000), '123456');
-    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
-    await fenetre.trouver(sel('accueil'), 60_000);
+    const installee = await fenetreInstallee(maison);
+    pilote = installee.pilote;
+    const fenetre = installee.fenetre;
     await cliquer(fenetre, sel('charger-exemples-accueil'));
     await attendre(async () => (await fenetre.executer<number>(`return document.querySelectorAll('[data-testid=charger-exemples-accueil]').length;`)) === 0, 'exemples chargés', 30_000);
 

@@ -4,7 +4,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { attendre, binaireHote, PiloteWebKit, processusVivant, type SessionFenetre } from '../support/webdriver';
+import { attendre, binaireHote, PiloteWebKit, processusVivant } from '../support/webdriver';
+import { cliquer, fenetreInstallee, sel, texte } from '../support/etapesFenetre';
 
 // The owner passes the first module in the window; the certificate lands in the documents folder.
 let maison: string;
@@ -18,32 +19,16 @@ afterAll(async () => {
   await rm(maison, { recursive: true, force: true });
 });
 
-const sel = (testId: string) => `[data-testid="${testId}"]`;
 const BONNES = [0, 1, 1, 0, 1];
 
-async function texte(fenetre: SessionFenetre, selecteur: string, condition: (vu: string) => boolean, quoi: string): Promise<string> {
-  let vu = '';
-  await attendre(async () => {
-    vu = await fenetre.texte(await fenetre.trouver(selecteur, 30_000));
-    return condition(vu);
-  }, `${quoi} (vu « ${vu} »)`, 60_000);
-  return vu;
-}
 
-async function cliquer(fenetre: SessionFenetre, selecteur: string) {
-  await fenetre.cliquer(await fenetre.trouver(selecteur, 30_000));
-}
 
 it.skipIf(!existsSync(binaireHote))(
   'in the window, a passed module gives a certificate saved under the documents folder that reads back',
   async () => {
-    pilote = await PiloteWebKit.demarrer({
-      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
-    });
-    const fenetre = await pilote.ouvrirFenetre();
-    await fenetre.saisir(await fenetre.trouver(sel('champ-pin'), 30_000), '123456');
-    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
-    await fenetre.trouver(sel('accueil'), 60_000);
+    const installee = await fenetreInstallee(maison);
+    pilote = installee.pilote;
+    const fenetre = installee.fenetre;
 
     await cliquer(fenetre, sel('nav-formation'));
     await cliquer(fenetre, sel('evaluer-module1'));
