@@ -75,9 +75,12 @@ describe('icônes livrées avec la page', () => {
   });
 
   it('la page ne dessine aucun pictogramme à elle : ses images viennent des fichiers livrés', () => {
+    // The QR encoder writes its symbol as SVG: a picture computed from data, not an icon.
+    const calcules = new Set(['/team/qr.ts']);
     const dessins = SOURCES.flatMap((dossier) => fichiersSource(join(RACINE, dossier)))
       .filter((fichier) => /<svg\b/.test(readFileSync(fichier, 'utf8')))
-      .map((fichier) => fichier.slice(RACINE.length));
+      .map((fichier) => fichier.slice(RACINE.length))
+      .filter((fichier) => !calcules.has(fichier));
     expect(dessins).toEqual([]);
   });
 
