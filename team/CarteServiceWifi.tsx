@@ -38,7 +38,7 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
         </button>
       </div>
       <p className="zelvar-message-equipe" data-testid="message-equipe" role="status">
-        {message}
+        <span>{message}</span>
       </p>
       {statut.actif && (
         <div className="zelvar-cadre-appareils">

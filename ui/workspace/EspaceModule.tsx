@@ -145,7 +145,8 @@ export function EspaceModule({
         nom={config.nom}
         ligneCompte={ligneCompte(e.affichees, e.droits.peutEcrire)}
         vue={e.vue}
-        etroit={etroit}
+        // A phone held sideways has a narrow height: its tools wait in the drawer too.
+        etroit={etroit || telephone}
         outilsOuverts={e.outilsOuverts}
         peutEcrire={e.droits.peutEcrire}
         nbAffichees={e.affichees.length}

@@ -13,6 +13,7 @@ async function troisEntrees(page: Page, etroite = false): Promise<void> {
   await id(page, 'btn-generer-exemples').click();
   await id(page, 'message-parametres').waitFor();
   await id(page, 'btn-effacer-exemples').click();
+  await id(page, 'confirmer-effacer-exemples').click();
   await page.waitForFunction(() => document.querySelector('[data-testid=message-parametres]')?.textContent?.includes('supprim'));
 }
 

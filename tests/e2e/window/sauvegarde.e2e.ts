@@ -62,6 +62,7 @@ it.skipIf(!existsSync(binaireHote))(
     for (const t of TABLES) expect([...clair[t]].sort((a, b) => (a.id < b.id ? -1 : 1))).toEqual(avant[t]);
 
     await cliquer(fenetre, sel('btn-effacer-exemples'));
+    await cliquer(fenetre, sel('confirmer-effacer-exemples'));
     await texte(fenetre, `${sel('message-parametres')} span`, (t) => t.includes('16') && t !== message, 'exemples effacés');
     expect(Object.values(await tables(fenetre)).flat()).toEqual([]);
 
