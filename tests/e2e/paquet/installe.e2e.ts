@@ -76,7 +76,9 @@ describe('ferrolia installé par le paquet', () => {
     const snapshot = JSON.stringify({ app_nom: 'ZELVAR Ferrolia', identifiant_paquet: ID, comptes: [], tables: {} });
     expect(JSON.parse(await invoquer('maj_snapshot_wifi', { snapshotJson: snapshot }))).toMatchObject({ ok: true });
     expect(JSON.parse(await invoquer('tirer_mutations_wifi', {}))).toMatchObject({ mutations: [] });
-    expect(existsSync(join(home, '.local/share/ZELVAR', ID, 'wifi_state.json'))).toBe(true);
+    // The service keeps its state as an image (wifi_state.json) and the changes since (wifi_state.journal).
+    const dossierEtat = join(home, '.local/share/ZELVAR', ID);
+    expect(['wifi_state.json', 'wifi_state.journal'].some((nom) => existsSync(join(dossierEtat, nom)))).toBe(true);
   });
 
   it('enregistre un fichier dans les documents de l’utilisateur', async () => {
