@@ -101,9 +101,9 @@ function cellule(texte: unknown, alignementH: string, extra: Noeud): Noeud {
   return { text: texteCoupable(typeof texte === 'string' ? texte : texte == null ? '' : String(texte)), alignment: alignementH, ...extra };
 }
 
-/** Points of one width specification within the usable width (for the row height estimate). */
-function largeurPoints(spec: string, nbColonnes: number, utile: number): number {
-  const pct = /^(\d+(?:\.\d+)?)%$/.exec(spec);
+/** Points of one column width ("30%" or "*") within the usable width (for the row height estimate). */
+function largeurPoints(largeur: string, nbColonnes: number, utile: number): number {
+  const pct = /^(\d+(?:\.\d+)?)%$/.exec(largeur);
   return pct ? (utile * Number(pct[1])) / 100 : utile / nbColonnes;
 }
 
