@@ -2,32 +2,19 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { lancerChromium } from '../support/navigateur';
-import { servirDist, type ServeurStatique } from '../support/serveur';
-import { id, installer, ouvrirPage } from './outils-shell';
+import { afterAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { bancNavigateur, id } from './outils-shell';
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
-const contextes: BrowserContext[] = [];
+const banc = bancNavigateur();
 const dossier = mkdtempSync(join(tmpdir(), 'ferrolia-equipe-chromium-'));
 
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  for (const c of contextes) await c.close().catch(() => undefined);
-  await navigateur?.close();
-  await serveur?.fermer();
+afterAll(() => {
   rmSync(dossier, { recursive: true, force: true });
 });
 
 async function equipe(largeur = 1280): Promise<Page> {
-  const { contexte, page } = await ouvrirPage(navigateur, serveur.url, { largeur });
-  contextes.push(contexte);
-  await installer(page);
+  const { page } = await banc.nouvelleInstallation({ largeur });
   if (largeur >= 640) await id(page, 'nav-equipe').click();
   else {
     await id(page, 'btn-nav-plus').click();
@@ -55,7 +42,7 @@ describe('team screen in a browser (no host)', () => {
     await remplirCollaborateur(page, 'Awa Ndinga', 'caisse1', '246810');
     const code = await id(page, 'code-invitation-genere').innerText({ timeout: 30_000 });
     const lien = await id(page, 'lien-invitation-genere').innerText();
-    expect(lien).toBe(`${new URL(serveur.url).origin}/rejoindre-equipe?invite=${code}`);
+    expect(lien).toBe(`${new URL(banc.url).origin}/rejoindre-equipe?invite=${code}`);
 
     const qr = id(page, 'qr-invitation-wifi');
     expect(await qr.boundingBox()).toMatchObject({ width: 176, height: 176 });
@@ -72,7 +59,7 @@ describe('team screen in a browser (no host)', () => {
 
   it('copying says so only once the clipboard holds the text', async () => {
     const page = await equipe();
-    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(serveur.url).origin });
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(banc.url).origin });
     await remplirCollaborateur(page, 'Jo', 'jo');
     const lien = await id(page, 'lien-invitation-genere').innerText({ timeout: 30_000 });
     await page.getByRole('button', { name: 'Copier le lien' }).click();
