@@ -87,6 +87,33 @@ for delai in ${DELAI_MS:-230} 0; do
   echo "   acceptées $a, refusées $r ; mémoire $(rss) Ko"
 done
 
+# The cost of one change for one client (its sync included), with the owner's page paused so the
+# queue only grows: first from empty, then with 5 000 more changes queued. Nothing per change may
+# depend on the queue's length (goal: ratio at most 1.5).
+attendre_ligne() {  # word: waits for the server's line starting with it
+  for _ in $(seq 600); do grep -q "^$1" "$tmp/serveur.out" && return; sleep 0.1; done
+  echo "le serveur n'a pas écrit $1" >&2; exit 1
+}
+cout_seul() {  # prefix: one client, unpaced; adds its accepted changes
+  PREFIXE=$1 DELAI_MS=0 wrk -t1 -c1 -d"$(( (duree + 1) / 2 ))s" --latency -s "$ici/mutations.lua" "$base/api/wifi/mutate" >"$tmp/cout-$1.out"
+  acceptees=$((acceptees + $(awk '/^ACCEPTEES/ {print $2}' "$tmp/cout-$1.out")))
+}
+echo "== Coût d'un changement, 1 client, propriétaire en pause"
+kill -USR1 "$serveur_pid"; attendre_ligne PAUSE
+cout_seul cv
+kill -USR2 "$serveur_pid"; attendre_ligne FILE
+remplies=$(awk '/^FILE/ {print $2}' "$tmp/serveur.out")
+acceptees=$((acceptees + remplies))
+cout_seul cp
+kill -USR1 "$serveur_pid"; attendre_ligne REPRISE
+awk -v n="$remplies" '
+  function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; return v * 1000 }
+  /^ +Latency/ { l[FILENAME] = $2 } /Requests\/sec/ { r[FILENAME] = $2 }
+  END { v = ARGV[1]; p = ARGV[2]
+        printf "   file vide au départ : %s par changement (%s/s) ; %d de plus en file : %s (%s/s) ; rapport %.2f (objectif ≤ 1,5)\n",
+               l[v], r[v], n, l[p], r[p], ms(l[p]) / ms(l[v]) }' "$tmp/cout-cv.out" "$tmp/cout-cp.out"
+echo "   mémoire $(rss) Ko"
+
 echo "== 1 000 connexions inactives ouvertes, puis un nouveau client"
 muettes=()
 for _ in $(seq 1000); do exec {fd}<>"/dev/tcp/127.0.0.1/$port"; muettes+=("$fd"); done

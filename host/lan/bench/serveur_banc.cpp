@@ -1,6 +1,8 @@
 // Load benchmark server: runs the LAN service over a published snapshot of 5 tables and plays
 // the owner's page (pull then publish every 2 s). Prints "PORT n" once listening; on SIGINT or
 // SIGTERM prints the number of changes pulled and the resident memory, then exits.
+// SIGUSR1 pauses the owner's page after one last pull ("PAUSE"), or resumes it ("REPRISE");
+// SIGUSR2 queues 5 000 more changes through the mutation route ("FILE n" once on disk).
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +22,34 @@
 namespace {
 
 std::atomic<bool> arret{false};
+std::atomic<bool> pauseDemandee{false};
+std::atomic<bool> remplissageDemande{false};
+constexpr int kFileRemplie = 5000;
+
+// Queues changes as collaborators would, without waiting for each one: the last is waited for.
+long remplirFile(lan::WifiRuntime& runtime, int n) {
+    lan::Requete connexion{"POST", "/api/wifi/login", "", "",
+                           R"({"identifiant":"banc","pin_hash_hex":"pin-banc"})"};
+    std::string corps;
+    for (const auto& morceau : lan::traiterRequete(runtime, connexion).corps) corps += *morceau;
+    const auto jeton = nlohmann::json::parse(corps, nullptr, false).value("token", "");
+    long acceptees = 0;
+    std::uint64_t derniere = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string id = "catalogue_quincaillerie-" + std::to_string(i % 2000);
+        const nlohmann::json mutation{
+            {"type", "upsert"},
+            {"table", "catalogue_quincaillerie"},
+            {"op_uuid", "file-" + std::to_string(i)},
+            {"record", {{"id", id}, {"designation", "En file"}, {"quantite", i}}}};
+        const lan::Requete r{"POST", "/api/wifi/mutate", "", jeton, mutation.dump()};
+        const auto reponse = lan::traiterRequete(runtime, r);
+        if (reponse.code == 200) ++acceptees;
+        derniere = std::max(derniere, reponse.durableJusqua);
+    }
+    runtime.attendreDurable(derniere);
+    return acceptees;
+}
 
 long memoireResidenteKo() {
     std::ifstream statut("/proc/self/status");
@@ -77,6 +107,8 @@ int main(int argc, char** argv) {
     const int port = argc > 2 ? std::atoi(argv[2]) : 0;
     std::signal(SIGINT, [](int) { arret = true; });
     std::signal(SIGTERM, [](int) { arret = true; });
+    std::signal(SIGUSR1, [](int) { pauseDemandee = !pauseDemandee; });
+    std::signal(SIGUSR2, [](int) { remplissageDemande = true; });
 
     lan::OptionsRuntime options;
     char modele[] = "/tmp/lan-banc-XXXXXX";
@@ -93,19 +125,31 @@ int main(int argc, char** argv) {
               << std::endl;
 
     long tirees = 0;
+    bool enPause = false;
     auto prochain = std::chrono::steady_clock::now();
     while (!arret) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (std::chrono::steady_clock::now() < prochain) continue;
+        if (remplissageDemande.exchange(false)) {
+            std::cout << "FILE " << remplirFile(runtime, kFileRemplie) << std::endl;
+        }
+        if (enPause && !pauseDemandee) {
+            enPause = false;
+            std::cout << "REPRISE" << std::endl;
+        }
+        if (enPause) continue;
+        const bool pause = pauseDemandee.load();
+        if (!pause && std::chrono::steady_clock::now() < prochain) continue;
         prochain += std::chrono::seconds(2);
         // The owner's page: apply what was pulled to its own copy, then publish it.
         const auto tirage =
             nlohmann::json::parse(lan::tirerMutationsWifi(runtime, {}).valeur.get<std::string>());
-        for (const auto& mutation : tirage["mutations"]) {
-            lan::appliquerMutation(publie["tables"], mutation);
-            ++tirees;
-        }
+        lan::appliquerMutations(publie["tables"], publie["tombstones"], tirage["mutations"]);
+        tirees += static_cast<long>(tirage["mutations"].size());
         lan::majSnapshotWifi(runtime, {{"snapshotJson", publie.dump()}});
+        if (pause) {
+            enPause = true;
+            std::cout << "PAUSE" << std::endl;
+        }
     }
     const auto tirage =
         nlohmann::json::parse(lan::tirerMutationsWifi(runtime, {}).valeur.get<std::string>());

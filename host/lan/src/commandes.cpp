@@ -49,9 +49,10 @@ ResultatCommande demarrerServeurWifi(WifiRuntime& runtime, const json& arguments
     if (!snapshotJson) return argumentInvalide("snapshotJson");
 
     const std::lock_guard demarrage(runtime.verrouDemarrage());
-    if (const auto snapshot = lireSnapshot(*snapshotJson); std::holds_alternative<json>(snapshot)) {
+    if (auto snapshot = lireSnapshot(*snapshotJson); std::holds_alternative<json>(snapshot)) {
+        json remplaces;  // freed after the lock
         const std::lock_guard verrou(runtime.verrou);
-        appliquerSnapshot(runtime.etat, std::get<json>(snapshot));
+        remplaces = appliquerSnapshot(runtime.etat, std::move(std::get<json>(snapshot)));
         runtime.chargerFichierEtat();
     }
     if (!runtime.actif.load()) {
@@ -93,9 +94,16 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
     if (const auto* erreur = std::get_if<std::string>(&snapshot)) {
         return ResultatCommande::echec("Snapshot JSON invalide : " + *erreur);
     }
-    const std::lock_guard verrou(runtime.verrou);
-    appliquerSnapshot(runtime.etat, std::get<json>(snapshot));
-    return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", runtime.etat.revision}}));
+    // The published copy moves into the state, and what it replaces is freed after the lock:
+    // collaborators wait only for the swap.
+    json remplaces;
+    std::int64_t revision = 0;
+    {
+        const std::lock_guard verrou(runtime.verrou);
+        remplaces = appliquerSnapshot(runtime.etat, std::move(std::get<json>(snapshot)));
+        revision = runtime.etat.revision;
+    }
+    return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", revision}}));
 }
 
 ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments) {

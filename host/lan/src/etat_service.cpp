@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lan/reponse.hpp"
+#include "lan/texte.hpp"
 
 namespace lan {
 
@@ -23,6 +24,37 @@ void EtatService::garderDernieresOperations(std::size_t n) {
 void EtatService::remplacerOperations(std::deque<std::string> ops) {
     ops_ = std::move(ops);
     index_ = {ops_.begin(), ops_.end()};
+}
+
+void EtatService::mettreEnFile(json mutation) {
+    enFile_.insert(texte(mutation, "op_uuid"));
+    mutations_.push_back(std::move(mutation));
+}
+
+json EtatService::viderFile() {
+    enFile_.clear();
+    return std::exchange(mutations_, json::array());
+}
+
+void EtatService::remplacerFile(json mutations) {
+    mutations_ = mutations.is_array() ? std::move(mutations) : json::array();
+    enFile_.clear();
+    for (const auto& m : mutations_) enFile_.insert(texte(m, "op_uuid"));
+}
+
+void EtatService::retirerDeLaFile(const std::vector<std::string>& operations) {
+    if (operations.empty()) return;
+    const std::unordered_set<std::string> retirees(operations.begin(), operations.end());
+    json gardees = json::array();
+    for (auto& mutation : mutations_) {
+        const std::string op = texte(mutation, "op_uuid");
+        if (retirees.contains(op)) {
+            enFile_.erase(op);
+        } else {
+            gardees.push_back(std::move(mutation));
+        }
+    }
+    mutations_ = std::move(gardees);
 }
 
 std::shared_ptr<FinSnapshot> EtatService::finSnapshot() {
@@ -60,43 +92,6 @@ bool estVrai(const json& objet, std::string_view cle) {
     if (!objet.is_object()) return false;
     const auto it = objet.find(cle);
     return it != objet.end() && it->is_boolean() && it->get<bool>();
-}
-
-void appliquerMutation(json& tables, const json& mutation) {
-    const std::string table = texte(mutation, "table");
-    if (table.empty()) return;
-    json& liste = tables[table];
-    if (!liste.is_array()) liste = json::array();
-    const std::string type = texte(mutation, "type");
-    if (type == "delete") {
-        const std::string id = texte(mutation, "id");
-        json gardes = json::array();
-        for (auto& fiche : liste) {
-            if (texte(fiche, "id") != id) gardes.push_back(std::move(fiche));
-        }
-        liste = std::move(gardes);
-    } else if (type == "upsert") {
-        const auto it = mutation.find("record");
-        if (it == mutation.end() || !it->is_object()) return;
-        const std::string id = texte(*it, "id");
-        for (auto& fiche : liste) {
-            if (texte(fiche, "id") == id) {
-                fiche = *it;
-                return;
-            }
-        }
-        liste.push_back(*it);
-    }
-}
-
-void retirerMutations(EtatService& etat, const std::vector<std::string>& operations) {
-    if (operations.empty()) return;
-    const std::unordered_set<std::string> retirees(operations.begin(), operations.end());
-    json gardees = json::array();
-    for (auto& mutation : etat.mutations) {
-        if (!retirees.contains(texte(mutation, "op_uuid"))) gardees.push_back(std::move(mutation));
-    }
-    etat.mutations = std::move(gardees);
 }
 
 namespace {
@@ -200,7 +195,8 @@ void noterStatutInvitation(EtatService& etat, std::string_view code, std::string
     }
 }
 
-void appliquerSnapshot(EtatService& etat, const json& snapshot) {
+json appliquerSnapshot(EtatService& etat, json snapshot) {
+    json remplaces = json::object();
     if (snapshot.is_object()) {
         auto lireTexte = [&](std::string_view cle, std::string& cible) {
             const auto it = snapshot.find(cle);
@@ -222,35 +218,59 @@ void appliquerSnapshot(EtatService& etat, const json& snapshot) {
             etat.invitations = *it;
             poserSurInvitations(etat);
         }
+        bool donnees = false;
         if (auto it = snapshot.find("tables"); it != snapshot.end() && it->is_object()) {
-            json tables = *it;
             // The owner's page only publishes lists; anything else is served as an empty table.
-            for (auto& [nom, liste] : tables.items()) {
+            for (auto& [nom, liste] : it->items()) {
                 if (!liste.is_array()) liste = json::array();
             }
-            // Accepted changes not yet pulled by the owner stay visible to collaborators.
-            for (const auto& mutation : etat.mutations) appliquerMutation(tables, mutation);
-            etat.tables = std::move(tables);
-            etat.donneesModifiees();
+            std::swap(etat.tables, *it);
+            remplaces["tables"] = std::move(*it);
+            donnees = true;
         }
         if (auto it = snapshot.find("tombstones"); it != snapshot.end() && it->is_array()) {
-            etat.tombstones = *it;
+            std::swap(etat.tombstones, *it);
+            remplaces["tombstones"] = std::move(*it);
+            donnees = true;
+        }
+        if (donnees) {
+            // Accepted changes not yet pulled by the owner stay visible to collaborators, deletes
+            // with their tombstones.
+            appliquerMutations(etat.tables, etat.tombstones, etat.mutations());
+            etat.fiches.oublier();
+            etat.tombes.oublier();
             etat.donneesModifiees();
         }
     }
     etat.revision += 1;
+    return remplaces;
 }
 
-json documentFichier(const EtatService& etat) {
+namespace {
+
+// A session that no request can ever use again: revoked, or past its lifetime.
+bool estCaduque(const json& session, std::int64_t maintenant) {
+    if (!session.is_object() || estVrai(session, "revoquee")) return true;
+    const auto expire = entier(session, "expire_le_ms");
+    return !expire || *expire <= maintenant;
+}
+
+}  // namespace
+
+json documentFichier(const EtatService& etat, std::int64_t maintenant) {
     json operations = json::array();
     for (const auto& op : etat.operationsAppliquees()) operations.push_back(op);
+    json sessions = json::array();
+    for (const auto& session : etat.sessions) {
+        if (!estCaduque(session, maintenant)) sessions.push_back(session);
+    }
     // Beyond the three keys every reader knows, the file keeps what the owner's page has not
     // pulled yet, so a stop of the host loses none of it.
     return {
-        {"sessions", etat.sessions},
+        {"sessions", std::move(sessions)},
         {"applied_op_uuids", std::move(operations)},
         {"revision", etat.revision},
-        {"mutations", etat.mutations},
+        {"mutations", etat.mutations()},
         {"identifiants_maj", etat.identifiants_maj},
         {"statuts_invitations", etat.statuts_invitations},
     };
@@ -260,8 +280,8 @@ void rejouerEntree(EtatService& etat, const json& entree) {
     if (!entree.is_object()) return;
     if (auto it = entree.find("mutation"); it != entree.end() && it->is_object()) {
         const std::string op = texte(*it, "op_uuid");
-        etat.mutations.push_back(*it);
         if (!op.empty() && !etat.operationAppliquee(op)) etat.noterOperation(op);
+        etat.mettreEnFile(*it);
         if (texte(*it, "type") == "upsert") etat.garderDernieresOperations(kOperationsGardees);
     }
     if (auto it = entree.find("session"); it != entree.end() && it->is_object()) {
@@ -284,7 +304,7 @@ void rejouerEntree(EtatService& etat, const json& entree) {
         for (const auto& op : *it) {
             if (op.is_string()) operations.push_back(op.get<std::string>());
         }
-        retirerMutations(etat, operations);
+        etat.retirerDeLaFile(operations);
     }
     // An acknowledgement clears only the entries still as they were handed out.
     if (auto it = entree.find("identifiants_acquittes"); it != entree.end() && it->is_object()) {
@@ -336,7 +356,7 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
                 if (op.empty() || !vues.insert(op).second) continue;
                 file.push_back(mutation);
             }
-            etat.mutations = std::move(file);
+            etat.remplacerFile(std::move(file));
         }
         if (auto it = document.find("identifiants_maj"); it != document.end() && it->is_object()) {
             etat.identifiants_maj = *it;
@@ -359,12 +379,20 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
 
     json gardees = json::array();
     for (const auto& session : etat.sessions) {
-        if (!session.is_object() || estVrai(session, "revoquee")) continue;
-        const auto expire = entier(session, "expire_le_ms");
-        if (expire && *expire > maintenant) gardees.push_back(session);
+        if (!estCaduque(session, maintenant)) gardees.push_back(session);
     }
     etat.sessions = std::move(gardees);
-    for (const auto& mutation : etat.mutations) appliquerMutation(etat.tables, mutation);
+    // Deletes queued by an earlier version carry no instant: they take the one of this start.
+    json file = etat.viderFile();
+    for (auto& mutation : file) {
+        if (texte(mutation, "type") == "delete" && !mutation.contains("deleted_at")) {
+            mutation["deleted_at"] = instantIso(maintenant);
+        }
+    }
+    etat.remplacerFile(std::move(file));
+    appliquerMutations(etat.tables, etat.tombstones, etat.mutations());
+    etat.fiches.oublier();
+    etat.tombes.oublier();
     poserSurComptes(etat);
     poserSurInvitations(etat);
     accorderSessionsAuxComptes(etat);
@@ -382,7 +410,7 @@ json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
 
 json tirer(EtatService& etat, std::int64_t maintenant) {
     json document = json::object();
-    document["mutations"] = std::exchange(etat.mutations, json::array());
+    document["mutations"] = etat.viderFile();
     document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
     document["invitations_maj"] =
         etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
@@ -414,7 +442,7 @@ json acquitter(EtatService& etat, const Acquittement& acquittement) {
     if (!acquittement.operations.empty()) {
         const std::unordered_set<std::string> file = [&] {
             std::unordered_set<std::string> ops;
-            for (const auto& m : etat.mutations) ops.insert(texte(m, "op_uuid"));
+            for (const auto& m : etat.mutations()) ops.insert(texte(m, "op_uuid"));
             return ops;
         }();
         json retirees = json::array();
@@ -435,7 +463,7 @@ json acquitter(EtatService& etat, const Acquittement& acquittement) {
 
 json tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
     json document = json::object();
-    document["mutations"] = etat.mutations;
+    document["mutations"] = etat.mutations();
     document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
     document["invitations_maj"] =
         etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;

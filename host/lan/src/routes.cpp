@@ -54,14 +54,6 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
     return r;
 }
 
-void retirerTombstones(json& tombstones, const std::string& table, const std::string& id) {
-    json gardees = json::array();
-    for (auto& t : tombstones) {
-        if (!(texte(t, "table") == table && texte(t, "id") == id)) gardees.push_back(std::move(t));
-    }
-    tombstones = std::move(gardees);
-}
-
 // Records an accepted change: its identifier, the queue, the revision, the log. The answer
 // waits for the log.
 std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation) {
@@ -69,10 +61,11 @@ std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation)
     const bool upsert = texte(mutation, "type") == "upsert";
     etat.noterOperation(texte(mutation, "op_uuid"));
     if (upsert) etat.garderDernieresOperations(kOperationsGardees);
-    etat.mutations.push_back(std::move(mutation));
+    json entree{{"mutation", mutation}, {"session", session}};
+    etat.mettreEnFile(std::move(mutation));
     etat.revision += 1;
     etat.donneesModifiees();
-    return runtime.consigner({{"mutation", etat.mutations.back()}, {"session", session}});
+    return runtime.consigner(std::move(entree));
 }
 
 Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutation,
@@ -82,21 +75,21 @@ Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutatio
     const std::string id = texte(mutation, "id");
     if (id.empty()) return reponseErreur(400, "Identifiant à supprimer manquant.");
     if (auto it = etat.tables.find(table); it != etat.tables.end() && it->is_array()) {
-        json gardes = json::array();
-        for (auto& fiche : *it) {
-            if (texte(fiche, "id") != id) gardes.push_back(std::move(fiche));
-        }
-        *it = std::move(gardes);
+        etat.fiches.retirer(table, *it, id);
     }
-    retirerTombstones(etat.tombstones, table, id);
-    etat.tombstones.push_back(
-        {{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
+    etat.tombes.poser(etat.tombstones, {{"table", table},
+                                        {"id", id},
+                                        {"deleted_at", maintenant},
+                                        {"deleted_by", utilisateur}});
+    // The queued delete keeps its instant, so that its tombstone can be laid again over a later
+    // snapshot or after a restart.
     const auto sequence = accepter(runtime, session,
                                    {{"op_uuid", op},
                                     {"type", "delete"},
                                     {"table", table},
                                     {"id", id},
-                                    {"utilisateur", utilisateur}});
+                                    {"utilisateur", utilisateur},
+                                    {"deleted_at", maintenant}});
     Reponse r = reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
     r.durableJusqua = sequence;
     return r;
@@ -140,13 +133,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
 
     json& liste = etat.tables[table];
     if (!liste.is_array()) liste = json::array();
-    json* stockee = nullptr;
-    for (auto& f : liste) {
-        if (f.is_object() && texte(f, "id") == id) {
-            stockee = &f;
-            break;
-        }
-    }
+    const auto position = etat.fiches.chercher(table, liste, id);
+    const json* stockee = position ? &liste[*position] : nullptr;
     std::int64_t version = 1;
     std::string creeLe = maintenant;
     if (stockee != nullptr) {
@@ -170,12 +158,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     fiche["cree_le"] = creeLe;
     fiche["modifie_le"] = maintenant;
     fiche["est_formation"] = false;
-    if (stockee != nullptr) {
-        *stockee = fiche;
-    } else {
-        liste.push_back(fiche);
-    }
-    retirerTombstones(etat.tombstones, table, id);
+    etat.fiches.poser(table, liste, fiche);
+    etat.tombes.retirer(etat.tombstones, table, id);
     const auto sequence = accepter(runtime, session,
                                    {{"op_uuid", op},
                                     {"type", "upsert"},

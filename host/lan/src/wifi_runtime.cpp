@@ -56,7 +56,7 @@ void WifiRuntime::sauvegarderFichierEtat() {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return;
     if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
-    journal_.attendre(journal_.remplacerParImage(documentFichier(etat)));
+    journal_.attendre(journal_.remplacerParImage(documentFichier(etat, maintenant())));
 }
 
 std::uint64_t WifiRuntime::consigner(json entree) {
@@ -67,7 +67,7 @@ std::uint64_t WifiRuntime::consigner(json entree) {
     const std::uint64_t sequence = journal_.ajouter(std::move(entree));
     // Now and then the whole state replaces the log, so reading back stays short; the size
     // that triggers it grows with the state, which keeps the cost per change flat.
-    if (journal_.imageUtile()) return journal_.remplacerParImage(documentFichier(etat));
+    if (journal_.imageUtile()) return journal_.remplacerParImage(documentFichier(etat, maintenant()));
     return sequence;
 }
 

@@ -45,7 +45,7 @@ TEST(AppliquerSnapshot, RemplaceLesClesDuBonTypeEtIgnoreLesAutres) {
 
 TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
     EtatService etat = etatExemple();
-    etat.mutations = {
+    etat.remplacerFile({
         {{"op_uuid", "o1"},
          {"type", "upsert"},
          {"table", "ventes"},
@@ -54,14 +54,27 @@ TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
          {"type", "upsert"},
          {"table", "articles"},
          {"record", {{"id", "a1"}, {"designation", "Pince"}}}},
-        {{"op_uuid", "o3"}, {"type", "delete"}, {"table", "stock"}, {"id", "s1"}},
-    };
+        {{"op_uuid", "o3"},
+         {"type", "delete"},
+         {"table", "stock"},
+         {"id", "s1"},
+         {"utilisateur", "gest"},
+         {"deleted_at", "2026-03-01T10:00:00.000Z"}},
+    });
     json snapshot = test::snapshotExemple();
     snapshot["tables"]["stock"] = {{{"id", "s1"}}, {{"id", "s2"}}};
+    // The owner's older tombstone of a1, brought back by the queued upsert.
+    snapshot["tombstones"] = {{{"table", "articles"}, {"id", "a1"}}, {{"table", "ventes"}, {"id", "v9"}}};
     appliquerSnapshot(etat, snapshot);
     EXPECT_EQ(etat.tables["ventes"], json::array({{{"id", "v1"}, {"n", 1}}}));
     EXPECT_EQ(etat.tables["articles"][0]["designation"], "Pince");
     EXPECT_EQ(etat.tables["stock"], json::array({{{"id", "s2"}}}));
+    // The queued delete keeps its tombstone over the owner's list.
+    EXPECT_EQ(etat.tombstones, json({{{"table", "ventes"}, {"id", "v9"}},
+                                     {{"table", "stock"},
+                                      {"id", "s1"},
+                                      {"deleted_at", "2026-03-01T10:00:00.000Z"},
+                                      {"deleted_by", "gest"}}}));
     EXPECT_NE(etat.finSnapshot()->texte()->find("Pince"), std::string::npos);
 }
 
@@ -140,13 +153,14 @@ TEST(Tirer, SansRienEnAttente) {
 
 TEST(Tirer, VideLaFileDansLOrdreDAcceptation) {
     EtatService etat = etatExemple();
-    etat.mutations = {{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}};
+    etat.remplacerFile({{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}});
     noterStatutInvitation(etat, "123456", "reservee");
     const json tirage = tirer(etat, kDebut);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o2");
     EXPECT_EQ(tirage["invitations_maj"], etat.invitations);
-    EXPECT_TRUE(etat.mutations.empty());
+    EXPECT_TRUE(etat.mutations().empty());
+    EXPECT_FALSE(etat.operationAppliquee("o1"));  // never noted as accepted here
     EXPECT_TRUE(tirer(etat, kDebut)["invitations_maj"].is_null());
 }
 
@@ -156,16 +170,16 @@ json mutationVente(const std::string& op, const std::string& id) {
 
 TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EtatService etat = etatExemple();
-    etat.mutations = {mutationVente("o1", "v1"), mutationVente("o2", "v2"),
-                      mutationVente("o3", "v3")};
+    etat.remplacerFile({mutationVente("o1", "v1"), mutationVente("o2", "v2"),
+                        mutationVente("o3", "v3")});
     json tirage = tirerSansRetirer(etat, kDebut);
-    EXPECT_EQ(tirage["mutations"], etat.mutations);
-    EXPECT_EQ(etat.mutations.size(), 3U);
+    EXPECT_EQ(tirage["mutations"], etat.mutations());
+    EXPECT_EQ(etat.mutations().size(), 3U);
 
     // The page committed o1 and o3; o2 failed and waits, in front of what came since.
     const json entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
     EXPECT_EQ(entree, json({{"retirees", {"o1", "o3"}}}));
-    etat.mutations.push_back(mutationVente("o4", "v4"));
+    etat.mettreEnFile(mutationVente("o4", "v4"));
     tirage = tirerSansRetirer(etat, kDebut);
     ASSERT_EQ(tirage["mutations"].size(), 2U);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o2");
@@ -214,11 +228,50 @@ TEST(TirerAcquitte, TexteIlisibleNAcquitteRien) {
     EXPECT_FALSE(a.invitations);
 }
 
+// Laying changes in order finds each record by id, also after removals moved the others up and
+// when a published list holds the same id twice.
+TEST(AppliquerMutations, ParIdentifiantDansLOrdre) {
+    json tables{{"t", {{{"id", "a"}}, {{"id", "b"}}, {{"id", "c"}}, {{"id", "b"}, {"double", 1}}}}};
+    json tombstones{{{"table", "t"}, {"id", "c"}}};
+    const auto upsert = [](const std::string& id, int n) {
+        return json{{"type", "upsert"}, {"table", "t"}, {"record", {{"id", id}, {"n", n}}}};
+    };
+    const auto suppression = [](const std::string& id) {
+        return json{{"type", "delete"}, {"table", "t"}, {"id", id}, {"utilisateur", "u"}};
+    };
+    appliquerMutations(tables, tombstones,
+                       {suppression("b"), upsert("c", 1), upsert("d", 2), suppression("a"),
+                        upsert("d", 3), upsert("a", 4)});
+    EXPECT_EQ(tables["t"], json({{{"id", "c"}, {"n", 1}}, {{"id", "d"}, {"n", 3}},
+                                 {{"id", "a"}, {"n", 4}}}));
+    EXPECT_EQ(tombstones, json({{{"table", "t"}, {"id", "b"}, {"deleted_at", ""}, {"deleted_by", "u"}}}));
+}
+
 TEST(RetirerMutations, SeulementCellesNommees) {
     EtatService etat;
-    etat.mutations = {{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}, {{"op_uuid", "o3"}}};
-    retirerMutations(etat, {"o3", "o1", "inconnue"});
-    EXPECT_EQ(etat.mutations, json::array({{{"op_uuid", "o2"}}}));
+    etat.remplacerFile({{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}, {{"op_uuid", "o3"}}});
+    etat.retirerDeLaFile({"o3", "o1", "inconnue"});
+    EXPECT_EQ(etat.mutations(), json::array({{{"op_uuid", "o2"}}}));
+}
+
+// However long the queue, a change still in it is a replay, even once the history of accepted
+// identifiers has moved past it; once taken out, the history alone decides.
+TEST(OperationsAppliquees, TouteLaFileEnPlusDeLHistorique) {
+    EtatService etat;
+    for (std::size_t i = 0; i < kOperationsGardees + 500; ++i) {
+        const std::string op = "o" + std::to_string(i);
+        etat.noterOperation(op);
+        etat.garderDernieresOperations(kOperationsGardees);
+        etat.mettreEnFile({{"op_uuid", op}});
+    }
+    EXPECT_EQ(etat.operationsAppliquees().size(), kOperationsGardees);
+    EXPECT_TRUE(etat.operationAppliquee("o0"));
+    etat.retirerDeLaFile({"o0"});
+    EXPECT_FALSE(etat.operationAppliquee("o0"));
+    EXPECT_TRUE(etat.operationAppliquee("o1"));
+    tirer(etat, kDebut);
+    EXPECT_FALSE(etat.operationAppliquee("o499"));
+    EXPECT_TRUE(etat.operationAppliquee("o500"));
 }
 
 TEST(SessionsActives, LimitesDeDureeEtDInactivite) {

@@ -89,7 +89,9 @@ TEST_F(FichierEtat, AllerRetourDesSessionsOperationsEtRevision) {
     premier->sauvegarderFichierEtat();
     const auto fichier = lireFichierEtat(chemin());
     ASSERT_TRUE(fichier);
-    EXPECT_EQ((*fichier)["sessions"].size(), 3U);  // every session is written
+    // Only sessions that may still be used are written: revoked and worn-out ones go.
+    ASSERT_EQ((*fichier)["sessions"].size(), 1U);
+    EXPECT_EQ((*fichier)["sessions"][0]["token"], "valide");
 
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
@@ -138,7 +140,7 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
                       {"table", "ventes"},
                       {"record", {{"id", "v1"}}},
                       {"utilisateur", "oper"}};
-        etat.mutations.push_back(mutation);
+        etat.mettreEnFile(mutation);
         etat.noterOperation("o1");
         premier->consigner({{"mutation", mutation}});
         noterIdentifiants(etat, etat.comptes[5], {{"sel_hex", "s2"}, {"premier_acces", false}});
@@ -169,7 +171,7 @@ TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
         const std::lock_guard verrou(premier->verrou);
         for (const char* op : {"o1", "o2", "o3"}) {
             json mutation{{"op_uuid", op}, {"type", "delete"}, {"table", "ventes"}, {"id", op}};
-            premier->etat.mutations.push_back(mutation);
+            premier->etat.mettreEnFile(mutation);
             premier->etat.noterOperation(op);
             premier->consigner({{"mutation", mutation}});
         }
@@ -210,7 +212,7 @@ TEST_F(FichierEtat, JournalPuisImageRelusALIdentique) {
                           {"type", "upsert"},
                           {"table", "ventes"},
                           {"record", {{"id", "v" + std::to_string(i % 50)}, {"i", i}}}};
-            premier->etat.mutations.push_back(mutation);
+            premier->etat.mettreEnFile(mutation);
             premier->etat.noterOperation(mutation["op_uuid"]);
             premier->etat.revision += 1;
             derniere = premier->consigner({{"mutation", mutation}});
@@ -226,7 +228,7 @@ TEST_F(FichierEtat, JournalPuisImageRelusALIdentique) {
     std::ofstream(journal, std::ios::app) << R"({"n":999999,"mutation":{"op_uuid":"dé)";
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
-    EXPECT_EQ(second->etat.mutations, premier->etat.mutations);
+    EXPECT_EQ(second->etat.mutations(), premier->etat.mutations());
     EXPECT_EQ(second->etat.revision, premier->etat.revision);
     EXPECT_EQ(second->etat.tables["ventes"].size(), 50U);
     EXPECT_EQ(second->etat.tables["ventes"][49]["i"], 2999);

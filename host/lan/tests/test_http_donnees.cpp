@@ -6,6 +6,8 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
+#include <atomic>
 
 #include "lan/compression.hpp"
 #include "lan/routes.hpp"
@@ -226,7 +228,55 @@ TEST_F(Donnees, SuppressionAvecTombstoneMemeInconnue) {
                                        {"type", "delete"},
                                        {"table", "stocks_quincaillerie"},
                                        {"id", "zz"},
-                                       {"utilisateur", "Gest"}}));
+                                       {"utilisateur", "Gest"},
+                                       {"deleted_at", "2026-03-01T10:00:00.005Z"}}));
+}
+
+// However many changes are queued behind it, a queued change sent again is a replay, before and
+// after a restart; and a queued delete still has its tombstone after the restart.
+TEST_F(Donnees, RejeuReconnuPourToutLaFileMemeApresRedemarrage) {
+    const json suppression{{"type", "delete"},
+                           {"table", "catalogue_quincaillerie"},
+                           {"id", "a1"},
+                           {"op_uuid", "op-premiere"}};
+    ASSERT_EQ(muter(suppression, gest).code, 200);
+    std::vector<std::thread> clients;
+    std::atomic<int> acceptees{0};
+    for (int c = 0; c < 8; ++c) {
+        clients.emplace_back([&, c] {
+            for (std::size_t i = 0; i * 8 < kOperationsGardees + 8; ++i) {
+                const std::string op = "op-" + std::to_string(c) + "-" + std::to_string(i);
+                const auto r = service.post("/api/wifi/mutate",
+                                            {{"type", "upsert"},
+                                             {"table", "ventes_quincaillerie"},
+                                             {"op_uuid", op},
+                                             {"record", {{"id", op}}}},
+                                            gest);
+                if (r.code == 200) ++acceptees;
+            }
+        });
+    }
+    for (auto& client : clients) client.join();
+    ASSERT_GT(static_cast<std::size_t>(acceptees.load()), kOperationsGardees);
+    const auto file = [&] {
+        const std::lock_guard verrou(service.runtime().verrou);
+        return service.runtime().etat.mutations().size();
+    };
+    const std::size_t enFile = file();
+    EXPECT_EQ(muter(suppression, gest).corpsJson()["idempotent"], true);
+    EXPECT_EQ(file(), enFile);
+
+    service.nouveauProcessus(test::snapshotExemple());
+    EXPECT_EQ(muter(suppression, gest).corpsJson()["idempotent"], true);
+    EXPECT_EQ(file(), enFile);
+    const json snapshot = service.get("/api/wifi/snapshot", gest).corpsJson();
+    EXPECT_EQ(snapshot["tombstones"], json::array({{{"table", "catalogue_quincaillerie"},
+                                                    {"id", "a1"},
+                                                    {"deleted_at", "2026-03-01T10:00:00.000Z"},
+                                                    {"deleted_by", "Gest"}}}));
+    for (const auto& fiche : snapshot["tables"]["catalogue_quincaillerie"]) {
+        EXPECT_NE(fiche["id"], "a1");
+    }
 }
 
 TEST_F(Donnees, RefusDansLOrdre) {

@@ -145,7 +145,7 @@ TEST(Persistance, ChaqueChangementAcquitteSurvitAUnArretBrutal) {
     }
     auto relu = relire(donnees.chemin(), snapshot);
     std::set<std::string> presents;
-    for (const auto& mutation : relu->etat.mutations) presents.insert(mutation["op_uuid"]);
+    for (const auto& mutation : relu->etat.mutations()) presents.insert(mutation["op_uuid"]);
     for (const auto& op : acquittes) EXPECT_TRUE(presents.contains(op)) << op;
     EXPECT_GE(acquittes.size(), 4U);
 }

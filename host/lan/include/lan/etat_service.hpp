@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lan/compression.hpp"
+#include "lan/index_fiches.hpp"
 
 namespace lan {
 
@@ -31,7 +32,6 @@ struct EtatService {
     json sessions = json::array();
     json tables = json::object();
     json tombstones = json::array();
-    json mutations = json::array();
     std::string adresse = "127.0.0.1";
     int port = 47'820;
     std::int64_t revision = 1;
@@ -45,12 +45,27 @@ struct EtatService {
     json identifiants_remis = json::object();
     json statuts_remis = json::object();
 
-    // Operation identifiers already accepted, oldest first.
+    // Where records and tombstones sit in `tables` and `tombstones`.
+    IndexFiches fiches;
+    IndexTombstones tombes;
+
+    // The last operation identifiers accepted, oldest first (a bounded history).
     const std::deque<std::string>& operationsAppliquees() const { return ops_; }
-    bool operationAppliquee(const std::string& op) const { return index_.contains(op); }
+    // A replay: the identifier is still queued, or among the history of the last accepted.
+    bool operationAppliquee(const std::string& op) const {
+        return enFile_.contains(op) || index_.contains(op);
+    }
     void noterOperation(const std::string& op);
     void garderDernieresOperations(std::size_t n);
     void remplacerOperations(std::deque<std::string> ops);
+
+    // Accepted changes not yet taken by the owner's page, in acceptance order.
+    const json& mutations() const { return mutations_; }
+    void mettreEnFile(json mutation);
+    json viderFile();
+    void remplacerFile(json mutations);
+    // Removes these changes from the queue (the owner's page has them).
+    void retirerDeLaFile(const std::vector<std::string>& operations);
 
     // The end of the snapshot answer: `tables` and `tombstones` as JSON text
     // ({tables},"tombstones":{tombstones}}), rebuilt only after a change.
@@ -58,6 +73,8 @@ struct EtatService {
     void donneesModifiees();
 
   private:
+    json mutations_ = json::array();
+    std::unordered_set<std::string> enFile_;  // op_uuid of every queued change
     std::deque<std::string> ops_;
     std::unordered_multiset<std::string> index_;
     std::shared_ptr<FinSnapshot> finSnapshot_;
@@ -68,22 +85,19 @@ std::optional<std::int64_t> entier(const json& objet, std::string_view cle);
 std::string texte(const json& objet, std::string_view cle);
 bool estVrai(const json& objet, std::string_view cle);
 
-// Lays one queued mutation over a `tables` object.
-void appliquerMutation(json& tables, const json& mutation);
-
-// Removes these changes from the queue (the owner's page has them).
-void retirerMutations(EtatService& etat, const std::vector<std::string>& operations);
-
 // A first access on the service: the account's new credential keys, kept until pulled.
 void noterIdentifiants(EtatService& etat, json& compte, const json& cles);
 // A status given by the service to every invitation with this code, kept until pulled.
 void noterStatutInvitation(EtatService& etat, std::string_view code, std::string_view statut);
 
-void appliquerSnapshot(EtatService& etat, const json& snapshot);
+// Gives back the tables and tombstones it replaced, so that the caller frees them after
+// releasing the state lock.
+json appliquerSnapshot(EtatService& etat, json snapshot);
 
-// What wifi_state.json holds: the last image of the state. The changes made since are entries
-// of its log; `rejouerEntree` replays one of them.
-json documentFichier(const EtatService& etat);
+// What wifi_state.json holds: the last image of the state, without the sessions that can never
+// be used again (revoked or past their lifetime). The changes made since are entries of its log;
+// `rejouerEntree` replays one of them.
+json documentFichier(const EtatService& etat, std::int64_t maintenant);
 void rejouerEntree(EtatService& etat, const json& entree);
 
 // Start-up: the image (when there is one) and the log entries written after it, laid over the
