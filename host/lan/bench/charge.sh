@@ -23,7 +23,7 @@ cmake --build "$build" --target ferrolia_lan_banc -j "$(nproc)" >/dev/null
 
 "$build/ferrolia_lan_banc" 2000 >"$tmp/serveur.out" 2>&1 &
 serveur_pid=$!
-for _ in $(seq 100); do grep -q '^PORT' "$tmp/serveur.out" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q "^PORT" "$tmp/serveur.out" 2>/dev/null && break; sleep 0.1; done
 port=$(awk '/^PORT/ {print $2}' "$tmp/serveur.out")
 base="http://127.0.0.1:$port"
 rss() { awk '/VmRSS/ {print $2}' "/proc/$serveur_pid/status"; }

@@ -287,6 +287,15 @@ void rejouerEntree(EtatService& etat, const json& entree) {
     if (auto it = entree.find("session"); it != entree.end() && it->is_object()) {
         remplacerSession(etat, *it);
     }
+    if (auto it = entree.find("activite"); it != entree.end() && it->is_object()) {
+        const auto jeton = vueTexte(*it, "token");
+        const auto ms = it->find("derniere_activite_ms");
+        for (auto& session : etat.sessions) {
+            if (!jeton.empty() && ms != it->end() && vueTexte(session, "token") == jeton) {
+                session["derniere_activite_ms"] = *ms;
+            }
+        }
+    }
     if (auto it = entree.find("revoquer"); it != entree.end() && it->is_string()) {
         revoquerParJeton(etat, it->get<std::string>());
     }

@@ -12,13 +12,6 @@
 
 namespace lan {
 
-namespace {
-
-// Below this the log is always cheaper to keep than an image to write.
-constexpr std::size_t kJournalMinimal = 256 * 1024;
-
-}  // namespace
-
 std::filesystem::path cheminJournal(const std::filesystem::path& fichierEtat) {
     auto chemin = fichierEtat;
     chemin.replace_extension(".journal");
@@ -37,8 +30,10 @@ std::vector<nlohmann::json> lireJournal(const std::filesystem::path& chemin) {
     return entrees;
 }
 
-JournalEtat::JournalEtat(std::function<void()> avantSynchro)
-    : avantSynchro_(std::move(avantSynchro)), fil_([this] { ecrire(); }) {}
+JournalEtat::JournalEtat(std::function<void()> avantSynchro, std::size_t journalMinimal)
+    : avantSynchro_(std::move(avantSynchro)),
+      journalMinimal_(journalMinimal),
+      fil_([this] { ecrire(); }) {}
 
 JournalEtat::~JournalEtat() {
     {
@@ -91,7 +86,7 @@ std::uint64_t JournalEtat::remplacerParImage(nlohmann::json document) {
 
 bool JournalEtat::imageUtile() const {
     const std::lock_guard garde(verrou_);
-    return imageRequise_ || octetsJournal_ > std::max(kJournalMinimal, 2 * tailleImage_);
+    return imageRequise_ || octetsJournal_ > std::max(journalMinimal_, 2 * tailleImage_);
 }
 
 void JournalEtat::quandDurable(std::uint64_t sequence, std::function<void()> suite) {

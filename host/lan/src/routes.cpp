@@ -61,7 +61,11 @@ std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation)
     const bool upsert = texte(mutation, "type") == "upsert";
     etat.noterOperation(texte(mutation, "op_uuid"));
     if (upsert) etat.garderDernieresOperations(kOperationsGardees);
-    json entree{{"mutation", mutation}, {"session", session}};
+    // The session's new activity time is all that changed of it.
+    json entree{{"mutation", mutation},
+                {"activite",
+                 {{"token", texte(session, "token")},
+                  {"derniere_activite_ms", session.value("derniere_activite_ms", json())}}}};
     etat.mettreEnFile(std::move(mutation));
     etat.revision += 1;
     etat.donneesModifiees();

@@ -19,7 +19,7 @@ std::optional<std::filesystem::path> OptionsRuntime::dossierParDefaut() {
 WifiRuntime::WifiRuntime(OptionsRuntime options)
     : options_(std::move(options)),
       pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)),
-      journal_(options_.avantSynchro) {}
+      journal_(options_.avantSynchro, options_.journalMinimal) {}
 
 WifiRuntime::~WifiRuntime() {
     actif = false;

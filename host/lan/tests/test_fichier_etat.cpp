@@ -67,6 +67,7 @@ class FichierEtat : public testing::Test {
         OptionsRuntime options;
         options.horloge = horloge.fonction();
         options.dossierDonnees = dossier.chemin();
+        options.journalMinimal = 64 * 1024;  // several images within a few thousand changes
         auto runtime = std::make_unique<WifiRuntime>(std::move(options));
         appliquerSnapshot(runtime->etat, test::snapshotExemple());
         return runtime;
@@ -105,6 +106,22 @@ TEST_F(FichierEtat, AllerRetourDesSessionsOperationsEtRevision) {
     troisieme->etat.revision = 50;
     troisieme->chargerFichierEtat();
     EXPECT_EQ(troisieme->etat.revision, 50);
+}
+
+// A change logs only the new activity time of its session, which reading back lays over it.
+TEST_F(FichierEtat, ActiviteDesSessionsRelue) {
+    auto premier = nouveauRuntime();
+    {
+        const std::lock_guard verrou(premier->verrou);
+        auto& etat = premier->etat;
+        premier->consigner({{"session", creerSession(etat, etat.comptes[1], "t1", "Tel", kDebut)}});
+        premier->attendreDurable(premier->consigner(
+            {{"activite", {{"token", "t1"}, {"derniere_activite_ms", kDebut + 250'000}}}}));
+    }
+    auto second = nouveauRuntime();
+    second->chargerFichierEtat();
+    ASSERT_EQ(second->etat.sessions.size(), 1U);
+    EXPECT_EQ(second->etat.sessions[0]["derniere_activite_ms"], kDebut + 250'000);
 }
 
 TEST_F(FichierEtat, FichierAbsentOuCorrompuNeChangeRien) {

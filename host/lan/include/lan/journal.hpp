@@ -19,8 +19,14 @@ namespace lan {
 
 class JournalEtat {
   public:
+    // Below this size the log is always cheaper to keep than an image to write. An image holds
+    // up the syncs of the changes arriving meanwhile, so it should stay rare under a steady flow
+    // of changes; reading back a log of this size at start-up takes well under a second.
+    static constexpr std::size_t kJournalMinimal = 8 * 1024 * 1024;
+
     // `avantSynchro` runs on the writing thread before each sync (tests hold it back).
-    explicit JournalEtat(std::function<void()> avantSynchro = {});
+    explicit JournalEtat(std::function<void()> avantSynchro = {},
+                         std::size_t journalMinimal = kJournalMinimal);
     ~JournalEtat();  // writes what is pending, then stops
     JournalEtat(const JournalEtat&) = delete;
     JournalEtat& operator=(const JournalEtat&) = delete;
@@ -54,6 +60,7 @@ class JournalEtat {
     void ecrire();
 
     std::function<void()> avantSynchro_;
+    const std::size_t journalMinimal_;
     mutable std::mutex verrou_;
     std::condition_variable travail_;
     std::condition_variable durable_;

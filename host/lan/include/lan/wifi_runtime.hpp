@@ -42,6 +42,8 @@ struct OptionsRuntime {
     std::size_t corpsEnAttenteMax = 32 * 1024 * 1024;
     // Runs before each sync of the state's log (tests hold the sync back).
     std::function<void()> avantSynchro;
+    // The log's size before the whole state is written again (see JournalEtat).
+    std::size_t journalMinimal = JournalEtat::kJournalMinimal;
 
     static std::optional<std::filesystem::path> dossierParDefaut();
 };
