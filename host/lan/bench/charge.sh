@@ -108,7 +108,7 @@ cout_seul cp
 kill -USR1 "$serveur_pid"; attendre_ligne REPRISE
 awk -v n="$remplies" '
   function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; return v * 1000 }
-  /^ +Latency/ { l[FILENAME] = $2 } /Requests\/sec/ { r[FILENAME] = $2 }
+  /^ +Latency +[0-9]/ { l[FILENAME] = $2 } /Requests\/sec/ { r[FILENAME] = $2 }
   END { v = ARGV[1]; p = ARGV[2]
         printf "   file vide au départ : %s par changement (%s/s) ; %d de plus en file : %s (%s/s) ; rapport %.2f (objectif ≤ 1,5)\n",
                l[v], r[v], n, l[p], r[p], ms(l[p]) / ms(l[v]) }' "$tmp/cout-cv.out" "$tmp/cout-cp.out"

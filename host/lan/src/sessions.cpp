@@ -75,8 +75,9 @@ json* trouverCompteParIdentifiant(EtatService& etat, std::string_view identifian
 
 json* trouverCompteParId(EtatService& etat, std::string_view id) {
     for (auto& compte : etat.comptes) {
-        if (compte.is_object() && compte.contains("id") && compte["id"].is_string() &&
-            compte["id"].get<std::string>() == id) {
+        if (!compte.is_object()) continue;
+        const auto it = compte.find("id");
+        if (it != compte.end() && it->is_string() && it->get_ref<const std::string&>() == id) {
             return &compte;
         }
     }
@@ -106,7 +107,7 @@ Verification verifierSession(EtatService& etat, std::string_view jeton, std::int
     if (jeton.empty()) return {.refus = "Jeton de session manquant."};
     json* session = nullptr;
     for (auto& s : etat.sessions) {
-        if (s.is_object() && texte(s, "token") == jeton) {
+        if (vueTexte(s, "token") == jeton) {
             session = &s;
             break;
         }
