@@ -10,6 +10,10 @@
  *
  * FERROLIA_HOTE_AVANT=<an earlier host> measures that one too, in the same run, as the reference
  * for the before/after split. Starts Xvfb itself when DISPLAY is empty.
+ *
+ * Beside the start-up time it prints the processor time the host and its WebKit processes spent
+ * until the load event was seen: on a busy machine the time to load mostly waits for a core, while
+ * the processor time changes little, so before/after compare better on it.
  */
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, closeSync, openSync, readSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -92,6 +96,16 @@ function pssEntreNous(pids: number[]): Map<number, number> | undefined {
   return resultat;
 }
 
+/** User plus system processor time of a process so far, in ms (/proc/PID/stat, 100 ticks a second). */
+function tempsProcesseurMs(pid: number): number {
+  try {
+    const champs = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]!.split(' ');
+    return (Number(champs[11]) + Number(champs[12])) * 10;
+  } catch {
+    return 0;
+  }
+}
+
 function nomProcessus(pid: number): string {
   try {
     return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
@@ -111,6 +125,8 @@ const charge = () => loadavg().map((c) => c.toFixed(2)).join(' ');
 
 interface Mesure {
   chargementMs: number;
+  /** Processor time of the host and its WebKit processes when the load event was seen. */
+  processeurMs: number;
   pssKo: number;
   /** PSS by process name (host, network process, web process). */
   parProcessus: Map<string, number>;
@@ -144,6 +160,7 @@ async function mesurer(binaire: string, variables: Record<string, string>): Prom
       );
       return finChargement > 0;
     }, 'événement load');
+    const processeurMs = [session.pidHote, ...descendants(session.pidHote)].reduce((s, pid) => s + tempsProcesseurMs(pid), 0);
     await ouvrirAccueil(session);
     await pause(5000); // idle
     const pids = [session.pidHote, ...descendants(session.pidHote)];
@@ -159,6 +176,7 @@ async function mesurer(binaire: string, variables: Record<string, string>): Prom
     await session.fermer();
     return {
       chargementMs: Math.round(finChargement - depart),
+      processeurMs,
       pssKo: somme(parProcessus),
       parProcessus,
       entreNousKo: entreNousParProcessus && somme(entreNousParProcessus),
@@ -177,6 +195,10 @@ function afficher(titre: string, mesures: Mesure[]) {
   const chargements = mesures.map((m) => m.chargementMs);
   console.log(
     `  démarrage → load : médiane ${mediane(chargements)} ms, max ${Math.max(...chargements)} ms (objectif ≤ 400 ms)`,
+  );
+  const processeur = mesures.map((m) => m.processeurMs);
+  console.log(
+    `    temps processeur jusqu'au load, hôte + processus WebKit : médiane ${mediane(processeur)} ms, min ${Math.min(...processeur)}, max ${Math.max(...processeur)}`,
   );
   const memoire = (titre: string, total: number[], parProcessus: (m: Mesure) => Map<string, number> | undefined) => {
     console.log(

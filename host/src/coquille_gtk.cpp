@@ -9,6 +9,7 @@
 
 #include "coquille.hpp"
 #include "impression_gtk.hpp"
+#include "plateforme.hpp"
 
 namespace ferrolia {
 
@@ -86,7 +87,16 @@ class CoquilleGtk final : public CoquilleFenetre {
     std::optional<std::string> demarrer() override {
         // WebKit's DMABUF renderer costs about 70 MiB more in the web process and a slower cold
         // start, with nothing visible gained for this page. A value set by the user still wins.
-        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+        poserReglageEnvironnement("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+        if (g_strcmp0(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "1") == 0) {
+            // Without it the page is drawn in software and nothing in this process draws with
+            // OpenGL, yet GTK probes GLX when it starts and WebKit opens an EGL display here only
+            // to name a render device for the page: each loads Mesa with LLVM into this process
+            // (about 10 MiB, and the probe delays the window). A device that does not exist names
+            // none without asking EGL; the web process opens its own display as before.
+            poserReglageEnvironnement("GDK_GL", "disable");
+            poserReglageEnvironnement("WEBKIT_WEB_RENDER_DEVICE_FILE", "/nonexistent");
+        }
         if (!gtk_init_check(nullptr, nullptr))
             return "aucun affichage graphique n'est accessible (DISPLAY=" +
                    std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "") + ")";

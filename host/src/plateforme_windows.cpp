@@ -23,4 +23,9 @@ std::optional<std::string> ouvrirAvecProgrammeParDefaut(const std::string& cible
     return "code " + std::to_string(code);
 }
 
+void poserReglageEnvironnement(const char* nom, const char* valeur) {
+    // ShellExecuteW takes no environment of its own: opened programs inherit the value here.
+    if (GetEnvironmentVariableA(nom, nullptr, 0) == 0) SetEnvironmentVariableA(nom, valeur);
+}
+
 }  // namespace ferrolia

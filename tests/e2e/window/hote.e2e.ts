@@ -25,15 +25,24 @@ const racine = mkdtempSync(join(tmpdir(), 'ferrolia-fenetre-'));
 const home = join(racine, 'home');
 const execution = join(racine, 'execution'); // where the host runs from: no dist/ there
 const journalOuvertures = join(racine, 'ouvertures.txt');
+const journalReglages = join(racine, 'reglages-herites.txt');
+/** The rendering settings the host gives its window and its web view processes. */
+const REGLAGES_RENDU = ['WEBKIT_DISABLE_DMABUF_RENDERER', 'GDK_GL', 'WEBKIT_WEB_RENDER_DEVICE_FILE'];
 const binaire = join(execution, 'ferrolia');
 
 /**
  * The desktop's default programs for https addresses and for saved files are a recorder that
- * writes each argument it receives on its own line, so the tests see exactly what GIO handed over.
+ * writes each argument it receives on its own line, so the tests see exactly what GIO handed over,
+ * and which of the window's rendering settings it inherited.
  */
 function installerProgrammesParDefaut() {
   const enregistreur = join(racine, 'enregistreur.sh');
-  writeFileSync(enregistreur, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${journalOuvertures}'; done\n`);
+  const reglages = REGLAGES_RENDU.map((nom) => `\${${nom}+${nom}}`).join(' ');
+  writeFileSync(
+    enregistreur,
+    `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${journalOuvertures}'; done\n` +
+      `echo "herites: ${reglages}" >> '${journalReglages}'\n`,
+  );
   chmodSync(enregistreur, 0o755);
   const applications = join(home, '.local/share/applications');
   mkdirSync(applications, { recursive: true });
@@ -137,6 +146,13 @@ describe('la fenêtre et ses commandes', () => {
     // The page's shell rendered, so the module script and its imports loaded from the scheme.
     expect(await session.executer('return document.getElementById("racine").childElementCount')).toBeGreaterThan(0);
     expect(await session.executer('return [innerWidth, innerHeight]')).toEqual([1200, 800]);
+  });
+
+  it('dessine la page sans charger OpenGL dans son propre processus', async () => {
+    // Mesa and its LLVM cost this process about 10 MiB and a slower start, for nothing drawn here.
+    const bibliotheques = readFileSync(`/proc/${session.pidHote}/maps`, 'utf8');
+    expect(bibliotheques).toContain('libwebkit2gtk');
+    expect(bibliotheques.match(/\S*(libEGL_mesa|libGLX_mesa|_dri\.so|libLLVM)\S*/g) ?? []).toEqual([]);
   });
 
   it('laisse les cadres de la page afficher son propre contenu mais jamais un autre site', async () => {
@@ -267,6 +283,8 @@ describe('la fenêtre et ses commandes', () => {
       `return await window.zelvarEssaiHote.enregistrerFichier('note.txt', 'text/plain', 'YWJj', true);`,
     );
     await attendre(() => lignesOuvertes().includes(resultat.chemin), 'le fichier enregistré n’a pas été ouvert');
+    // The window's rendering settings are its own: the opened program starts without them.
+    expect(readFileSync(journalReglages, 'utf8').trim().split('\n').at(-1)).toBe('herites:');
   });
 
   it('le hôte refuse toute adresse qui n’est pas un lien WhatsApp', async () => {
