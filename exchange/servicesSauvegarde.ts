@@ -1,8 +1,8 @@
 import { APPLICATION, MODULES } from '../app/definitions';
-import { enregistrerFichier } from '../app/hote/hote';
+import { enregistrerContenu } from '../app/hote/hote';
 import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration } from '../app/store';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
-import { base64ParTranches, texteSauvegardeParTranches } from './tranches';
+import { octetsSauvegardeParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
 import { lireFichierSauvegarde, verifierContenuSauvegarde } from './verifications';
 
@@ -29,15 +29,15 @@ function texteErreur(erreur: unknown): string {
 
 export async function exporterSauvegarde(phrase: string, structure: unknown): Promise<IssueSauvegarde> {
   if (!phraseAssezLongue(phrase)) return { fermer: false, message: MESSAGES_ECHANGE.phraseTropCourte };
-  let base64: string;
+  let octets: Uint8Array;
   const maintenant = new Date();
   try {
     const fichier = await chiffrerSauvegarde(await contenuSauvegarde(structure, maintenant), phrase);
-    base64 = await base64ParTranches(await texteSauvegardeParTranches(fichier));
+    octets = await octetsSauvegardeParTranches(fichier);
   } catch (erreur) {
     return { fermer: false, message: texteErreur(erreur) };
   }
-  const enregistrement = await enregistrerFichier(nomFichierSauvegarde(maintenant.getTime()), 'application/json', base64, false);
+  const enregistrement = await enregistrerContenu(nomFichierSauvegarde(maintenant.getTime()), 'application/json', octets, false);
   return {
     fermer: true,
     message: enregistrement.ok ? MESSAGES_ECHANGE.sauvegardeCreee(enregistrement.message) : enregistrement.message,
