@@ -4,7 +4,7 @@ import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration }
 import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
 import { octetsSauvegardeParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
-import { lireFichierSauvegarde, verifierContenuSauvegarde } from './verifications';
+import { lireFichierSauvegardeParTranches, verifierContenuSauvegarde } from './verifications';
 
 /** What the dialog does next: close with a message for the settings screen, or stay open with an error. */
 export type IssueSauvegarde<T = undefined> =
@@ -54,7 +54,7 @@ export async function restaurerSauvegarde(
   utilisateur: string,
 ): Promise<IssueSauvegarde<ResultatRestauration>> {
   if (!phraseAssezLongue(phrase)) return { fermer: false, message: MESSAGES_ECHANGE.phraseTropCourte };
-  const lu = lireFichierSauvegarde(texte);
+  const lu = await lireFichierSauvegardeParTranches(texte);
   if (!lu.ok) return { fermer: false, message: lu.message };
   let contenu: unknown;
   try {
