@@ -36,7 +36,7 @@ try {
   const sansDerivation = s.duree - s.derivation;
   console.log(`sauvegarde de ${lignes} fiches (clair ${mo(s.octetsClair)}, fichier ${mo(s.octetsFichier)}) : ` +
     `${ms(s.duree)} dont dérivation ${ms(s.derivation)} (Python hashlib ${ms(python)}) — hors dérivation ${ms(sansDerivation)}, ${verdict(sansDerivation, 2000)}`);
-  console.log(`  étapes : lecture ${ms(s.etapes.lecture)}, chiffrement avec dérivation ${ms(s.etapes.chiffrement_avec_derivation)}, ` +
+  console.log(`  étapes : lecture ${ms(s.etapes.lecture)}, texte clair par tranches ${ms(s.etapes.clair)}, chiffrement avec dérivation ${ms(s.etapes.chiffrement_avec_derivation)}, ` +
     `octets du fichier par tranches ${ms(s.etapes.texte)} (JSON.stringify indenté seul ${ms(s.reference.stringify)}), ` +
     `téléchargement ${ms(s.etapes.enregistrement)} ; plus longue tâche ${ms(s.tacheMax)}`);
 

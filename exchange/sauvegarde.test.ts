@@ -12,7 +12,7 @@ import {
 import { resumeJournal } from '../app/store/aides-test';
 import { python, vidageComplet } from './aides-test';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
-import { jsonIndenteParTranches, octetsSauvegardeParTranches } from './tranches';
+import { jsonParTranches, octetsSauvegardeParTranches } from './tranches';
 import { lireFichierTexte, TAILLE_MAX_FICHIER } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
 import { contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
@@ -61,8 +61,9 @@ describe('backup file format', () => {
     ['a bare array and a bare text', [[1, 2], 'trois']],
     ['a primitive', 'texte'],
     ['many records', { t: Array.from({ length: 3000 }, (_, i) => ({ id: `r${i}`, mots: ['a', i], vide: {} })) }],
-  ])('the indented JSON made in parts is the engine\'s two-space text (%s)', async (_cas, valeur) => {
-    expect((await jsonIndenteParTranches(valeur)).join('')).toBe(JSON.stringify(valeur, null, 2));
+  ])('the JSON made in parts is the engine\'s text, indented and compact (%s)', async (_cas, valeur) => {
+    expect((await jsonParTranches(valeur)).join('')).toBe(JSON.stringify(valeur, null, 2));
+    expect((await jsonParTranches(valeur, 0)).join('')).toBe(JSON.stringify(valeur));
   });
 
   it('two backups of the same data share no salt, IV or bytes', async () => {

@@ -1,8 +1,8 @@
 import { APPLICATION, MODULES } from '../app/definitions';
 import { enregistrerContenu } from '../app/hote/hote';
 import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration } from '../app/store';
-import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
-import { octetsSauvegardeParTranches } from './tranches';
+import { chiffrerClair, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
+import { jsonParTranches, octetsSauvegardeParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
 import { lireFichierSauvegardeParTranches, verifierContenuSauvegarde } from './verifications';
 
@@ -32,8 +32,10 @@ export async function exporterSauvegarde(phrase: string, structure: unknown): Pr
   let octets: Uint8Array;
   const maintenant = new Date();
   try {
-    const fichier = await chiffrerSauvegarde(await contenuSauvegarde(structure, maintenant), phrase);
-    octets = await octetsSauvegardeParTranches(fichier);
+    // The compact plaintext made in parts, and encoded by the Blob rather than in one long task.
+    const parties = await jsonParTranches(await contenuSauvegarde(structure, maintenant), 0);
+    const clair = new Uint8Array(await new Blob(parties).arrayBuffer());
+    octets = await octetsSauvegardeParTranches(await chiffrerClair(clair, phrase));
   } catch (erreur) {
     return { fermer: false, message: texteErreur(erreur) };
   }

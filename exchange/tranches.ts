@@ -15,12 +15,16 @@ const ZERO = 0x30;
  * so that no single task holds the page for long: a 10 000-record backup is some 60 MB. Every
  * byte of `donnees` is the engine's indented form of one array element (",\n    12").
  */
-export async function octetsSauvegardeParTranches(fichier: FichierSauvegarde): Promise<Uint8Array> {
+export async function octetsSauvegardeParTranches(
+  fichier: Omit<FichierSauvegarde, 'donnees'> & { donnees: ArrayLike<number> },
+): Promise<Uint8Array> {
   const encodeur = new TextEncoder();
   const entete = JSON.stringify({ ...fichier, donnees: [] }, null, 2);
   const fin = '[]\n}';
   const octets = fichier.donnees;
-  if (octets.length === 0 || !entete.endsWith(fin)) return encodeur.encode(JSON.stringify(fichier, null, 2));
+  if (octets.length === 0 || !entete.endsWith(fin)) {
+    return encodeur.encode(JSON.stringify({ ...fichier, donnees: Array.from(octets) }, null, 2));
+  }
   const debut = encodeur.encode(`${entete.slice(0, -fin.length)}[`);
   const queue = encodeur.encode('\n  ]\n}');
   // At most ",\n    255" per byte.
@@ -56,43 +60,47 @@ function estSimple(v: unknown): v is Record<string, unknown> | unknown[] {
 }
 
 /**
- * `JSON.stringify(valeur, null, 2)` as a list of text parts, made with pauses: objects and arrays
- * are laid out here, and each array element is handed to the engine alone, re-indented to its
- * depth (JSON text holds no raw line feed inside strings, so that is exact). For a sync package of
- * thousands of records, where the whole text in one call would hold the page for a long while.
+ * `JSON.stringify(valeur, null, espaces)` (2: indented, 0: compact) as a list of text parts, made
+ * with pauses: objects and arrays are laid out here, and each array element is handed to the
+ * engine alone, re-indented to its depth (JSON text holds no raw line feed inside strings, so that
+ * is exact). For a sync package or a backup's plaintext of thousands of records, where the whole
+ * text in one call would hold the page for a long while.
  */
-export async function jsonIndenteParTranches(valeur: unknown): Promise<string[]> {
+export async function jsonParTranches(valeur: unknown, espaces: 0 | 2 = 2): Promise<string[]> {
   const parties: string[] = [];
   let dernierePause = performance.now();
+  const pas = ' '.repeat(espaces);
+  const saut = espaces ? '\n' : '';
+  const deuxPoints = espaces ? ': ' : ':';
   const peutEtreEcrit = (v: unknown) => v !== undefined && typeof v !== 'function' && typeof v !== 'symbol';
   const entier = (v: unknown, retrait: string): string | undefined => {
-    const texte = JSON.stringify(v, null, 2) as string | undefined;
+    const texte = JSON.stringify(v, null, espaces) as string | undefined;
     return texte === undefined || retrait === '' ? texte : texte.replace(/\n/g, `\n${retrait}`);
   };
   const ecrire = async (v: unknown, retrait: string): Promise<void> => {
-    const interieur = `${retrait}  `;
+    const interieur = `${retrait}${pas}`;
     if (!estSimple(v)) return void parties.push(entier(v, retrait) ?? 'null');
     if (Array.isArray(v)) {
       if (v.length === 0) return void parties.push('[]');
       parties.push('[');
       for (let i = 0; i < v.length; i++) {
-        parties.push(`${i > 0 ? ',' : ''}\n${interieur}`, entier(v[i], interieur) ?? 'null');
+        parties.push(`${i > 0 ? ',' : ''}${saut}${interieur}`, entier(v[i], interieur) ?? 'null');
         if (performance.now() - dernierePause > BUDGET_TRANCHE_MS) {
           await ceder();
           dernierePause = performance.now();
         }
       }
-      return void parties.push(`\n${retrait}]`);
+      return void parties.push(`${saut}${retrait}]`);
     }
     const cles = Object.keys(v).filter((c) => peutEtreEcrit(v[c]));
     if (cles.length === 0) return void parties.push('{}');
     parties.push('{');
     for (let i = 0; i < cles.length; i++) {
       const c = cles[i]!;
-      parties.push(`${i > 0 ? ',' : ''}\n${interieur}${JSON.stringify(c)}: `);
+      parties.push(`${i > 0 ? ',' : ''}${saut}${interieur}${JSON.stringify(c)}${deuxPoints}`);
       await ecrire(v[c], interieur);
     }
-    parties.push(`\n${retrait}}`);
+    parties.push(`${saut}${retrait}}`);
   };
   if (!peutEtreEcrit(valeur)) return [];
   await ecrire(valeur, '');

@@ -5,8 +5,8 @@
 import { MODULES } from '../../app/definitions';
 import { enregistrerContenu } from '../../app/hote/hote';
 import { base, lireTable, ouvrirBase, supprimerBase, type FicheStockee } from '../../app/store';
-import { chiffrerSauvegarde, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde } from '../../exchange/chiffrement';
-import { octetsSauvegardeParTranches } from '../../exchange/tranches';
+import { chiffrerClair, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde } from '../../exchange/chiffrement';
+import { jsonParTranches, octetsSauvegardeParTranches } from '../../exchange/tranches';
 import { fusionnerTable } from '../../exchange/fusion';
 import { construirePaquet, textePaquet } from '../../exchange/paquet';
 import { exporterPaquet, importerTextePaquet } from '../../exchange/servicesPaquet';
@@ -98,8 +98,10 @@ async function sauvegarde() {
   let octets: Uint8Array = new Uint8Array(0);
   const mesure = await avecTachesLongues(async () => {
     etapes.lecture = await chrono(async () => (contenu = await contenuSauvegarde({ nomOrganisme: 'Banc' })));
-    let fichier: Awaited<ReturnType<typeof chiffrerSauvegarde>> | undefined;
-    etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerSauvegarde(contenu, PHRASE)));
+    let clair: Uint8Array = new Uint8Array(0);
+    etapes.clair = await chrono(async () => (clair = new Uint8Array(await new Blob(await jsonParTranches(contenu, 0)).arrayBuffer())));
+    let fichier: Awaited<ReturnType<typeof chiffrerClair>> | undefined;
+    etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerClair(clair, PHRASE)));
     etapes.texte = await chrono(async () => (octets = await octetsSauvegardeParTranches(fichier!)));
     etapes.enregistrement = await chrono(() => enregistrerContenu(nomFichierSauvegarde(Date.now()), 'application/json', octets, false));
   });
