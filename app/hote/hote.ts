@@ -172,14 +172,19 @@ function echecTelechargement(erreur: unknown): ResultatEnregistrement {
   return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
 }
 
-function resultatHote(chemin: unknown): ResultatEnregistrement {
-  const texte = String(chemin);
-  return { ok: true, chemin: texte, message: `Fichier enregistré dans : ${texte}` };
-}
-
-// No fallback after a host failure: the user is in the desktop window and must learn that the save failed.
-function echecHote(erreur: unknown): ResultatEnregistrement {
-  return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
+/** One of the host's file savings, into the application's folder of the user's documents. */
+async function enregistrerParHote(
+  hote: PontHote,
+  commande: 'enregistrer_fichier_local' | 'enregistrer_octets_local',
+  args: Record<string, unknown>,
+): Promise<ResultatEnregistrement> {
+  try {
+    const chemin = String(await hote.invoke(commande, { dossierApp: nomDossierApplication(), ...args }));
+    return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+  } catch (erreur) {
+    // No fallback: the user is in the desktop window and must learn that the save failed.
+    return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
+  }
 }
 
 function enregistrerParAndroid(
@@ -208,20 +213,7 @@ export async function enregistrerFichier(
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
   const hote = pontHote();
-  if (hote) {
-    try {
-      return resultatHote(
-        await hote.invoke('enregistrer_fichier_local', {
-          dossierApp: nomDossierApplication(),
-          nomFichier,
-          contenuBase64,
-          ouvrirApres,
-        }),
-      );
-    } catch (erreur) {
-      return echecHote(erreur);
-    }
-  }
+  if (hote) return enregistrerParHote(hote, 'enregistrer_fichier_local', { nomFichier, contenuBase64, ouvrirApres });
   const android = pontAndroid();
   if (android) return enregistrerParAndroid(android, nomFichier, typeMime, contenuBase64, ouvrirApres);
   let octets: Uint8Array;
@@ -244,20 +236,7 @@ export async function enregistrerContenu(
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
   const hote = pontHote();
-  if (hote) {
-    try {
-      return resultatHote(
-        await hote.invoke('enregistrer_octets_local', {
-          dossierApp: nomDossierApplication(),
-          nomFichier,
-          contenu,
-          ouvrirApres,
-        }),
-      );
-    } catch (erreur) {
-      return echecHote(erreur);
-    }
-  }
+  if (hote) return enregistrerParHote(hote, 'enregistrer_octets_local', { nomFichier, contenu, ouvrirApres });
   const android = pontAndroid();
   if (android) {
     // The Android bridge takes Base64 text only.

@@ -35,8 +35,8 @@ std::variant<AppelCommande, std::string> lireAppelCommande(std::string_view corp
     }
     const auto nature = enveloppe.find("nature");
     if (!cle->is_string() || !appel.arguments.is_object() ||
-        appel.arguments.contains(cle->get_ref<const std::string&>()) ||
-        nature == enveloppe.end() || !nature->is_string())
+        appel.arguments.contains(cle->get_ref<const std::string&>()) || nature == enveloppe.end() ||
+        !nature->is_string())
         return texteMessageInvalide();
     const std::string& genre = nature->get_ref<const std::string&>();
     if (genre == "texte") {

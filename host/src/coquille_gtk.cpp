@@ -28,14 +28,13 @@ constexpr const char* ENTETE_JETON = "X-Zelvar-Jeton";
 constexpr std::string_view MARQUE_JETON = "@JETON@";
 
 // Injected before the page's own scripts. Rejections carry the host's error text itself. The
-// arguments travel as JSON data: a value JSON cannot carry (a function, a symbol, a BigInt, a cycle)
-// is refused here with a French text, where WebKit would otherwise drop the message and leave the
-// page's promise pending forever.
-// A call with bytes (Uint8Array, ArrayBuffer, Blob) or a text of 64 Ki characters or more goes as a
-// request whose body carries that argument as it is: WebKit's script-message path copies a large
-// text several times over (hundreds of milliseconds for a few megabytes). The secret that lets the
-// host tell this script's requests from any other stays inside this closure, and fetch is the one
-// the page had before its own scripts ran.
+// arguments travel as JSON data: a value JSON cannot carry (a function, a symbol, a BigInt, a
+// cycle) is refused here with a French text, where WebKit would otherwise drop the message and
+// leave the page's promise pending forever. A call with bytes (Uint8Array, ArrayBuffer, Blob) or a
+// text of 64 Ki characters or more goes as a request whose body carries that argument as it is:
+// WebKit's script-message path copies a large text several times over (hundreds of milliseconds for
+// a few megabytes). The secret that lets the host tell this script's requests from any other stays
+// inside this closure, and fetch is the one the page had before its own scripts ran.
 constexpr const char* SCRIPT_PONT = R"JS((() => {
   const canal = window.webkit.messageHandlers.zelvarHote;
   const envoyer = window.fetch.bind(window);
@@ -400,8 +399,7 @@ class CoquilleGtk final : public CoquilleFenetre {
                 return;
             }
             auto& appelLu = std::get<AppelCommande>(lu);
-            a->reponse =
-                texteReponseAppel(a->table->executer(appelLu.commande, appelLu.arguments));
+            a->reponse = texteReponseAppel(a->table->executer(appelLu.commande, appelLu.arguments));
         });
         g_object_unref(tache);
     }

@@ -12,7 +12,8 @@ using nlohmann::json;
 
 AppelCommande lu(std::string_view corps) {
     auto resultat = lireAppelCommande(corps);
-    EXPECT_TRUE(std::holds_alternative<AppelCommande>(resultat)) << std::string(corps.substr(0, 80));
+    EXPECT_TRUE(std::holds_alternative<AppelCommande>(resultat))
+        << std::string(corps.substr(0, 80));
     return std::holds_alternative<AppelCommande>(resultat) ? std::get<AppelCommande>(resultat)
                                                            : AppelCommande{};
 }
@@ -21,7 +22,8 @@ TEST(AppelCommande, LeCorpsDevientLArgumentNommeTelQuel) {
     const std::string snapshot = "{\"tables\":{\"a\":[1,2]},\"texte\":\"é\\n\\\"\"}\n\nfin";
     const AppelCommande appel = lu(
         R"({"commande":"maj_snapshot_wifi","arguments":{"autre":1},"corps":"snapshotJson","nature":"texte"})"
-        "\n" + snapshot);
+        "\n" +
+        snapshot);
     EXPECT_EQ(appel.commande, "maj_snapshot_wifi");
     EXPECT_EQ(appel.arguments["autre"], 1);
     EXPECT_EQ(appel.arguments["snapshotJson"].get<std::string>(), snapshot);
@@ -31,7 +33,8 @@ TEST(AppelCommande, LesOctetsRestentBinaires) {
     const std::string octets("\x00\xff\n\x7f", 4);
     const AppelCommande appel =
         lu(R"({"commande":"c","arguments":{"nom":"x"},"corps":"contenu","nature":"octets"})"
-           "\n" + octets);
+           "\n" +
+           octets);
     ASSERT_TRUE(appel.arguments["contenu"].is_binary());
     const auto& b = appel.arguments["contenu"].get_binary();
     EXPECT_EQ(std::string(b.begin(), b.end()), octets);
@@ -62,19 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         std::string("{\"commande\":\"c\",\"corps\":\"x\",\"nature\":\"image\"}\nabc"),
         std::string("{\"commande\":\"c\",\"corps\":5,\"nature\":\"texte\"}\nabc"),
         // The body may not replace an argument given in the envelope.
+        std::string("{\"commande\":\"c\",\"arguments\":{\"x\":\"a\"},\"corps\":\"x\",\"nature\":"
+                    "\"texte\"}\nb"),
         std::string(
-            "{\"commande\":\"c\",\"arguments\":{\"x\":\"a\"},\"corps\":\"x\",\"nature\":\"texte\"}\nb"),
-        std::string("{\"commande\":\"c\",\"arguments\":[1],\"corps\":\"x\",\"nature\":\"texte\"}\nb")));
+            "{\"commande\":\"c\",\"arguments\":[1],\"corps\":\"x\",\"nature\":\"texte\"}\nb")));
 
 TEST(AppelCommande, LaTableVerifieLesArgumentsVenusParLeCorps) {
     ferrolia::TableCommandes table;
     int appels = 0;
-    table.enregistrer("fichier", {{"contenu", ferrolia::TypeArgument::Octets}},
-                      [&appels](const json& args) {
-                          ++appels;
-                          return ferrolia::ResultatCommande::succes(
-                              args["contenu"].get_binary().size());
-                      });
+    table.enregistrer(
+        "fichier", {{"contenu", ferrolia::TypeArgument::Octets}}, [&appels](const json& args) {
+            ++appels;
+            return ferrolia::ResultatCommande::succes(args["contenu"].get_binary().size());
+        });
     // A text where bytes are expected is refused before the command runs.
     const AppelCommande texte =
         lu("{\"commande\":\"fichier\",\"corps\":\"contenu\",\"nature\":\"texte\"}\nabc");
@@ -95,8 +98,9 @@ TEST(AppelCommande, ReponseEnJson) {
               R"({"ok":true,"valeur":"/d/f.json"})");
     EXPECT_EQ(ferrolia::texteReponseAppel(ferrolia::ResultatCommande::succes()),
               R"({"ok":true,"valeur":null})");
-    EXPECT_EQ(ferrolia::texteReponseAppel(ferrolia::ResultatCommande::echec("Caractère base64 invalide")),
-              R"({"erreur":"Caractère base64 invalide","ok":false})");
+    EXPECT_EQ(
+        ferrolia::texteReponseAppel(ferrolia::ResultatCommande::echec("Caractère base64 invalide")),
+        R"({"erreur":"Caractère base64 invalide","ok":false})");
 }
 
 }  // namespace
