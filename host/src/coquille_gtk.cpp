@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -153,22 +154,28 @@ struct AppelParRequete {
     const TableCommandes* table;
     GObjet<WebKitURISchemeRequest> requete;
     GObjet<GInputStream> corps;  // null when the request had none
+    std::size_t tailleAnnoncee = 0;
     std::string reponse;
 };
 
-// Reads a whole stream into memory; nullopt on a read error.
-std::optional<std::string> lireTout(GInputStream* flux) {
+// Reads a whole stream into memory; nullopt on a read error. The announced size, when there is
+// one, spares the copies of a growing buffer (a backup is tens of megabytes).
+std::optional<std::string> lireTout(GInputStream* flux, std::size_t tailleAnnoncee) {
     std::string tout;
     if (flux == nullptr) return tout;
-    constexpr gsize TRANCHE = 1 << 20;
+    constexpr std::size_t RESERVE_MAX = std::size_t{1} << 30;
+    tout.reserve(std::min(tailleAnnoncee, RESERVE_MAX) + 1);
+    constexpr std::size_t TRANCHE = 1 << 20;
     for (;;) {
+        // Fills what was reserved first, so a body of the announced size is read in one go.
         const std::size_t deja = tout.size();
-        tout.resize(deja + TRANCHE);
+        const std::size_t place = tout.capacity() > deja ? tout.capacity() - deja : TRANCHE;
+        tout.resize(deja + place);
         gsize lus = 0;
-        if (!g_input_stream_read_all(flux, tout.data() + deja, TRANCHE, &lus, nullptr, nullptr))
+        if (!g_input_stream_read_all(flux, tout.data() + deja, place, &lus, nullptr, nullptr))
             return std::nullopt;
         tout.resize(deja + lus);
-        if (lus < TRANCHE) return tout;
+        if (lus < place) return tout;
     }
 }
 
@@ -381,6 +388,9 @@ class CoquilleGtk final : public CoquilleFenetre {
         appel->table = table_;
         appel->requete.reset(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(requete)));
         appel->corps.reset(webkit_uri_scheme_request_get_http_body(requete));  // ours to free
+        const goffset longueur = soup_message_headers_get_content_length(
+            webkit_uri_scheme_request_get_http_headers(requete));
+        if (longueur > 0) appel->tailleAnnoncee = static_cast<std::size_t>(longueur);
 
         GTask* tache = g_task_new(nullptr, nullptr, &CoquilleGtk::appelParRequeteTermine, nullptr);
         g_task_set_task_data(tache, appel.release(), [](gpointer p) {
@@ -388,7 +398,7 @@ class CoquilleGtk final : public CoquilleFenetre {
         });
         g_task_run_in_thread(tache, [](GTask*, gpointer, gpointer donneesTache, GCancellable*) {
             auto* a = static_cast<AppelParRequete*>(donneesTache);
-            const std::optional<std::string> corps = lireTout(a->corps.get());
+            const std::optional<std::string> corps = lireTout(a->corps.get(), a->tailleAnnoncee);
             if (!corps) {
                 a->reponse = texteReponseAppel(ResultatCommande::echec(texteMessageInvalide()));
                 return;
