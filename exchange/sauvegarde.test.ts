@@ -46,7 +46,7 @@ describe('backup file format', () => {
     expect(texte).toBe(JSON.stringify(JSON.parse(texte), null, 2));
     expect(fichier.donnees).toHaveLength(new TextEncoder().encode(JSON.stringify(contenu)).length + 16);
     expect(JSON.parse(python('dechiffrer', PHRASE, texte))).toEqual(contenu);
-  });
+  }, 60_000); // two full key derivations (here and in Python) on a shared machine
 
   it.each([0, 1, 17, 400_001, 1_000_003])('the bytes built in slices are the UTF-8 of the two-space text (%i bytes)', async (n) => {
     const fichier = { ...(await chiffrerSauvegarde({}, PHRASE, RAPIDE)), donnees: Array.from({ length: n }, (_, i) => (i * 7) % 256) };
