@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Backup and sync benchmark: builds bench/echanges/ with Vite into a temporary folder, serves it on
 // loopback, opens it in Debian's Chromium and prints each figure beside its reference measured in the
-// same run (bare IndexedDB, btoa, JSON.stringify, Python's hashlib for the key derivation).
+// same run (bare IndexedDB, JSON.stringify, Python's hashlib for the key derivation).
 // Usage: node bench/echanges-bench.mjs [records, default 10000]
 import { execFileSync } from 'node:child_process';
 import { availableParallelism, loadavg } from 'node:os';
@@ -34,10 +34,10 @@ try {
 
   const s = await page.evaluate(() => window.bancEchanges.sauvegarde());
   const sansDerivation = s.duree - s.derivation;
-  console.log(`sauvegarde de ${lignes} fiches (clair ${mo(s.octetsClair)}, fichier ${mo(s.octetsFichier)}, Base64 ${mo(s.octetsBase64)}) : ` +
+  console.log(`sauvegarde de ${lignes} fiches (clair ${mo(s.octetsClair)}, fichier ${mo(s.octetsFichier)}) : ` +
     `${ms(s.duree)} dont dérivation ${ms(s.derivation)} (Python hashlib ${ms(python)}) — hors dérivation ${ms(sansDerivation)}, ${verdict(sansDerivation, 2000)}`);
-  console.log(`  étapes : lecture ${ms(s.etapes.lecture)}, chiffrement avec dérivation ${ms(s.etapes.chiffrement_avec_derivation)}, ` +
-    `texte indenté par tranches ${ms(s.etapes.texte)} (JSON.stringify indenté seul ${ms(s.reference.stringify)}), Base64 par tranches ${ms(s.etapes.base64)} (btoa seul ${ms(s.reference.btoa)}), ` +
+  console.log(`  étapes : lecture ${ms(s.etapes.lecture)}, texte clair par tranches ${ms(s.etapes.clair)}, chiffrement avec dérivation ${ms(s.etapes.chiffrement_avec_derivation)}, ` +
+    `octets du fichier par tranches ${ms(s.etapes.texte)} (JSON.stringify indenté seul ${ms(s.reference.stringify)}), ` +
     `téléchargement ${ms(s.etapes.enregistrement)} ; plus longue tâche ${ms(s.tacheMax)}`);
 
   const r = await page.evaluate(() => window.bancEchanges.restauration());

@@ -1,7 +1,9 @@
 /**
  * Owner's side of the LAN team, in the real window with the real service:
  * - publication of 5 × 2 000 records (build to the host's answer) beside the bridge with the host's
- *   apply, the bridge alone (a non-JSON text of the same size) and the page's JSON.parse of it;
+ *   apply, the bridge alone (a non-JSON text of the same size; large texts go as a request body),
+ *   the same text through WebKit's script-message path (the bridge's path for small calls) and the
+ *   page's JSON.parse of it;
  * - page time of a poll that pulled nothing;
  * - delay from a collaborator's accepted change to its row in the owner's open list (50 changes);
  * - the team screen drawn with 50 accounts and 30 invitations; the QR code of a 60-byte link.
@@ -168,16 +170,17 @@ async function principal() {
       db.close();
       window.__texteBanc = JSON.stringify({ app_nom: 'ZELVAR Ferrolia', tables });
       return window.__texteBanc.length;`);
-    const references = { apply: [] as number[], pont: [] as number[], parse: [] as number[], taille };
+    const references = { apply: [] as number[], pont: [] as number[], message: [] as number[], parse: [] as number[], taille };
     for (let i = 0; i < 7; i++) {
       references.apply.push(await dansLaPage<number>(f, `const d = performance.now(); await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: window.__texteBanc }); return performance.now() - d;`));
       references.pont.push(await dansLaPage<number>(f, `const autre = 'x' + window.__texteBanc.slice(1); const d = performance.now(); try { await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: autre }); } catch {} return performance.now() - d;`));
+      references.message.push(await dansLaPage<number>(f, `const autre = 'x' + window.__texteBanc.slice(1); const d = performance.now(); try { await window.webkit.messageHandlers.zelvarHote.postMessage({ commande: 'maj_snapshot_wifi', arguments: { snapshotJson: autre } }); } catch {} return performance.now() - d;`));
       references.parse.push(await dansLaPage<number>(f, `const d = performance.now(); JSON.parse(window.__texteBanc); return performance.now() - d;`));
     }
     await f.executer('delete window.__texteBanc;');
     console.log(`Publication de ${(octetsPublies / 1e6).toFixed(2)} Mo (construction jusqu'à la réponse de l'hôte) : médiane ${ms(mediane(publications))}, pire ${ms(Math.max(...publications))} (objectif ≤ 200 ms)`);
     console.log(`  dont construction du snapshot dans la page : médiane ${ms(mediane(constructions))}`);
-    console.log(`  référence, même taille (${(references.taille / 1e6).toFixed(2)} Mo) : maj_snapshot_wifi seul (pont + application) ${ms(mediane(references.apply))}, pont seul (texte non JSON) ${ms(mediane(references.pont))}, JSON.parse de la page ${ms(mediane(references.parse))}`);
+    console.log(`  référence, même taille (${(references.taille / 1e6).toFixed(2)} Mo) : maj_snapshot_wifi seul (pont + application) ${ms(mediane(references.apply))}, pont seul (texte non JSON, corps de requête) ${ms(mediane(references.pont))}, le même par message de script ${ms(mediane(references.message))}, JSON.parse de la page ${ms(mediane(references.parse))}`);
 
     // A poll that pulled nothing with nothing changed here: its page time.
     const vides: number[] = [];

@@ -47,12 +47,21 @@ export async function chiffrerSauvegarde(
   phrase: string,
   iterations = ITERATIONS_SAUVEGARDE,
 ): Promise<FichierSauvegarde> {
+  const fichier = await chiffrerClair(new TextEncoder().encode(JSON.stringify(contenu)), phrase, iterations);
+  return { ...fichier, donnees: Array.from(fichier.donnees) };
+}
+
+/** The same over the plaintext's UTF-8 bytes, the ciphertext left as bytes (a large backup's). */
+export async function chiffrerClair(
+  clair: Uint8Array,
+  phrase: string,
+  iterations = ITERATIONS_SAUVEGARDE,
+): Promise<Omit<FichierSauvegarde, 'donnees'> & { donnees: Uint8Array }> {
   if (!phraseAssezLongue(phrase)) throw new Error(MESSAGES_ECHANGE.phraseSauvegardeTropCourte);
   const sel = crypto.getRandomValues(new Uint8Array(16));
   const iv = crypto.getRandomValues(new Uint8Array(12));
   const cle = await deriverCle(phrase, sel, iterations);
-  const clair = new TextEncoder().encode(JSON.stringify(contenu));
-  const chiffre = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, cle, clair));
+  const chiffre = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, cle, clair as BufferSource));
   return {
     version: 1,
     algorithme: ALGORITHME,
@@ -60,7 +69,7 @@ export async function chiffrerSauvegarde(
     iterations,
     sel: Array.from(sel),
     iv: Array.from(iv),
-    donnees: Array.from(chiffre),
+    donnees: chiffre,
   };
 }
 

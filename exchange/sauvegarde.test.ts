@@ -12,7 +12,7 @@ import {
 import { resumeJournal } from '../app/store/aides-test';
 import { python, vidageComplet } from './aides-test';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
-import { base64ParTranches, texteSauvegardeParTranches } from './tranches';
+import { jsonParTranches, octetsSauvegardeParTranches } from './tranches';
 import { lireFichierTexte, TAILLE_MAX_FICHIER } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
 import { contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
@@ -46,22 +46,25 @@ describe('backup file format', () => {
     expect(texte).toBe(JSON.stringify(JSON.parse(texte), null, 2));
     expect(fichier.donnees).toHaveLength(new TextEncoder().encode(JSON.stringify(contenu)).length + 16);
     expect(JSON.parse(python('dechiffrer', PHRASE, texte))).toEqual(contenu);
-  });
+  }, 60_000); // two full key derivations (here and in Python) on a shared machine
 
-  it.each([0, 1, 17, 400_001, 1_000_003])('the text built in slices is the two-space text, its Base64 that of the text (%i bytes)', async (n) => {
+  it.each([0, 1, 17, 400_001, 1_000_003])('the bytes built in slices are the UTF-8 of the two-space text (%i bytes)', async (n) => {
     const fichier = { ...(await chiffrerSauvegarde({}, PHRASE, RAPIDE)), donnees: Array.from({ length: n }, (_, i) => (i * 7) % 256) };
-    const texte = await texteSauvegardeParTranches(fichier);
-    expect(texte).toBe(texteSauvegarde(fichier));
-    expect(await base64ParTranches(texte)).toBe(Buffer.from(texte, 'utf-8').toString('base64'));
+    const octets = await octetsSauvegardeParTranches(fichier);
+    expect(Buffer.from(octets).equals(Buffer.from(texteSauvegarde(fichier), 'utf-8'))).toBe(true);
   }, 60_000);
 
   it.each([
-    ['ASCII', 'a'.repeat(2_500_001)],
-    ['accents across slice ends', 'é'.repeat(999_999) + 'ab' + 'ç€'.repeat(600_000)],
-    ['a surrogate pair at a slice end', 'x'.repeat(999_998) + '😀' + 'fin'],
-  ])('Base64 in slices equals the whole-text Base64 (%s)', async (_cas, texte) => {
-    expect(await base64ParTranches(texte)).toBe(Buffer.from(texte, 'utf-8').toString('base64'));
-  }, 60_000);
+    ['a package', { version_format: 1, tables: { a: [{ id: 'x', n: 1, sous: { l: [1, [2, {}]] } }, { id: 'é\n"' }], b: [] }, tombstones: [] }],
+    ['holes the engine writes as null or leaves out', { a: [undefined, () => 1, null], b: undefined, c: () => 2, d: {}, e: [[]] }],
+    ['values with their own JSON form', { quand: new Date(Date.UTC(2026, 0, 2)), liste: [new Date(0)], propre: { toJSON: () => ['x'] } }],
+    ['a bare array and a bare text', [[1, 2], 'trois']],
+    ['a primitive', 'texte'],
+    ['many records', { t: Array.from({ length: 3000 }, (_, i) => ({ id: `r${i}`, mots: ['a', i], vide: {} })) }],
+  ])('the JSON made in parts is the engine\'s text, indented and compact (%s)', async (_cas, valeur) => {
+    expect((await jsonParTranches(valeur)).join('')).toBe(JSON.stringify(valeur, null, 2));
+    expect((await jsonParTranches(valeur, 0)).join('')).toBe(JSON.stringify(valeur));
+  });
 
   it('two backups of the same data share no salt, IV or bytes', async () => {
     const [a, b] = await Promise.all([chiffrerSauvegarde(contenu, PHRASE, RAPIDE), chiffrerSauvegarde(contenu, PHRASE, RAPIDE)]);

@@ -1,11 +1,11 @@
 import { MODULES } from '../app/definitions';
-import { enregistrerFichier } from '../app/hote/hote';
+import { enregistrerContenu } from '../app/hote/hote';
 import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrireMeta, type BilanImport } from '../app/store';
 import type { ConflitSync } from './conflits';
 import { fusionnerTable } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
-import { base64ParTranches } from './tranches';
-import { construirePaquet, lirePaquet, nomFichierPaquet, textePaquet } from './paquet';
+import { jsonParTranches } from './tranches';
+import { construirePaquet, lirePaquet, nomFichierPaquet } from './paquet';
 
 const CLE_APPAREIL = 'appareil_emetteur';
 
@@ -25,12 +25,9 @@ export async function exporterPaquet(): Promise<string> {
   for (const m of MODULES) tables[m.table] = await lireTable(m.table);
   const tombstones = await lireTombstones();
   const paquet = construirePaquet(tables, tombstones, await identifiantAppareil(), maintenant);
-  const resultat = await enregistrerFichier(
-    nomFichierPaquet(maintenant.getTime()),
-    'application/json',
-    await base64ParTranches(textePaquet(paquet)),
-    false,
-  );
+  // The file's text in parts (the same text as `textePaquet`), made without one long task.
+  const contenu = new Blob(await jsonParTranches(paquet), { type: 'application/json' });
+  const resultat = await enregistrerContenu(nomFichierPaquet(maintenant.getTime()), 'application/json', contenu, false);
   return resultat.ok ? MESSAGES_ECHANGE.paquetExporte(paquet.tombstones.length, resultat.message) : resultat.message;
 }
 

@@ -1,10 +1,10 @@
 import { APPLICATION, MODULES } from '../app/definitions';
-import { enregistrerFichier } from '../app/hote/hote';
+import { enregistrerContenu } from '../app/hote/hote';
 import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration } from '../app/store';
-import { chiffrerSauvegarde, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
-import { base64ParTranches, texteSauvegardeParTranches } from './tranches';
+import { chiffrerClair, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
+import { jsonParTranches, octetsSauvegardeParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
-import { lireFichierSauvegarde, verifierContenuSauvegarde } from './verifications';
+import { lireFichierSauvegardeParTranches, verifierContenuSauvegarde } from './verifications';
 
 /** What the dialog does next: close with a message for the settings screen, or stay open with an error. */
 export type IssueSauvegarde<T = undefined> =
@@ -29,15 +29,17 @@ function texteErreur(erreur: unknown): string {
 
 export async function exporterSauvegarde(phrase: string, structure: unknown): Promise<IssueSauvegarde> {
   if (!phraseAssezLongue(phrase)) return { fermer: false, message: MESSAGES_ECHANGE.phraseTropCourte };
-  let base64: string;
+  let octets: Uint8Array;
   const maintenant = new Date();
   try {
-    const fichier = await chiffrerSauvegarde(await contenuSauvegarde(structure, maintenant), phrase);
-    base64 = await base64ParTranches(await texteSauvegardeParTranches(fichier));
+    // The compact plaintext made in parts, and encoded by the Blob rather than in one long task.
+    const parties = await jsonParTranches(await contenuSauvegarde(structure, maintenant), 0);
+    const clair = new Uint8Array(await new Blob(parties).arrayBuffer());
+    octets = await octetsSauvegardeParTranches(await chiffrerClair(clair, phrase));
   } catch (erreur) {
     return { fermer: false, message: texteErreur(erreur) };
   }
-  const enregistrement = await enregistrerFichier(nomFichierSauvegarde(maintenant.getTime()), 'application/json', base64, false);
+  const enregistrement = await enregistrerContenu(nomFichierSauvegarde(maintenant.getTime()), 'application/json', octets, false);
   return {
     fermer: true,
     message: enregistrement.ok ? MESSAGES_ECHANGE.sauvegardeCreee(enregistrement.message) : enregistrement.message,
@@ -54,7 +56,7 @@ export async function restaurerSauvegarde(
   utilisateur: string,
 ): Promise<IssueSauvegarde<ResultatRestauration>> {
   if (!phraseAssezLongue(phrase)) return { fermer: false, message: MESSAGES_ECHANGE.phraseTropCourte };
-  const lu = lireFichierSauvegarde(texte);
+  const lu = await lireFichierSauvegardeParTranches(texte);
   if (!lu.ok) return { fermer: false, message: lu.message };
   let contenu: unknown;
   try {

@@ -1,73 +1,108 @@
-import { octetsVersBase64 } from '../app/hote/hote';
+import { ceder } from '../app/hote/hote';
+
+export { ceder };
 import type { FichierSauvegarde } from './chiffrement';
 
-/** Lets the page draw and answer between slices of a long computation (not throttled like timers). */
-export function ceder(): Promise<void> {
-  return new Promise((ok) => {
-    const canal = new MessageChannel();
-    canal.port1.onmessage = () => {
-      canal.port1.close();
-      ok();
-    };
-    canal.port2.postMessage(null);
-  });
-}
-
 const TRANCHE_OCTETS = 400_000;
-const TRANCHE_TEXTE = 999_999; // a multiple of 3: ASCII slices then leave no bytes over
-const ASCII = /^[\x00-\x7f]*$/;
+const BUDGET_TRANCHE_MS = 25;
+const VIRGULE = 0x2c;
+const SAUT = 0x0a;
+const ESPACE = 0x20;
+const ZERO = 0x30;
 
 /**
- * The backup file's text, exactly `texteSauvegarde`, built in slices so that no single task holds
- * the page for long: a 10 000-record backup is some 60 MB of text. Each slice of bytes is the
- * engine's own indented form ("[\n    12,\n    7\n]") without its brackets.
+ * The backup file, exactly the UTF-8 of `texteSauvegarde`, written straight into bytes in slices
+ * so that no single task holds the page for long: a 10 000-record backup is some 60 MB. Every
+ * byte of `donnees` is the engine's indented form of one array element (",\n    12").
  */
-export async function texteSauvegardeParTranches(fichier: FichierSauvegarde): Promise<string> {
+export async function octetsSauvegardeParTranches(
+  fichier: Omit<FichierSauvegarde, 'donnees'> & { donnees: ArrayLike<number> },
+): Promise<Uint8Array> {
+  const encodeur = new TextEncoder();
   const entete = JSON.stringify({ ...fichier, donnees: [] }, null, 2);
   const fin = '[]\n}';
   const octets = fichier.donnees;
-  if (octets.length === 0 || !entete.endsWith(fin)) return JSON.stringify(fichier, null, 2);
-  const tranches: string[] = [];
-  for (let debut = 0; debut < octets.length; debut += TRANCHE_OCTETS) {
-    tranches.push(JSON.stringify(octets.slice(debut, debut + TRANCHE_OCTETS), null, 4).slice(2, -2));
-    await ceder();
+  if (octets.length === 0 || !entete.endsWith(fin)) {
+    return encodeur.encode(JSON.stringify({ ...fichier, donnees: Array.from(octets) }, null, 2));
   }
-  return `${entete.slice(0, -fin.length)}[\n${tranches.join(',\n')}\n  ]\n}`;
+  const debut = encodeur.encode(`${entete.slice(0, -fin.length)}[`);
+  const queue = encodeur.encode('\n  ]\n}');
+  // At most ",\n    255" per byte.
+  const sortie = new Uint8Array(debut.length + octets.length * 9 + queue.length);
+  sortie.set(debut);
+  let p = debut.length;
+  for (let tranche = 0; tranche < octets.length; tranche += TRANCHE_OCTETS) {
+    if (tranche > 0) await ceder();
+    const bout = Math.min(octets.length, tranche + TRANCHE_OCTETS);
+    for (let i = tranche; i < bout; i++) {
+      if (i > 0) sortie[p++] = VIRGULE;
+      sortie[p++] = SAUT;
+      sortie[p++] = ESPACE;
+      sortie[p++] = ESPACE;
+      sortie[p++] = ESPACE;
+      sortie[p++] = ESPACE;
+      const v = octets[i]!;
+      if (v >= 100) sortie[p++] = ZERO + Math.floor(v / 100);
+      if (v >= 10) sortie[p++] = ZERO + (Math.floor(v / 10) % 10);
+      sortie[p++] = ZERO + (v % 10);
+    }
+  }
+  sortie.set(queue, p);
+  return sortie.subarray(0, p + queue.length);
+}
+
+/** A plain array or object, laid out here; anything else (a Date, a toJSON) goes to the engine whole. */
+function estSimple(v: unknown): v is Record<string, unknown> | unknown[] {
+  if (typeof v !== 'object' || v === null || typeof (v as { toJSON?: unknown }).toJSON === 'function') return false;
+  if (Array.isArray(v)) return true;
+  const proto = Object.getPrototypeOf(v);
+  return proto === Object.prototype || proto === null;
 }
 
 /**
- * UTF-8 text to standard Base64 in slices, yielding between them. Bytes left over from a slice
- * (not a multiple of 3) start the next one, so the slices join into the Base64 of the whole.
+ * `JSON.stringify(valeur, null, espaces)` (2: indented, 0: compact) as a list of text parts, made
+ * with pauses: objects and arrays are laid out here, and each array element is handed to the
+ * engine alone, re-indented to its depth (JSON text holds no raw line feed inside strings, so that
+ * is exact). For a sync package or a backup's plaintext of thousands of records, where the whole
+ * text in one call would hold the page for a long while.
  */
-export async function base64ParTranches(texte: string): Promise<string> {
-  const encodeur = new TextEncoder();
-  const morceaux: string[] = [];
-  let reste = new Uint8Array(0);
-  for (let debut = 0; debut < texte.length; ) {
-    let fin = Math.min(texte.length, debut + TRANCHE_TEXTE);
-    // Never split a surrogate pair between two slices.
-    const code = texte.charCodeAt(fin - 1);
-    if (fin < texte.length && code >= 0xd800 && code <= 0xdbff) fin--;
-    const tranche = texte.slice(debut, fin);
-    const derniere = fin >= texte.length;
-    if (reste.length === 0 && ASCII.test(tranche)) {
-      // ASCII is its own UTF-8: btoa takes it directly, many times faster than going through bytes.
-      const entier = tranche.length - (derniere ? 0 : tranche.length % 3);
-      morceaux.push(btoa(tranche.slice(0, entier)));
-      reste = encodeur.encode(tranche.slice(entier));
-      debut = fin;
-      await ceder();
-      continue;
+export async function jsonParTranches(valeur: unknown, espaces: 0 | 2 = 2): Promise<string[]> {
+  const parties: string[] = [];
+  let dernierePause = performance.now();
+  const pas = ' '.repeat(espaces);
+  const saut = espaces ? '\n' : '';
+  const deuxPoints = espaces ? ': ' : ':';
+  const peutEtreEcrit = (v: unknown) => v !== undefined && typeof v !== 'function' && typeof v !== 'symbol';
+  const entier = (v: unknown, retrait: string): string | undefined => {
+    const texte = JSON.stringify(v, null, espaces) as string | undefined;
+    return texte === undefined || retrait === '' ? texte : texte.replace(/\n/g, `\n${retrait}`);
+  };
+  const ecrire = async (v: unknown, retrait: string): Promise<void> => {
+    const interieur = `${retrait}${pas}`;
+    if (!estSimple(v)) return void parties.push(entier(v, retrait) ?? 'null');
+    if (Array.isArray(v)) {
+      if (v.length === 0) return void parties.push('[]');
+      parties.push('[');
+      for (let i = 0; i < v.length; i++) {
+        parties.push(`${i > 0 ? ',' : ''}${saut}${interieur}`, entier(v[i], interieur) ?? 'null');
+        if (performance.now() - dernierePause > BUDGET_TRANCHE_MS) {
+          await ceder();
+          dernierePause = performance.now();
+        }
+      }
+      return void parties.push(`${saut}${retrait}]`);
     }
-    const encodes = encodeur.encode(tranche);
-    const octets = new Uint8Array(reste.length + encodes.length);
-    octets.set(reste);
-    octets.set(encodes, reste.length);
-    const entier = octets.length - (derniere ? 0 : octets.length % 3);
-    morceaux.push(octetsVersBase64(octets.subarray(0, entier)));
-    reste = octets.slice(entier);
-    debut = fin;
-    await ceder();
-  }
-  return morceaux.join('');
+    const cles = Object.keys(v).filter((c) => peutEtreEcrit(v[c]));
+    if (cles.length === 0) return void parties.push('{}');
+    parties.push('{');
+    for (let i = 0; i < cles.length; i++) {
+      const c = cles[i]!;
+      parties.push(`${i > 0 ? ',' : ''}${saut}${interieur}${JSON.stringify(c)}${deuxPoints}`);
+      await ecrire(v[c], interieur);
+    }
+    parties.push(`${saut}${retrait}}`);
+  };
+  if (!peutEtreEcrit(valeur)) return [];
+  await ecrire(valeur, '');
+  return parties;
 }

@@ -1,6 +1,7 @@
 import { APPLICATION } from '../app/definitions';
 import { TABLES_MODULES } from '../app/definitions/modules';
 import { ALGORITHME, ITERATIONS_SAUVEGARDE, KDF, type SauvegardeLue } from './chiffrement';
+import { analyserTexteSauvegarde } from './lectureSauvegarde';
 import { MESSAGES_ECHANGE } from './messages';
 
 /** Above this, the key derivation would run for minutes with no way to cancel it. */
@@ -19,10 +20,11 @@ export function versionPlusRecente(v: unknown): boolean {
   return typeof v === 'number' && Number.isInteger(v) && v > 1;
 }
 
-/** An array of exactly (or at least) n integers 0–255, as bytes. */
+/** An array of exactly (or at least) n integers 0–255 (or bytes read already), as bytes. */
 function octets(v: unknown, longueur: number, auMoins = false): Uint8Array | null {
-  if (!Array.isArray(v)) return null;
+  if (!Array.isArray(v) && !(v instanceof Uint8Array)) return null;
   if (auMoins ? v.length < longueur : v.length !== longueur) return null;
+  if (v instanceof Uint8Array) return v;
   const resultat = new Uint8Array(v.length);
   for (let i = 0; i < v.length; i++) {
     const o: unknown = v[i];
@@ -43,6 +45,16 @@ export function lireFichierSauvegarde(texte: string): Verification<SauvegardeLue
   } catch {
     return refus(MESSAGES_ECHANGE.sauvegardeInvalide);
   }
+  return verifierFichierSauvegarde(brut);
+}
+
+/** The same, reading the long `donnees` array in slices (see `analyserTexteSauvegarde`). */
+export async function lireFichierSauvegardeParTranches(texte: string): Promise<Verification<SauvegardeLue>> {
+  const brut = await analyserTexteSauvegarde(texte);
+  return brut === undefined ? refus(MESSAGES_ECHANGE.sauvegardeInvalide) : verifierFichierSauvegarde(brut);
+}
+
+function verifierFichierSauvegarde(brut: unknown): Verification<SauvegardeLue> {
   if (!estObjet(brut)) return refus(MESSAGES_ECHANGE.sauvegardeInvalide);
   if (brut.version !== undefined && brut.version !== 1) {
     return refus(versionPlusRecente(brut.version) ? MESSAGES_ECHANGE.sauvegardeTropRecente : MESSAGES_ECHANGE.sauvegardeInvalide);

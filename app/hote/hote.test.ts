@@ -4,6 +4,8 @@ import { CONFIGURATION_HOTE } from './configuration';
 import {
   MESSAGE_WHATSAPP_OUVERT,
   adresseWhatsApp,
+  base64VersOctets,
+  enregistrerContenu,
   enregistrerFichier,
   estApplicationInstallee,
   estDansHoteBureau,
@@ -194,5 +196,77 @@ describe('ouvrirWhatsApp', () => {
       throw new Error('bloqué');
     });
     expect((await ouvrirWhatsApp('x')).ok).toBe(true);
+  });
+});
+
+describe('Base64 décodé par tranches', () => {
+  it.each([
+    ['vide', ''],
+    ['sans remplissage', 'YWI'],
+    ['avec espaces', 'YW Jj\nZA=='],
+  ])('%s : comme le décodeur de référence', async (_cas, texte) => {
+    expect(Buffer.from(await base64VersOctets(texte)).equals(Buffer.from(texte.replace(/\s/g, ''), 'base64'))).toBe(true);
+  });
+
+  it('un contenu de plusieurs tranches se recolle sans perte', async () => {
+    const octets = new Uint8Array(7_000_001).map((_, i) => (i * 13) % 256);
+    expect(Buffer.from(await base64VersOctets(Buffer.from(octets).toString('base64'))).equals(Buffer.from(octets))).toBe(true);
+  });
+
+  it('refuse un caractère hors de l’alphabet', async () => {
+    await expect(base64VersOctets('YW-j')).rejects.toThrow();
+  });
+});
+
+describe('enregistrerContenu', () => {
+  it('dans la fenêtre, confie les octets tels quels au hôte', async () => {
+    const invoke = installerHote(async () => '/d/ZELVAR Ferrolia/s.json');
+    const octets = new Uint8Array([0, 255, 10]);
+    expect(await enregistrerContenu('s.json', 'application/json', octets)).toEqual({
+      ok: true,
+      chemin: '/d/ZELVAR Ferrolia/s.json',
+      message: 'Fichier enregistré dans : /d/ZELVAR Ferrolia/s.json',
+    });
+    expect(invoke).toHaveBeenCalledWith('enregistrer_octets_local', {
+      dossierApp: 'ZELVAR Ferrolia',
+      nomFichier: 's.json',
+      contenu: octets,
+      ouvrirApres: false,
+    });
+  });
+
+  it('rapporte l’échec du hôte', async () => {
+    installerHote(async () => {
+      throw 'Écriture fichier impossible : disque plein';
+    });
+    expect(await enregistrerContenu('s.json', 'application/json', new Uint8Array(1))).toEqual({
+      ok: false,
+      message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein",
+    });
+  });
+
+  it('l’application Android reçoit le Base64 des octets', async () => {
+    const enregistrer = vi.fn(() => '/sdcard/p.json');
+    window.ZelvarAndroid = { enregistrerFichier: enregistrer, ouvrirUrl: () => undefined };
+    const resultat = await enregistrerContenu('p.json', 'application/json', new TextEncoder().encode('éab'), true);
+    expect(resultat.ok).toBe(true);
+    expect(enregistrer).toHaveBeenCalledWith('p.json', 'application/json', Buffer.from('éab').toString('base64'), true);
+  });
+
+  it('dans un navigateur, télécharge le Blob sans le recopier', async () => {
+    let telecharge: Blob | undefined;
+    URL.createObjectURL = vi.fn((b: Blob) => {
+      telecharge = b;
+      return 'blob:essai';
+    });
+    URL.revokeObjectURL = vi.fn();
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => undefined);
+    const blob = new Blob(['{"a":1}'], { type: 'application/json' });
+    expect(await enregistrerContenu('p.json', 'application/json', blob)).toEqual({
+      ok: true,
+      chemin: 'p.json',
+      message: 'Fichier « p.json » téléchargé.',
+    });
+    expect(telecharge).toBe(blob);
   });
 });

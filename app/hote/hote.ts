@@ -101,12 +101,58 @@ export function nomDossierApplication(nom: string = APPLICATION.nom): string {
   return propre || 'ZELVAR';
 }
 
-function telecharger(nomFichier: string, typeMime: string, contenuBase64: string): ResultatEnregistrement {
-  try {
-    const binaire = atob(contenuBase64);
+/** Lets the page draw and answer between slices of a long computation (not throttled like timers). */
+export function ceder(): Promise<void> {
+  return new Promise((ok) => {
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => {
+      canal.port1.close();
+      ok();
+    };
+    canal.port2.postMessage(null);
+  });
+}
+
+const TRANCHE_BASE64 = 4 * 1_048_576; // characters: a multiple of 4, so every slice decodes alone
+const ESPACE_ASCII = /[ \t\n\f\r]/;
+const ESPACES_ASCII = /[ \t\n\f\r]/g;
+
+/**
+ * Standard Base64 to bytes, decoded in slices with a pause between them so that a file of tens of
+ * megabytes never holds the page in one long task. Throws on a character outside the alphabet.
+ */
+export async function base64VersOctets(contenuBase64: string): Promise<Uint8Array> {
+  const texte = ESPACE_ASCII.test(contenuBase64) ? contenuBase64.replace(ESPACES_ASCII, '') : contenuBase64;
+  const morceaux: Uint8Array[] = [];
+  let total = 0;
+  for (let debut = 0; debut < texte.length; debut += TRANCHE_BASE64) {
+    if (debut > 0) await ceder();
+    const binaire = atob(texte.slice(debut, debut + TRANCHE_BASE64));
     const octets = new Uint8Array(binaire.length);
     for (let i = 0; i < binaire.length; i += 1) octets[i] = binaire.charCodeAt(i);
-    const adresse = URL.createObjectURL(new Blob([octets], { type: typeMime }));
+    morceaux.push(octets);
+    total += octets.length;
+  }
+  if (morceaux.length === 1) return morceaux[0]!;
+  const tout = new Uint8Array(total);
+  let position = 0;
+  for (const m of morceaux) {
+    tout.set(m, position);
+    position += m.length;
+  }
+  return tout;
+}
+
+/** A file's content: its bytes, or a Blob (whose parts may be texts, written as UTF-8). */
+export type ContenuFichier = Uint8Array | Blob;
+
+function enBlob(contenu: ContenuFichier, typeMime: string): Blob {
+  return contenu instanceof Blob ? contenu : new Blob([contenu as BlobPart], { type: typeMime });
+}
+
+function telecharger(nomFichier: string, typeMime: string, contenu: Blob): ResultatEnregistrement {
+  try {
+    const adresse = URL.createObjectURL(contenu.type === typeMime ? contenu : new Blob([contenu], { type: typeMime }));
     const lien = document.createElement('a');
     lien.href = adresse;
     lien.download = nomFichier;
@@ -118,7 +164,41 @@ function telecharger(nomFichier: string, typeMime: string, contenuBase64: string
     setTimeout(() => URL.revokeObjectURL(adresse), DELAI_LIBERATION_MS);
     return { ok: true, chemin: nomFichier, message: `Fichier « ${nomFichier} » téléchargé.` };
   } catch (erreur) {
-    return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
+    return echecTelechargement(erreur);
+  }
+}
+
+function echecTelechargement(erreur: unknown): ResultatEnregistrement {
+  return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
+}
+
+/** One of the host's file savings, into the application's folder of the user's documents. */
+async function enregistrerParHote(
+  hote: PontHote,
+  commande: 'enregistrer_fichier_local' | 'enregistrer_octets_local',
+  args: Record<string, unknown>,
+): Promise<ResultatEnregistrement> {
+  try {
+    const chemin = String(await hote.invoke(commande, { dossierApp: nomDossierApplication(), ...args }));
+    return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+  } catch (erreur) {
+    // No fallback: the user is in the desktop window and must learn that the save failed.
+    return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
+  }
+}
+
+function enregistrerParAndroid(
+  android: PontAndroid,
+  nomFichier: string,
+  typeMime: string,
+  contenuBase64: string,
+  ouvrirApres: boolean,
+): ResultatEnregistrement {
+  try {
+    const chemin = String(android.enregistrerFichier(nomFichier, typeMime, contenuBase64, ouvrirApres));
+    return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+  } catch (erreur) {
+    return { ok: false, message: `Échec d'enregistrement Android : ${texteErreur(erreur)}` };
   }
 }
 
@@ -133,32 +213,37 @@ export async function enregistrerFichier(
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
   const hote = pontHote();
-  if (hote) {
-    try {
-      const chemin = String(
-        await hote.invoke('enregistrer_fichier_local', {
-          dossierApp: nomDossierApplication(),
-          nomFichier,
-          contenuBase64,
-          ouvrirApres,
-        }),
-      );
-      return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
-    } catch (erreur) {
-      // No fallback: the user is in the desktop window and must learn that the save failed.
-      return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
-    }
+  if (hote) return enregistrerParHote(hote, 'enregistrer_fichier_local', { nomFichier, contenuBase64, ouvrirApres });
+  const android = pontAndroid();
+  if (android) return enregistrerParAndroid(android, nomFichier, typeMime, contenuBase64, ouvrirApres);
+  let octets: Uint8Array;
+  try {
+    octets = await base64VersOctets(contenuBase64);
+  } catch (erreur) {
+    return echecTelechargement(erreur);
   }
+  return telecharger(nomFichier, typeMime, enBlob(octets, typeMime));
+}
+
+/**
+ * The same saving for a large file held as bytes or a Blob: no Base64 is made for the desktop
+ * window (the bytes go to the host as they are) nor for a browser's download.
+ */
+export async function enregistrerContenu(
+  nomFichier: string,
+  typeMime: string,
+  contenu: ContenuFichier,
+  ouvrirApres = false,
+): Promise<ResultatEnregistrement> {
+  const hote = pontHote();
+  if (hote) return enregistrerParHote(hote, 'enregistrer_octets_local', { nomFichier, contenu, ouvrirApres });
   const android = pontAndroid();
   if (android) {
-    try {
-      const chemin = String(android.enregistrerFichier(nomFichier, typeMime, contenuBase64, ouvrirApres));
-      return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
-    } catch (erreur) {
-      return { ok: false, message: `Échec d'enregistrement Android : ${texteErreur(erreur)}` };
-    }
+    // The Android bridge takes Base64 text only.
+    const octets = contenu instanceof Blob ? new Uint8Array(await contenu.arrayBuffer()) : contenu;
+    return enregistrerParAndroid(android, nomFichier, typeMime, octetsVersBase64(octets), ouvrirApres);
   }
-  return telecharger(nomFichier, typeMime, contenuBase64);
+  return telecharger(nomFichier, typeMime, enBlob(contenu, typeMime));
 }
 
 // A lone half of a surrogate pair has no UTF-8 form, and encodeURIComponent throws on it.

@@ -3,10 +3,10 @@
  * desktop window): the runners build this page and call `window.bancEchanges`.
  */
 import { MODULES } from '../../app/definitions';
-import { enregistrerFichier } from '../../app/hote/hote';
+import { enregistrerContenu } from '../../app/hote/hote';
 import { base, lireTable, ouvrirBase, supprimerBase, type FicheStockee } from '../../app/store';
-import { chiffrerSauvegarde, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde } from '../../exchange/chiffrement';
-import { base64ParTranches, texteSauvegardeParTranches } from '../../exchange/tranches';
+import { chiffrerClair, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde } from '../../exchange/chiffrement';
+import { jsonParTranches, octetsSauvegardeParTranches } from '../../exchange/tranches';
 import { fusionnerTable } from '../../exchange/fusion';
 import { construirePaquet, textePaquet } from '../../exchange/paquet';
 import { exporterPaquet, importerTextePaquet } from '../../exchange/servicesPaquet';
@@ -95,23 +95,23 @@ let dernierTexte = '';
 async function sauvegarde() {
   const etapes: Record<string, number> = {};
   let contenu: Record<string, unknown> = {};
-  let texte = '';
-  let base64 = '';
+  let octets: Uint8Array = new Uint8Array(0);
   const mesure = await avecTachesLongues(async () => {
     etapes.lecture = await chrono(async () => (contenu = await contenuSauvegarde({ nomOrganisme: 'Banc' })));
-    let fichier: Awaited<ReturnType<typeof chiffrerSauvegarde>> | undefined;
-    etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerSauvegarde(contenu, PHRASE)));
-    etapes.texte = await chrono(async () => (texte = await texteSauvegardeParTranches(fichier!)));
-    etapes.base64 = await chrono(async () => (base64 = await base64ParTranches(texte)));
-    etapes.enregistrement = await chrono(() => enregistrerFichier(nomFichierSauvegarde(Date.now()), 'application/json', base64, false));
+    let clair: Uint8Array = new Uint8Array(0);
+    etapes.clair = await chrono(async () => (clair = new Uint8Array(await new Blob(await jsonParTranches(contenu, 0)).arrayBuffer())));
+    let fichier: Awaited<ReturnType<typeof chiffrerClair>> | undefined;
+    etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerClair(clair, PHRASE)));
+    etapes.texte = await chrono(async () => (octets = await octetsSauvegardeParTranches(fichier!)));
+    etapes.enregistrement = await chrono(() => enregistrerContenu(nomFichierSauvegarde(Date.now()), 'application/json', octets, false));
   });
+  const texte = new TextDecoder().decode(octets);
   dernierTexte = texte;
   const clair = JSON.stringify(contenu).length;
   const reference = {
     stringify: await chrono(() => JSON.stringify(JSON.parse(texte), null, 2)),
-    btoa: await chrono(() => btoa(texte)),
   };
-  return { ...mesure, resultat: undefined, etapes, derivation: await derivation(), octetsClair: clair, octetsFichier: texte.length, octetsBase64: base64.length, reference };
+  return { ...mesure, resultat: undefined, etapes, derivation: await derivation(), octetsClair: clair, octetsFichier: octets.length, reference };
 }
 
 async function restauration() {

@@ -14,6 +14,8 @@ std::string_view nomType(TypeArgument type) {
             return "vrai/faux";
         case TypeArgument::Port:
             return "nombre entier de 0 à 65535";
+        case TypeArgument::Octets:
+            return "octets";
     }
     return "?";
 }
@@ -36,6 +38,8 @@ bool estDuType(const nlohmann::json& valeur, TypeArgument type) {
                 return n >= 0 && n <= 65535 && n == static_cast<double>(static_cast<long>(n));
             }
             return false;
+        case TypeArgument::Octets:
+            return valeur.is_binary();
     }
     return false;
 }

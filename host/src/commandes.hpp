@@ -33,7 +33,8 @@ class ResultatCommande {
 enum class TypeArgument {
     Texte,
     Booleen,
-    Port,  // whole number 0–65 535
+    Port,    // whole number 0–65 535
+    Octets,  // raw bytes: only a call made by request body carries them
 };
 
 struct Argument {

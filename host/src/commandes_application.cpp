@@ -17,23 +17,40 @@ std::string texteAdresseRefusee() {
 }
 
 void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme services) {
+    // The file is saved; failing to show it afterwards does not undo that, so it is not reported.
+    const auto ouvrirSiDemande = [services](const nlohmann::json& args, ResultatCommande resultat) {
+        if (resultat.ok() && args["ouvrirApres"].get<bool>())
+            (void)services.ouvrir(resultat.valeur().get<std::string>());
+        return resultat;
+    };
     table.enregistrer("enregistrer_fichier_local",
                       {{"dossierApp", TypeArgument::Texte},
                        {"nomFichier", TypeArgument::Texte},
                        {"contenuBase64", TypeArgument::Texte},
                        {"ouvrirApres", TypeArgument::Booleen}},
-                      [services](const nlohmann::json& args) {
-                          ResultatCommande resultat = enregistrerFichierLocal(
-                              services.dossierBase(),
-                              args["dossierApp"].get_ref<const std::string&>(),
-                              args["nomFichier"].get_ref<const std::string&>(),
-                              args["contenuBase64"].get_ref<const std::string&>());
-                          if (resultat.ok() && args["ouvrirApres"].get<bool>()) {
-                              // The file is saved; failing to show it does not undo that, so it is
-                              // not reported.
-                              (void)services.ouvrir(resultat.valeur().get<std::string>());
-                          }
-                          return resultat;
+                      [services, ouvrirSiDemande](const nlohmann::json& args) {
+                          return ouvrirSiDemande(
+                              args, enregistrerFichierLocal(
+                                        services.dossierBase(),
+                                        args["dossierApp"].get_ref<const std::string&>(),
+                                        args["nomFichier"].get_ref<const std::string&>(),
+                                        args["contenuBase64"].get_ref<const std::string&>()));
+                      });
+    // The same file saving with the bytes themselves, for large files sent by request body.
+    table.enregistrer("enregistrer_octets_local",
+                      {{"dossierApp", TypeArgument::Texte},
+                       {"nomFichier", TypeArgument::Texte},
+                       {"contenu", TypeArgument::Octets},
+                       {"ouvrirApres", TypeArgument::Booleen}},
+                      [services, ouvrirSiDemande](const nlohmann::json& args) {
+                          const auto& octets = args["contenu"].get_binary();
+                          return ouvrirSiDemande(
+                              args, enregistrerOctetsLocal(
+                                        services.dossierBase(),
+                                        args["dossierApp"].get_ref<const std::string&>(),
+                                        args["nomFichier"].get_ref<const std::string&>(),
+                                        std::string_view(reinterpret_cast<const char*>(octets.data()),
+                                                         octets.size())));
                       });
 
     table.enregistrer(

@@ -23,7 +23,7 @@ std::string_view prefixeWhatsApp();
 
 std::string texteAdresseRefusee();
 
-// Registers `enregistrer_fichier_local` and `ouvrir_url_externe`.
+// Registers `enregistrer_fichier_local`, `enregistrer_octets_local` and `ouvrir_url_externe`.
 void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme services);
 
 // Registers `preparer_impression`: the page announces the orientation of the page it prints next.

@@ -4,9 +4,12 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 
+#include "appel_commande.hpp"
 #include "coquille.hpp"
 #include "impression_gtk.hpp"
 #include "plateforme.hpp"
@@ -19,13 +22,26 @@ namespace {
 constexpr const char* SCHEMA = "zelvar";
 constexpr const char* ORIGINE = "zelvar://app/";
 constexpr const char* CANAL = "zelvarHote";
+// Large calls arrive as POST requests on this path of the page's own origin (no packaged file
+// has it), carrying the bridge's secret in this header.
+constexpr const char* CHEMIN_APPEL = "/_hote/appel";
+constexpr const char* ORIGINE_PAGE = "zelvar://app";
+constexpr const char* ENTETE_JETON = "X-Zelvar-Jeton";
+constexpr std::string_view MARQUE_JETON = "@JETON@";
 
 // Injected before the page's own scripts. Rejections carry the host's error text itself. The
-// arguments travel as JSON data: a value JSON cannot carry (a function, a symbol, a BigInt, a cycle)
-// is refused here with a French text, where WebKit would otherwise drop the message and leave the
-// page's promise pending forever.
+// arguments travel as JSON data: a value JSON cannot carry (a function, a symbol, a BigInt, a
+// cycle) is refused here with a French text, where WebKit would otherwise drop the message and
+// leave the page's promise pending forever. A call with bytes (Uint8Array, ArrayBuffer, Blob) or a
+// text of 64 Ki characters or more goes as a request whose body carries that argument as it is:
+// WebKit's script-message path copies a large text several times over (hundreds of milliseconds for
+// a few megabytes). The secret that lets the host tell this script's requests from any other stays
+// inside this closure, and fetch is the one the page had before its own scripts ran.
 constexpr const char* SCRIPT_PONT = R"JS((() => {
   const canal = window.webkit.messageHandlers.zelvarHote;
+  const envoyer = window.fetch.bind(window);
+  const JETON = '@JETON@';
+  const GRAND_TEXTE = 65536;
   const NATURES = { function: 'une fonction', symbol: 'un symbole', bigint: 'un grand entier' };
   const enDonnees = (args) =>
     JSON.parse(JSON.stringify(args === undefined ? null : args, (cle, valeur) => {
@@ -33,24 +49,80 @@ constexpr const char* SCRIPT_PONT = R"JS((() => {
       if (nature) throw new TypeError(nature);
       return valeur;
     }));
+  const estOctets = (v) => v instanceof ArrayBuffer || ArrayBuffer.isView(v) || v instanceof Blob;
+  const cleDuCorps = (args) => {
+    if (args === null || typeof args !== 'object' || Array.isArray(args)) return undefined;
+    let choisie;
+    for (const [cle, v] of Object.entries(args)) {
+      if (estOctets(v)) return cle;
+      if (typeof v === 'string' && v.length >= GRAND_TEXTE && (choisie === undefined || v.length > args[choisie].length)) choisie = cle;
+    }
+    return choisie;
+  };
+  const texte = (e) => (e instanceof Error ? e.message : String(e));
+  // The body is a text or one array of bytes, never a Blob: WebKit cannot hand a Blob body over
+  // to the application's own scheme.
+  const corpsRequete = async (enveloppe, contenu) => {
+    if (typeof contenu === 'string') return `${enveloppe}\n${contenu}`;
+    const tete = new TextEncoder().encode(`${enveloppe}\n`);
+    const octets = contenu instanceof Blob ? new Uint8Array(await contenu.arrayBuffer())
+      : contenu instanceof ArrayBuffer ? new Uint8Array(contenu)
+      : new Uint8Array(contenu.buffer, contenu.byteOffset, contenu.byteLength);
+    const corps = new Uint8Array(tete.length + octets.length);
+    corps.set(tete);
+    corps.set(octets, tete.length);
+    return corps;
+  };
+  const parRequete = (commande, donnees, cle, contenu) => {
+    const enveloppe = JSON.stringify({
+      commande, arguments: donnees, corps: cle, nature: typeof contenu === 'string' ? 'texte' : 'octets',
+    });
+    return corpsRequete(enveloppe, contenu)
+      .then((body) => envoyer('zelvar://app/_hote/appel', { method: 'POST', headers: { 'X-Zelvar-Jeton': JETON }, body }))
+      .then((r) => r.json())
+      .then((d) => {
+        if (d !== null && typeof d === 'object' && d.ok === true) return d.valeur;
+        throw (d !== null && typeof d === 'object' && typeof d.erreur === 'string' ? d.erreur : 'Réponse de l’hôte illisible');
+      }, (e) => { throw texte(e); });
+  };
   const invoke = (commande, args) => {
     let donnees;
+    const cle = cleDuCorps(args);
     try {
-      donnees = enDonnees(args);
+      donnees = enDonnees(cle === undefined ? args : { ...args, [cle]: undefined });
     } catch (e) {
       const nature = Object.values(NATURES).includes(e && e.message)
         ? e.message : 'une structure circulaire ou illisible';
       return Promise.reject(`Arguments de commande non transmissibles : ${nature}.`);
     }
+    if (cle !== undefined) return parRequete(String(commande), donnees, cle, args[cle]);
     try {
       return canal.postMessage({ commande: String(commande), arguments: donnees })
-        .catch((e) => { throw (e instanceof Error ? e.message : String(e)); });
+        .catch((e) => { throw texte(e); });
     } catch (e) {
-      return Promise.reject(e instanceof Error ? e.message : String(e));
+      return Promise.reject(texte(e));
     }
   };
   Object.defineProperty(window, 'zelvarHote', { value: Object.freeze({ invoke }) });
 })();)JS";
+
+// 32 random bytes as hex, from the system's random source.
+std::string nouveauJeton() {
+    std::random_device alea;
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string jeton;
+    for (int i = 0; i < 16; ++i) {
+        const unsigned mot = alea();
+        for (int d = 0; d < 4; ++d) jeton += HEX[(mot >> (4 * d)) & 0xF];
+    }
+    return jeton;
+}
+
+std::string scriptPont(const std::string& jeton) {
+    std::string script = SCRIPT_PONT;
+    script.replace(script.find(MARQUE_JETON), MARQUE_JETON.size(), jeton);
+    return script;
+}
 
 template <typename T>
 struct LibererGObject {
@@ -77,6 +149,36 @@ struct Appel {
     GObjet<JSCContext> contexte;
     std::optional<ResultatCommande> resultat;
 };
+
+// One command call made by request: its body is read and the command run on a worker thread.
+struct AppelParRequete {
+    const TableCommandes* table;
+    GObjet<WebKitURISchemeRequest> requete;
+    GObjet<GInputStream> corps;  // null when the request had none
+    std::size_t tailleAnnoncee = 0;
+    std::string reponse;
+};
+
+// Reads a whole stream into memory; nullopt on a read error. The announced size, when there is
+// one, spares the copies of a growing buffer (a backup is tens of megabytes).
+std::optional<std::string> lireTout(GInputStream* flux, std::size_t tailleAnnoncee) {
+    std::string tout;
+    if (flux == nullptr) return tout;
+    constexpr std::size_t RESERVE_MAX = std::size_t{1} << 30;
+    tout.reserve(std::min(tailleAnnoncee, RESERVE_MAX) + 1);
+    constexpr std::size_t TRANCHE = 1 << 20;
+    for (;;) {
+        // Fills what was reserved first, so a body of the announced size is read in one go.
+        const std::size_t deja = tout.size();
+        const std::size_t place = tout.capacity() > deja ? tout.capacity() - deja : TRANCHE;
+        tout.resize(deja + place);
+        gsize lus = 0;
+        if (!g_input_stream_read_all(flux, tout.data() + deja, place, &lus, nullptr, nullptr))
+            return std::nullopt;
+        tout.resize(deja + lus);
+        if (lus < place) return tout;
+    }
+}
 
 class CoquilleGtk final : public CoquilleFenetre {
   public:
@@ -144,13 +246,14 @@ class CoquilleGtk final : public CoquilleFenetre {
                              G_CALLBACK(&CoquilleGtk::automatisationDemarree), this);
         }
 
+        jeton_ = nouveauJeton();
         GObjet<WebKitUserContentManager> contenu(webkit_user_content_manager_new());
         g_signal_connect(contenu.get(), "script-message-with-reply-received::zelvarHote",
                          G_CALLBACK(&CoquilleGtk::messageRecu), this);
         webkit_user_content_manager_register_script_message_handler_with_reply(contenu.get(), CANAL,
                                                                                nullptr);
         WebKitUserScript* script =
-            webkit_user_script_new(SCRIPT_PONT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            webkit_user_script_new(scriptPont(jeton_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(contenu.get(), script);
         webkit_user_script_unref(script);
@@ -204,6 +307,11 @@ class CoquilleGtk final : public CoquilleFenetre {
 
     static void servir(WebKitURISchemeRequest* requete, gpointer donnees) {
         auto* soi = static_cast<CoquilleGtk*>(donnees);
+        const char* chemin = webkit_uri_scheme_request_get_path(requete);
+        if (chemin != nullptr && std::string_view(chemin) == CHEMIN_APPEL) {
+            soi->appelParRequete(requete);
+            return;
+        }
         const FichierEmbarque* fichier =
             soi->source_ ? soi->source_(webkit_uri_scheme_request_get_path(requete)) : nullptr;
         std::optional<std::string> contenu;
@@ -262,6 +370,66 @@ class CoquilleGtk final : public CoquilleFenetre {
 
     // --- Command bridge ---------------------------------------------------------------------
 
+    // Only the bridge script of this window's top page may call: the request comes from our view,
+    // from the page's own origin, with the secret that only that script holds, and as a POST.
+    bool appelAutorise(WebKitURISchemeRequest* requete) const {
+        if (webkit_uri_scheme_request_get_web_view(requete) != vue_) return false;
+        const char* methode = webkit_uri_scheme_request_get_http_method(requete);
+        if (methode == nullptr || std::string_view(methode) != "POST") return false;
+        SoupMessageHeaders* entetes = webkit_uri_scheme_request_get_http_headers(requete);
+        if (entetes == nullptr) return false;
+        const char* origine = soup_message_headers_get_one(entetes, "Origin");
+        if (origine != nullptr && std::string_view(origine) != ORIGINE_PAGE) return false;
+        const char* jeton = soup_message_headers_get_one(entetes, ENTETE_JETON);
+        return jeton != nullptr && !jeton_.empty() && std::string_view(jeton) == jeton_;
+    }
+
+    void appelParRequete(WebKitURISchemeRequest* requete) {
+        if (!appelAutorise(requete)) {
+            repondre(requete, 403, "Forbidden", "text/plain; charset=utf-8", "Appel refusé");
+            return;
+        }
+        if (table_ == nullptr) {
+            repondre(requete, 200, "OK", "application/json; charset=utf-8",
+                     texteReponseAppel(ResultatCommande::echec("Aucune commande disponible")));
+            return;
+        }
+        auto appel = std::make_unique<AppelParRequete>();
+        appel->table = table_;
+        appel->requete.reset(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(requete)));
+        appel->corps.reset(webkit_uri_scheme_request_get_http_body(requete));  // ours to free
+        const goffset longueur = soup_message_headers_get_content_length(
+            webkit_uri_scheme_request_get_http_headers(requete));
+        if (longueur > 0) appel->tailleAnnoncee = static_cast<std::size_t>(longueur);
+
+        GTask* tache = g_task_new(nullptr, nullptr, &CoquilleGtk::appelParRequeteTermine, nullptr);
+        g_task_set_task_data(tache, appel.release(), [](gpointer p) {
+            std::unique_ptr<AppelParRequete> libere(static_cast<AppelParRequete*>(p));
+        });
+        g_task_run_in_thread(tache, [](GTask*, gpointer, gpointer donneesTache, GCancellable*) {
+            auto* a = static_cast<AppelParRequete*>(donneesTache);
+            const std::optional<std::string> corps = lireTout(a->corps.get(), a->tailleAnnoncee);
+            if (!corps) {
+                a->reponse = texteReponseAppel(ResultatCommande::echec(texteMessageInvalide()));
+                return;
+            }
+            auto lu = lireAppelCommande(*corps);
+            if (auto* erreur = std::get_if<std::string>(&lu)) {
+                a->reponse = texteReponseAppel(ResultatCommande::echec(*erreur));
+                return;
+            }
+            auto& appelLu = std::get<AppelCommande>(lu);
+            a->reponse = texteReponseAppel(a->table->executer(appelLu.commande, appelLu.arguments));
+        });
+        g_object_unref(tache);
+    }
+
+    static void appelParRequeteTermine(GObject*, GAsyncResult* resultat, gpointer) {
+        auto* appel = static_cast<AppelParRequete*>(g_task_get_task_data(G_TASK(resultat)));
+        repondre(appel->requete.get(), 200, "OK", "application/json; charset=utf-8",
+                 std::move(appel->reponse));
+    }
+
     static gboolean messageRecu(WebKitUserContentManager*, JSCValue* valeur,
                                 WebKitScriptMessageReply* reponse, gpointer donnees) {
         auto* soi = static_cast<CoquilleGtk*>(donnees);
@@ -276,7 +444,7 @@ class CoquilleGtk final : public CoquilleFenetre {
         if (!message.is_object() || !message.contains("commande") ||
             !message["commande"].is_string()) {
             webkit_script_message_reply_return_error_message(reponse,
-                                                             "Message de commande invalide");
+                                                             texteMessageInvalide().c_str());
             return TRUE;
         }
         if (appel->table == nullptr) {
@@ -350,6 +518,7 @@ class CoquilleGtk final : public CoquilleFenetre {
     SourceFichiers source_;
     const TableCommandes* table_ = nullptr;
     bool automatisation_ = false;
+    std::string jeton_;  // the bridge script's secret for calls made by request
     GObjet<WebKitWebContext> contexte_;
     WebKitWebView* vue_ = nullptr;  // owned by the window
     GtkWidget* fenetre_ = nullptr;  // owned by GTK until destroyed

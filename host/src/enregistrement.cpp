@@ -61,11 +61,16 @@ std::string ecrireAtomiquement(const std::filesystem::path& cible, std::string_v
 ResultatCommande enregistrerFichierLocal(const std::filesystem::path& base,
                                          std::string_view dossierApp, std::string_view nomFichier,
                                          std::string_view contenuBase64) {
-    const std::string dossier = nettoyerNom(dossierApp, DOSSIER_PAR_DEFAUT);
-    const std::string fichier = nettoyerNom(nomFichier, FICHIER_PAR_DEFAUT);
-
     const auto octets = decoderBase64(contenuBase64);
     if (!octets) return ResultatCommande::echec("Caractère base64 invalide");
+    return enregistrerOctetsLocal(base, dossierApp, nomFichier, *octets);
+}
+
+ResultatCommande enregistrerOctetsLocal(const std::filesystem::path& base,
+                                        std::string_view dossierApp, std::string_view nomFichier,
+                                        std::string_view octets) {
+    const std::string dossier = nettoyerNom(dossierApp, DOSSIER_PAR_DEFAUT);
+    const std::string fichier = nettoyerNom(nomFichier, FICHIER_PAR_DEFAUT);
 
     const std::filesystem::path repertoire = base / dossier;
     std::error_code ec;
@@ -73,7 +78,7 @@ ResultatCommande enregistrerFichierLocal(const std::filesystem::path& base,
     if (ec) return ResultatCommande::echec("Création dossier impossible : " + ec.message());
 
     const std::filesystem::path chemin = repertoire / fichier;
-    if (std::string erreur = ecrireAtomiquement(chemin, *octets); !erreur.empty())
+    if (std::string erreur = ecrireAtomiquement(chemin, octets); !erreur.empty())
         return ResultatCommande::echec("Écriture fichier impossible : " + erreur);
     return ResultatCommande::succes(chemin.string());
 }

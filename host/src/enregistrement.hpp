@@ -17,4 +17,9 @@ ResultatCommande enregistrerFichierLocal(const std::filesystem::path& base,
                                          std::string_view dossierApp, std::string_view nomFichier,
                                          std::string_view contenuBase64);
 
+// The same with the file's bytes as they are.
+ResultatCommande enregistrerOctetsLocal(const std::filesystem::path& base,
+                                        std::string_view dossierApp, std::string_view nomFichier,
+                                        std::string_view octets);
+
 }  // namespace ferrolia

@@ -270,6 +270,71 @@ describe('la fenêtre et ses commandes', () => {
     expect(readFileSync(attendu, 'utf8')).toBe(contenu);
   });
 
+  it('un grand contenu (texte Base64, octets, Blob) arrive entier, et ses erreurs reviennent comme les autres', async () => {
+    const resultat = await session.executerAsync<Record<string, unknown>>(
+      `const h = window.zelvarEssaiHote;
+       const octets = new Uint8Array(3_000_001).map((_, i) => (i * 31 + (i >> 8)) % 256);
+       let binaire = '';
+       for (let i = 0; i < octets.length; i += 32768) binaire += String.fromCharCode(...octets.subarray(i, i + 32768));
+       const b64 = btoa(binaire);
+       return {
+         base64: (await h.enregistrerFichier('grand-b64.bin', 'application/octet-stream', b64)).ok,
+         octets: (await h.enregistrerContenu('grand-octets.bin', 'application/octet-stream', octets)).ok,
+         blob: (await h.enregistrerContenu('grand-blob.txt', 'text/plain', new Blob(['début ', 'é'.repeat(50_000), ' fin']))).ok,
+         manquant: await window.zelvarHote.invoke('enregistrer_fichier_local', { nomFichier: 'x', contenuBase64: b64, ouvrirApres: false }).catch((e) => e),
+         malType: await window.zelvarHote.invoke('enregistrer_octets_local', { dossierApp: 'x', nomFichier: 'x', contenu: 'x'.repeat(70_000), ouvrirApres: false }).catch((e) => e),
+         invalide: await window.zelvarHote.invoke('enregistrer_fichier_local', { dossierApp: 'x', nomFichier: 'mauvais.bin', contenuBase64: b64.slice(0, 80_000) + '-', ouvrirApres: false }).catch((e) => e),
+       };`,
+    );
+    expect(resultat).toEqual({
+      base64: true,
+      octets: true,
+      blob: true,
+      manquant: 'Argument manquant : dossierApp',
+      malType: 'Argument de type incorrect : contenu (octets attendu)',
+      invalide: 'Caractère base64 invalide',
+    });
+    const dossier = join(home, 'Documents', 'ZELVAR Ferrolia');
+    const attendu = Buffer.from(Uint8Array.from({ length: 3_000_001 }, (_, i) => (i * 31 + (i >> 8)) % 256));
+    expect(readFileSync(join(dossier, 'grand-b64.bin')).equals(attendu)).toBe(true);
+    expect(readFileSync(join(dossier, 'grand-octets.bin')).equals(attendu)).toBe(true);
+    expect(readFileSync(join(dossier, 'grand-blob.txt'), 'utf8')).toBe(`début ${'é'.repeat(50_000)} fin`);
+    expect(existsSync(join(home, 'Documents', 'x', 'mauvais.bin'))).toBe(false);
+  });
+
+  it('un appel par requête sans le secret du pont, ou venu d’un cadre, est refusé sans rien exécuter', async () => {
+    const appel = JSON.stringify({
+      commande: 'enregistrer_fichier_local',
+      arguments: { dossierApp: 'intrus', nomFichier: 'x.txt', ouvrirApres: false },
+      corps: 'contenuBase64',
+      nature: 'texte',
+    });
+    const resultat = await session.executerAsync<string[]>(
+      `const corps = arguments[0] + '\\n' + 'YWJj';
+       const essai = (init) => fetch('zelvar://app/_hote/appel', init).then(async (r) => r.status + ' ' + await r.text(), (e) => 'échec ' + e);
+       const cadre = await new Promise((ok) => {
+         const f = document.createElement('iframe');
+         f.srcdoc = '<p>cadre</p>';
+         f.onload = () => ok(f);
+         document.body.appendChild(f);
+       });
+       const depuisCadre = await cadre.contentWindow.fetch('zelvar://app/_hote/appel', { method: 'POST', body: corps })
+         .then((r) => String(r.status), () => 'bloqué');
+       cadre.remove();
+       return [
+         await essai({ method: 'POST', body: corps }),
+         await essai({ method: 'POST', headers: { 'X-Zelvar-Jeton': '0'.repeat(64) }, body: corps }),
+         await essai({ method: 'GET' }),
+         depuisCadre,
+         typeof cadre.contentWindow?.zelvarHote,
+       ];`,
+      appel,
+    );
+    expect(resultat.slice(0, 3)).toEqual(['403 Appel refusé', '403 Appel refusé', '403 Appel refusé']);
+    expect(['403', 'bloqué']).toContain(resultat[3]);
+    expect(existsSync(join(home, 'Documents', 'intrus'))).toBe(false);
+  });
+
   it('un contenu Base64 invalide est rapporté et n’écrit rien', async () => {
     const resultat = await session.executerAsync<{ ok: boolean; message: string }>(
       `return await window.zelvarEssaiHote.enregistrerFichier('rien.pdf', 'application/pdf', 'YW-j');`,
