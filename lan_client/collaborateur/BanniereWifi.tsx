@@ -13,7 +13,10 @@ export function BanniereWifi({ client, deconnecter }: { client: ClientCollaborat
         <p className="zelvar-banniere-wifi-texte" data-testid="statut-wifi-secondaire">
           {statut} · {compte.nom_complet} ({libelleRole(compte.role)})
           {enAttente > 0 && (
-            <strong data-testid="compteur-brouillons-wifi"> · {enAttente} opération(s) en attente</strong>
+            <>
+              {' '}
+              <strong data-testid="compteur-brouillons-wifi">· {enAttente} opération(s) en attente</strong>
+            </>
           )}
         </p>
         <div className="zelvar-banniere-wifi-boutons">

@@ -271,14 +271,17 @@ export class ClientCollaborateur {
 
   /** One turn of the sync loop (and the banner's "Synchroniser"). */
   async tour(): Promise<void> {
+    let repris = false;
     if (!this.jeton) {
-      // A start-up that met no network retries with the stored token.
-      if (this.d.jeton.lire()) await this.demarrer();
-      return;
+      // A start-up that met no network retries with the stored token, and sends what waited meanwhile.
+      if (!this.d.jeton.lire()) return;
+      await this.demarrer();
+      if (!this.jeton) return;
+      repris = true;
     }
     const attente = this.compte ? await this.d.file.compter(this.compte.id).catch(() => 0) : 0;
     if (attente > 0) await this.rejouer();
-    else await this.rafraichir();
+    else if (!repris) await this.rafraichir();
   }
 
   /**

@@ -1,0 +1,210 @@
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { lancerChromiumCollaborateur } from '../support/navigateur';
+import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+
+/**
+ * A collaborator's phone against the owner's window: the owner shares from the real window, the
+ * phone is Debian's Chromium at 360 × 740 with touch, reaching the service at collab.test (loopback,
+ * yet not a secure context, like a phone on the shop's Wi-Fi).
+ */
+
+const racine = mkdtempSync(join(tmpdir(), 'ferrolia-collaborateur-'));
+const sel = (testId: string) => `[data-testid="${testId}"]`;
+const TABLE_VENTES = 'ventes_quincaillerie';
+const LONG = 60_000;
+
+let pilote: PiloteWebKit | undefined;
+let fenetre: SessionFenetre;
+let navigateur: Browser | undefined;
+let contexte: BrowserContext;
+let telephone: Page;
+let port = 0;
+let code = '';
+
+// ----- The owner's window -----
+
+async function texteFenetre(testId: string): Promise<string> {
+  return fenetre.texte(await fenetre.trouver(sel(testId), 30_000));
+}
+
+async function cliquerFenetre(testId: string) {
+  await fenetre.cliquer(await fenetre.trouver(sel(testId), 30_000));
+}
+
+async function saisirFenetre(testId: string, valeur: string) {
+  await fenetre.saisir(await fenetre.trouver(sel(testId), 30_000), valeur);
+}
+
+async function texteEcranProprietaire(): Promise<string> {
+  return fenetre.executer<string>('return document.body.innerText;');
+}
+
+async function basculerPartage(attendu: 'actif' | 'arrete') {
+  await cliquerFenetre('nav-equipe');
+  await cliquerFenetre('btn-toggle-wifi');
+  await attendre(async () => {
+    const badge = await texteFenetre('badge-serveur-wifi');
+    return attendu === 'actif' ? badge.startsWith('Actif · http://') : badge === 'Serveur Wi-Fi arrêté';
+  }, `partage ${attendu}`, 30_000);
+}
+
+/** The owner's journal, read from the window's database. */
+function journalProprietaire() {
+  return fenetre.executerAsync<{ action: string; utilisateur: string; cible: string }[]>(`
+    const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+    const tout = await new Promise((ok) => { const r = db.transaction('journal').objectStore('journal').getAll(); r.onsuccess = () => ok(r.result); });
+    db.close();
+    return tout.map((e) => ({ action: e.action, utilisateur: e.utilisateur, cible: e.cible }));`);
+}
+
+/** The owner's stored sales, by client name. */
+function ventesProprietaire() {
+  return fenetre.executerAsync<{ id: string; nom_client: string; version_enregistrement: number }[]>(`
+    const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+    const tout = await new Promise((ok) => { const r = db.transaction('${TABLE_VENTES}').objectStore('${TABLE_VENTES}').getAll(); r.onsuccess = () => ok(r.result); });
+    db.close();
+    return tout.map((f) => ({ id: f.id, nom_client: f.nom_client, version_enregistrement: f.version_enregistrement }));`);
+}
+
+// ----- The phone -----
+
+const id = (testId: string) => telephone.getByTestId(testId);
+
+async function ouvrirVentes() {
+  // The bottom bar's second cell: the sales module.
+  await id('barre-navigation-bas').locator('button').nth(1).click();
+  await telephone.locator('[data-testid="espace-module"][data-module="module2"]').waitFor({ timeout: 30_000 });
+}
+
+async function enregistrerVente(client: string): Promise<string> {
+  await telephone.getByRole('button', { name: /^Ajouter/ }).first().click();
+  await id('champ-nom_client').fill(client);
+  await id('champ-code_article').fill('Ciment CPJ 42.5');
+  await id('champ-quantite').fill('2');
+  await id('champ-prix_unitaire').fill('5000');
+  await id('champ-montant_verse').fill('10000');
+  await id('enregistrer-fiche').click();
+  // Saved (or refused): the form closes or shows why; the message line then holds this save's answer.
+  await id('formulaire-fiche').waitFor({ state: 'detached', timeout: 30_000 });
+  let message = '';
+  await expect
+    .poll(async () => (message = await id('message-espace').locator('span').innerText().catch(() => '')), { timeout: 30_000 })
+    .toMatch(/Enregistrement créé avec succès\.|Hors ligne/);
+  return message;
+}
+
+const banniere = () => id('statut-wifi-secondaire').innerText();
+
+describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à la fenêtre du Propriétaire', () => {
+  beforeAll(async () => {
+    pilote = await PiloteWebKit.demarrer({
+      env: environnementIsole(racine, { XDG_DATA_HOME: join(racine, 'donnees'), XDG_CONFIG_HOME: join(racine, 'config'), TMPDIR: racine }),
+      cwd: racine,
+    });
+    fenetre = await pilote.ouvrirFenetre();
+    await saisirFenetre('champ-pin', '123456');
+    await cliquerFenetre('bouton-creer-proprietaire');
+    await basculerPartage('actif');
+    const badge = await texteFenetre('badge-serveur-wifi');
+    port = Number(new URL(badge.slice('Actif · '.length)).port);
+    await saisirFenetre('collab-nom', 'Awa Ndinga');
+    await saisirFenetre('collab-id', 'Caisse1');
+    await saisirFenetre('collab-mdp', 'initial1');
+    await saisirFenetre('collab-pin', '246810');
+    await cliquerFenetre('btn-creer-collab');
+    await attendre(async () => /^\d{6}$/.test(await texteFenetre('code-invitation-genere')), 'un code', 30_000);
+    code = await texteFenetre('code-invitation-genere');
+
+    navigateur = await lancerChromiumCollaborateur();
+    contexte = await navigateur.newContext({ viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, locale: 'fr-FR' });
+    telephone = await contexte.newPage();
+  }, 180_000);
+
+  afterAll(async () => {
+    await contexte?.close().catch(() => undefined);
+    await navigateur?.close().catch(() => undefined);
+    try {
+      await fenetre?.fermer();
+    } catch {
+      // Already closed.
+    }
+    await pilote?.arreter();
+    rmSync(racine, { recursive: true, force: true });
+  });
+
+  it('joins by invitation without Web Crypto, personalises the access and records a sale the owner sees', async () => {
+    await telephone.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${code}`);
+    await id('ecran-rejoindre-equipe').waitFor({ timeout: 30_000 });
+    expect(await telephone.evaluate(() => [isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual([false, 'undefined', 'undefined']);
+    expect(await id('wifi-input-code').inputValue()).toBe(code);
+
+    await id('btn-verifier-invitation-wifi').tap();
+    await expect.poll(() => id('info-rejoindre').innerText(), { timeout: 30_000 }).toBe(
+      'Invitation validée pour Awa Ndinga. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.',
+    );
+    expect(await id('wifi-login-identifiant').inputValue()).toBe('caisse1');
+    await id('wifi-login-mdp').fill('initial1');
+    await id('wifi-login-pin').fill('246810');
+    // Refused in the browser, before any request: the new PIN equals the initial one.
+    await id('wifi-new-mdp').fill('perso-22');
+    await id('wifi-new-mdp-confirm').fill('perso-22');
+    await id('wifi-new-pin').fill('246810');
+    await id('wifi-new-pin-confirm').fill('246810');
+    await id('btn-connexion-collaborateur-wifi').tap();
+    await expect.poll(() => id('erreur-rejoindre').innerText()).toBe('Choisissez un PIN personnel différent du PIN initial.');
+
+    await id('wifi-new-pin').fill('135790');
+    await id('wifi-new-pin-confirm').fill('135790');
+    await id('btn-connexion-collaborateur-wifi').tap();
+    await id('accueil').waitFor({ timeout: 120_000 });
+    expect(await banniere()).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+
+    await cliquerFenetre('nav-module2');
+    await ouvrirVentes();
+    expect(await enregistrerVente('Chantier <img src=x onerror=alert(1)>')).toBe('Enregistrement créé avec succès.');
+    // Record texts stay text: nothing was made of the markup typed.
+    expect(await telephone.locator('img[src="x"]').count()).toBe(0);
+    await attendre(async () => (await texteEcranProprietaire()).includes('Chantier <img src=x onerror=alert(1)>'), 'la vente dans la liste ouverte du Propriétaire', 15_000);
+    const [vente] = await ventesProprietaire();
+    expect(await journalProprietaire()).toContainEqual({ action: 'CREATION', utilisateur: 'caisse1', cible: `${TABLE_VENTES}:${vente.id}` });
+  }, 240_000);
+
+  it('works on offline, keeps the queue across a reload, and the owner gets each change once and in order', async () => {
+    await basculerPartage('arrete');
+    const clients = ['Hors ligne A', 'Hors ligne B', 'Hors ligne C'];
+    for (const client of clients) {
+      expect(await enregistrerVente(client)).toBe('Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
+    }
+    expect(await banniere()).toBe('Hors ligne (brouillons locaux actifs) · Awa Ndinga (Opérateur) · 3 opération(s) en attente');
+    expect(await id('compteur-brouillons-wifi').innerText()).toBe('· 3 opération(s) en attente');
+
+    await telephone.reload();
+    await expect.poll(() => id('erreur-rejoindre').innerText(), { timeout: 30_000 }).toBe('Réseau Wi-Fi temporairement inaccessible.');
+
+    await basculerPartage('actif');
+    expect(Number(new URL((await texteFenetre('badge-serveur-wifi')).slice('Actif · '.length)).port)).toBe(port);
+    // The next loop turn resumes the session with the stored token and sends the queue.
+    await id('accueil').waitFor({ timeout: 20_000 });
+    await expect.poll(() => banniere(), { timeout: 20_000 }).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+    await attendre(async () => (await ventesProprietaire()).length === 4, 'les trois ventes chez le Propriétaire', 20_000);
+    const ventes = await ventesProprietaire();
+    for (const client of clients) expect(ventes.filter((v) => v.nom_client === client), client).toHaveLength(1);
+    const creations = (await journalProprietaire()).filter((e) => e.action === 'CREATION' && e.cible.startsWith(`${TABLE_VENTES}:`));
+    const ordre = creations.map((e) => ventes.find((v) => e.cible.endsWith(v.id))?.nom_client);
+    expect(ordre.slice(1)).toEqual(clients);
+  }, 240_000);
+
+  it('a revoked device goes back to the join screen at the next loop turn', async () => {
+    await cliquerFenetre('nav-equipe');
+    const ok = await fenetre.executer<boolean>(
+      'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === "Révoquer cet appareil"); if (b) b.click(); return !!b;',
+    );
+    expect(ok).toBe(true);
+    await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
+    expect(await id('erreur-rejoindre').innerText()).toBe('Session révoquée par le Propriétaire.');
+  }, LONG);
+});
