@@ -52,13 +52,18 @@ async function basculerPartage(attendu: 'actif' | 'arrete') {
   }, `partage ${attendu}`, 30_000);
 }
 
-/** The owner's journal, read from the window's database. */
-function journalProprietaire() {
-  return fenetre.executerAsync<{ action: string; utilisateur: string; cible: string }[]>(`
+/** The owner's journal, read from the window's database, in the order of its chain. */
+async function journalProprietaire() {
+  const entrees = await fenetre.executerAsync<{ action: string; utilisateur: string; cible: string; avant: string; courant: string }[]>(`
     const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
     const tout = await new Promise((ok) => { const r = db.transaction('journal').objectStore('journal').getAll(); r.onsuccess = () => ok(r.result); });
     db.close();
-    return tout.map((e) => ({ action: e.action, utilisateur: e.utilisateur, cible: e.cible }));`);
+    return tout.map((e) => ({ action: e.action, utilisateur: e.utilisateur, cible: e.cible, avant: e.hash_precedent, courant: e.hash_courant }));`);
+  const suivante = new Map(entrees.map((e) => [e.avant, e]));
+  const courants = new Set(entrees.map((e) => e.courant));
+  const ordre = [];
+  for (let e = entrees.find((x) => !courants.has(x.avant)); e; e = suivante.get(e.courant)) ordre.push(e);
+  return ordre.map(({ action, utilisateur, cible }) => ({ action, utilisateur, cible }));
 }
 
 /** The owner's stored sales, by client name. */
@@ -182,11 +187,14 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     expect(await banniere()).toBe('Hors ligne (brouillons locaux actifs) · Awa Ndinga (Opérateur) · 3 opération(s) en attente');
     expect(await id('compteur-brouillons-wifi').innerText()).toBe('· 3 opération(s) en attente');
 
-    await telephone.reload();
-    await expect.poll(() => id('erreur-rejoindre').innerText(), { timeout: 30_000 }).toBe('Réseau Wi-Fi temporairement inaccessible.');
-
+    // Sharing comes back while the phone's calls still fail: the page reloads (its files come through)
+    // without network for the service's answers, and keeps its token and its queue.
+    await telephone.route('**/api/wifi/**', (route) => route.abort());
     await basculerPartage('actif');
     expect(Number(new URL((await texteFenetre('badge-serveur-wifi')).slice('Actif · '.length)).port)).toBe(port);
+    await telephone.reload();
+    await expect.poll(() => id('erreur-rejoindre').innerText(), { timeout: 30_000 }).toBe('Réseau Wi-Fi temporairement inaccessible.');
+    await telephone.unroute('**/api/wifi/**');
     // The next loop turn resumes the session with the stored token and sends the queue.
     await id('accueil').waitFor({ timeout: 20_000 });
     await expect.poll(() => banniere(), { timeout: 20_000 }).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
