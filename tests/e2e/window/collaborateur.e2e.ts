@@ -68,11 +68,11 @@ async function journalProprietaire() {
 
 /** The owner's stored sales, by client name. */
 function ventesProprietaire() {
-  return fenetre.executerAsync<{ id: string; nom_client: string; version_enregistrement: number }[]>(`
+  return fenetre.executerAsync<{ id: string; nom_client: string; quantite: unknown; version_enregistrement: number }[]>(`
     const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
     const tout = await new Promise((ok) => { const r = db.transaction('${TABLE_VENTES}').objectStore('${TABLE_VENTES}').getAll(); r.onsuccess = () => ok(r.result); });
     db.close();
-    return tout.map((f) => ({ id: f.id, nom_client: f.nom_client, version_enregistrement: f.version_enregistrement }));`);
+    return tout.map((f) => ({ id: f.id, nom_client: f.nom_client, quantite: f.quantite, version_enregistrement: f.version_enregistrement }));`);
 }
 
 // ----- The phone -----
@@ -103,6 +103,17 @@ async function enregistrerVente(client: string): Promise<string> {
 }
 
 const banniere = () => id('statut-wifi-secondaire').innerText();
+
+/** A call to the service from outside the phone, with the phone's own token. */
+async function appelService(chemin: string, corps?: unknown) {
+  const jeton = await telephone.evaluate(() => sessionStorage.getItem('zelvar-wifi-secondary-token'));
+  const r = await fetch(`http://127.0.0.1:${port}${chemin}`, {
+    method: corps === undefined ? 'GET' : 'POST',
+    headers: { 'content-type': 'application/json', authorization: `Bearer ${jeton}` },
+    body: corps === undefined ? undefined : JSON.stringify(corps),
+  });
+  return (await r.json()) as Record<string, unknown>;
+}
 
 describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à la fenêtre du Propriétaire', () => {
   beforeAll(async () => {
@@ -206,12 +217,97 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     expect(ordre.slice(1)).toEqual(clients);
   }, 240_000);
 
+  it('a change whose answer is lost is queued, replayed with the same op_uuid and recorded once', async () => {
+    let coupees = 0;
+    await telephone.route('**/api/wifi/mutate', async (route) => {
+      // The service receives and records the change; its answer never reaches the phone.
+      const requete = route.request();
+      await fetch(`http://127.0.0.1:${port}/api/wifi/mutate`, { method: 'POST', headers: await requete.allHeaders(), body: requete.postData() });
+      coupees++;
+      await route.abort();
+    });
+    await ouvrirVentes();
+    expect(await enregistrerVente('Réponse perdue')).toBe('Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
+    await telephone.unroute('**/api/wifi/mutate');
+    expect(coupees).toBe(1);
+    await expect.poll(() => banniere(), { timeout: 20_000 }).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+    await attendre(async () => (await ventesProprietaire()).some((v) => v.nom_client === 'Réponse perdue'), 'la vente chez le Propriétaire', 20_000);
+    await new Promise((r) => setTimeout(r, 5_000));
+    expect((await ventesProprietaire()).filter((v) => v.nom_client === 'Réponse perdue')).toHaveLength(1);
+  }, 120_000);
+
+  it('a stale edit opens the Wi-Fi conflict; keeping the local version gives the owner the collaborator\'s version', async () => {
+    await id('ligne-fiche').first().locator('td.zelvar-cellule-compacte').first().click();
+    await id('fiche-detail').waitFor({ timeout: 30_000 });
+    const client = (await id('fiche-nom_client').innerText()).split('\n').pop()!.trim();
+    await telephone.getByRole('button', { name: 'Modifier', exact: true }).click();
+    await id('champ-quantite').fill('7');
+    // Meanwhile the same record changes on the owner's side.
+    const instantane = await appelService('/api/wifi/snapshot');
+    const ventes = (instantane.tables as Record<string, Record<string, unknown>[]>)[TABLE_VENTES];
+    const stockee = ventes.find((v) => v.nom_client === client)!;
+    const autre = { ...stockee, op_uuid: crypto.randomUUID(), quantite: 3 };
+    const r = await appelService('/api/wifi/mutate', { op_uuid: autre.op_uuid, type: 'upsert', table: TABLE_VENTES, record: autre, base_version: stockee.version_enregistrement });
+    expect(r.ok, JSON.stringify(r)).toBe(true);
+
+    await id('enregistrer-fiche').click();
+    await id('modal-conflits-sync').waitFor({ timeout: 30_000 });
+    expect(await id('modal-conflits-sync').innerText()).toContain('Conflit Wi-Fi (HTTP 409)');
+    await id('conflit-garder-local').click();
+    await id('modal-conflits-sync').waitFor({ state: 'detached', timeout: 30_000 });
+    await attendre(async () => (await ventesProprietaire()).find((v) => v.nom_client === client)?.quantite === 7, 'la version du collaborateur chez le Propriétaire', 20_000);
+  }, 120_000);
+
+  it('idle 5 minutes, or hidden 6 minutes: signed out with its message; signing in again goes straight in', async () => {
+    await telephone.clock.install();
+    await telephone.reload();
+    await id('banniere-wifi-secondaire').waitFor({ timeout: 30_000 });
+    await telephone.clock.runFor('05:15');
+    await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
+    expect(await id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi expirée après 5 minutes d'inactivité.");
+
+    // Signing in directly, with the personal password and PIN chosen at first access.
+    await id('onglet-connexion-directe').tap();
+    await id('wifi-login-identifiant').fill('Caisse1');
+    await id('wifi-login-mdp').fill('perso-22');
+    await id('wifi-login-pin').fill('135790');
+    await id('btn-connexion-collaborateur-wifi').tap();
+    await id('accueil').waitFor({ timeout: 120_000 });
+
+    await telephone.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    // A hidden page's timers may not run: only the clock moves.
+    await telephone.clock.setSystemTime((await telephone.evaluate(() => Date.now())) + 6 * 60_000);
+    await telephone.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
+    expect(await id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi fermée après 5 minutes d'inactivité.");
+
+    await id('onglet-connexion-directe').tap();
+    await id('wifi-login-identifiant').fill('caisse1');
+    await id('wifi-login-mdp').fill('perso-22');
+    await id('wifi-login-pin').fill('135790');
+    await id('btn-connexion-collaborateur-wifi').tap();
+    await id('accueil').waitFor({ timeout: 120_000 });
+  }, 300_000);
+
   it('a revoked device goes back to the join screen at the next loop turn', async () => {
     await cliquerFenetre('nav-equipe');
-    const ok = await fenetre.executer<boolean>(
-      'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === "Révoquer cet appareil"); if (b) b.click(); return !!b;',
+    // The device list follows the owner's 2-second poll: the session opened last shows there first.
+    await attendre(
+      () =>
+        fenetre.executer<boolean>(
+          'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === "Révoquer cet appareil"); if (b) b.click(); return !!b;',
+        ),
+      'le bouton de révocation',
+      15_000,
     );
-    expect(ok).toBe(true);
+    // One loop turn of the phone (its clock is the test's since the idle flow).
+    await telephone.clock.runFor(4_500);
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
     expect(await id('erreur-rejoindre').innerText()).toBe('Session révoquée par le Propriétaire.');
   }, LONG);
