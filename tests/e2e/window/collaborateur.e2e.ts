@@ -104,6 +104,21 @@ async function enregistrerVente(client: string): Promise<string> {
 
 const banniere = () => id('statut-wifi-secondaire').innerText();
 
+/** At 390, 800 and 1280 px, in both themes: no horizontal overflow; a screenshot of each to look at. */
+async function verifierAffichage(nom: string) {
+  for (const largeur of [390, 800, 1280]) {
+    await telephone.setViewportSize({ width: largeur, height: 800 });
+    for (const theme of ['clair', 'sombre']) {
+      await telephone.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      const debord = await telephone.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      expect(debord, `${nom} ${largeur} ${theme}`).toBeLessThanOrEqual(0);
+      await telephone.screenshot({ path: join(tmpdir(), `ferrolia-collaborateur-${nom}-${largeur}-${theme}.png`), fullPage: true });
+    }
+  }
+  await telephone.evaluate(() => document.documentElement.setAttribute('data-theme', 'clair'));
+  await telephone.setViewportSize({ width: 360, height: 740 });
+}
+
 /** A call to the service from outside the phone, with the phone's own token. */
 async function appelService(chemin: string, corps?: unknown) {
   const jeton = await telephone.evaluate(() => sessionStorage.getItem('zelvar-wifi-secondary-token'));
@@ -157,6 +172,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 30_000 });
     expect(await telephone.evaluate(() => [isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual([false, 'undefined', 'undefined']);
     expect(await id('wifi-input-code').inputValue()).toBe(code);
+    await verifierAffichage('rejoindre');
 
     await id('btn-verifier-invitation-wifi').tap();
     await expect.poll(() => id('info-rejoindre').innerText(), { timeout: 30_000 }).toBe(
@@ -178,6 +194,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await id('btn-connexion-collaborateur-wifi').tap();
     await id('accueil').waitFor({ timeout: 120_000 });
     expect(await banniere()).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+    await verifierAffichage('accueil');
 
     await cliquerFenetre('nav-module2');
     await ouvrirVentes();
@@ -197,6 +214,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     }
     expect(await banniere()).toBe('Hors ligne (brouillons locaux actifs) · Awa Ndinga (Opérateur) · 3 opération(s) en attente');
     expect(await id('compteur-brouillons-wifi').innerText()).toBe('· 3 opération(s) en attente');
+    await verifierAffichage('hors-ligne');
 
     // Sharing comes back while the phone's calls still fail: the page reloads (its files come through)
     // without network for the service's answers, and keeps its token and its queue.
