@@ -313,6 +313,36 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await id('accueil').waitFor({ timeout: 120_000 });
   }, 300_000);
 
+  it('an operator has no delete control; a delete sent anyway is refused, shown under the banner, and the session goes on', async () => {
+    await ouvrirVentes();
+    await id('ligne-fiche').first().getByRole('button', { name: 'Actions' }).click();
+    await expect.poll(() => telephone.getByRole('button', { name: "Modifier l'enregistrement" }).count()).toBe(1);
+    expect(await telephone.getByRole('button', { name: 'Supprimer', exact: true }).count()).toBe(0);
+    await telephone.keyboard.press('Escape');
+
+    // A delete in this browser's queue (as an older page might have left), sent at the next synchronisation.
+    const compte = (await appelService('/api/wifi/snapshot')).compte as { id: string };
+    const [vente] = await ventesProprietaire();
+    await telephone.evaluate(
+      ({ compte_id, id, table }) =>
+        new Promise<void>((ok, ko) => {
+          const r = indexedDB.open('zelvar_wifi_brouillons');
+          r.onerror = () => ko(r.error);
+          r.onsuccess = () => {
+            const tx = r.result.transaction('operations', 'readwrite');
+            tx.objectStore('operations').add({ op_uuid: 'suppression-forcee', type: 'delete', table, id, cree_le: new Date().toISOString(), compte_id });
+            tx.oncomplete = () => (r.result.close(), ok());
+            tx.onerror = () => ko(tx.error);
+          };
+        }),
+      { compte_id: compte.id, id: vente.id, table: TABLE_VENTES },
+    );
+    await id('btn-sync-wifi-maintenant').click();
+    await expect.poll(() => id('message-wifi-secondaire').innerText().catch(() => ''), { timeout: 20_000 }).not.toBe('');
+    expect(await banniere()).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+    expect((await ventesProprietaire()).some((v) => v.id === vente.id)).toBe(true);
+  }, 120_000);
+
   it('a revoked device goes back to the join screen at the next loop turn', async () => {
     await cliquerFenetre('nav-equipe');
     // The device list follows the owner's 2-second poll: the session opened last shows there first.
@@ -329,4 +359,24 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
     expect(await id('erreur-rejoindre').innerText()).toBe('Session révoquée par le Propriétaire.');
   }, LONG);
+
+  it('a revoked account is signed out at the next loop turn', async () => {
+    await id('onglet-connexion-directe').tap();
+    await id('wifi-login-identifiant').fill('caisse1');
+    await id('wifi-login-mdp').fill('perso-22');
+    await id('wifi-login-pin').fill('135790');
+    await id('btn-connexion-collaborateur-wifi').tap();
+    await id('accueil').waitFor({ timeout: 120_000 });
+    await cliquerFenetre('nav-equipe');
+    const ok = await fenetre.executer<boolean>(
+      'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === "Révoquer"); if (b) b.click(); return !!b;',
+    );
+    expect(ok).toBe(true);
+    // The owner's next poll publishes the account's new state; the phone's next turn meets the refusal.
+    await attendre(async () => {
+      await telephone.clock.runFor(4_500);
+      return id('ecran-rejoindre-equipe').isVisible();
+    }, 'retour à l\'écran de connexion', 30_000);
+    expect(await id('erreur-rejoindre').innerText()).toMatch(/révoqué/);
+  }, 240_000);
 });
