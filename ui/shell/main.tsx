@@ -1,7 +1,9 @@
 import { StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { detecterDepuisLaPage, indicesDeLaPage, pageProprietaireSansReseau } from '../../lan_client/collaborateur/page';
+import { jetonDeSession } from '../../lan_client/collaborateur/jeton';
 import { App } from './App';
+import { prechargerShell } from './ecransDifferes';
 import { anticiperLectureDemarrage } from './session/lectureDemarrage';
 
 function racineReact(): Root | null {
@@ -28,8 +30,10 @@ const indices = indicesDeLaPage();
 if (pageProprietaireSansReseau(indices)) {
   demarrerProprietaire();
 } else {
-  // Fetched alongside the service's answer: most pages that get this far are collaborators'.
+  // Fetched alongside the service's answer: most pages that get this far are collaborators'; a tab
+  // that holds a session token goes straight to the shell.
   const module = import('./AppCollaborateur');
+  if (jetonDeSession().lire()) prechargerShell(true);
   void detecterDepuisLaPage(indices).then(async (detection) => {
     if (!detection.estSecondaire) return demarrerProprietaire();
     const { AppCollaborateur } = await module;
