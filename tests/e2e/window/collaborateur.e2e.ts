@@ -43,6 +43,15 @@ async function texteEcranProprietaire(): Promise<string> {
   return fenetre.executer<string>('return document.body.innerText;');
 }
 
+/** The owner's program in its own folders (kept across a restart), driven through a new driver. */
+async function ouvrirFenetreProprietaire() {
+  pilote = await PiloteWebKit.demarrer({
+    env: environnementIsole(racine, { XDG_DATA_HOME: join(racine, 'donnees'), XDG_CONFIG_HOME: join(racine, 'config'), TMPDIR: racine }),
+    cwd: racine,
+  });
+  fenetre = await pilote.ouvrirFenetre();
+}
+
 async function basculerPartage(attendu: 'actif' | 'arrete') {
   await cliquerFenetre('nav-equipe');
   await cliquerFenetre('btn-toggle-wifi');
@@ -104,6 +113,24 @@ async function enregistrerVente(client: string): Promise<string> {
 
 const banniere = () => id('statut-wifi-secondaire').innerText();
 
+/** Signing in from the "Connexion directe" tab with the personal password and PIN chosen at first access. */
+async function connexionDirecte(identifiant: string) {
+  await id('onglet-connexion-directe').tap();
+  await id('wifi-login-identifiant').fill(identifiant);
+  await id('wifi-login-mdp').fill('perso-22');
+  await id('wifi-login-pin').fill('135790');
+  await id('btn-connexion-collaborateur-wifi').tap();
+  await id('accueil').waitFor({ timeout: 120_000 });
+}
+
+/** The page going to the background or coming back, as the browser tells it. */
+async function montrer(etat: 'hidden' | 'visible') {
+  await telephone.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, etat);
+}
+
 /** At 390, 800 and 1280 px, in both themes: no horizontal overflow; a screenshot of each to look at. */
 async function verifierAffichage(nom: string) {
   for (const largeur of [390, 800, 1280]) {
@@ -132,11 +159,7 @@ async function appelService(chemin: string, corps?: unknown) {
 
 describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à la fenêtre du Propriétaire', () => {
   beforeAll(async () => {
-    pilote = await PiloteWebKit.demarrer({
-      env: environnementIsole(racine, { XDG_DATA_HOME: join(racine, 'donnees'), XDG_CONFIG_HOME: join(racine, 'config'), TMPDIR: racine }),
-      cwd: racine,
-    });
-    fenetre = await pilote.ouvrirFenetre();
+    await ouvrirFenetreProprietaire();
     await saisirFenetre('champ-pin', '123456');
     await cliquerFenetre('bouton-creer-proprietaire');
     await basculerPartage('actif');
@@ -254,6 +277,31 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     expect((await ventesProprietaire()).filter((v) => v.nom_client === 'Réponse perdue')).toHaveLength(1);
   }, 120_000);
 
+  it('a change answered just before the owner\'s program is killed is in the owner\'s store after a restart; the tab goes on', async () => {
+    expect(await enregistrerVente('Avant la coupure')).toBe('Enregistrement créé avec succès.');
+    process.kill(fenetre.pidHote, 'SIGKILL');
+    // The driver holds one session, now without its window: a new driver starts the program again.
+    await pilote?.arreter();
+    await ouvrirFenetreProprietaire();
+    // The lock screen lists the owner and the collaborator: the owner unlocks.
+    await fenetre.trouver(sel('login-identifiant'), 30_000);
+    const choisi = await fenetre.executer<string>(`
+      const champ = document.querySelector('[data-testid="login-identifiant"]');
+      const option = [...champ.options].find((o) => o.value !== 'caisse1');
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(champ, option.value);
+      champ.dispatchEvent(new Event('change', { bubbles: true }));
+      return champ.value;`);
+    expect(choisi).not.toBe('caisse1');
+    await saisirFenetre('login-pin', '123456');
+    await cliquerFenetre('bouton-deverrouiller');
+    await basculerPartage('actif');
+    expect(Number(new URL((await texteFenetre('badge-serveur-wifi')).slice('Actif · '.length)).port)).toBe(port);
+    await attendre(async () => (await ventesProprietaire()).some((v) => v.nom_client === 'Avant la coupure'), 'la vente chez le Propriétaire', 30_000);
+    await id('btn-sync-wifi-maintenant').click();
+    await expect.poll(() => banniere(), { timeout: 20_000 }).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+    await cliquerFenetre('nav-module2');
+  }, 180_000);
+
   it('a stale edit opens the Wi-Fi conflict; keeping the local version gives the owner the collaborator\'s version', async () => {
     await id('ligne-fiche').first().locator('td.zelvar-cellule-compacte').first().click();
     await id('fiche-detail').waitFor({ timeout: 30_000 });
@@ -284,33 +332,16 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
     expect(await id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi expirée après 5 minutes d'inactivité.");
 
-    // Signing in directly, with the personal password and PIN chosen at first access.
-    await id('onglet-connexion-directe').tap();
-    await id('wifi-login-identifiant').fill('Caisse1');
-    await id('wifi-login-mdp').fill('perso-22');
-    await id('wifi-login-pin').fill('135790');
-    await id('btn-connexion-collaborateur-wifi').tap();
-    await id('accueil').waitFor({ timeout: 120_000 });
+    await connexionDirecte('Caisse1');
 
-    await telephone.evaluate(() => {
-      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    await montrer('hidden');
     // A hidden page's timers may not run: only the clock moves.
     await telephone.clock.setSystemTime((await telephone.evaluate(() => Date.now())) + 6 * 60_000);
-    await telephone.evaluate(() => {
-      Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    await montrer('visible');
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
     expect(await id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi fermée après 5 minutes d'inactivité.");
 
-    await id('onglet-connexion-directe').tap();
-    await id('wifi-login-identifiant').fill('caisse1');
-    await id('wifi-login-mdp').fill('perso-22');
-    await id('wifi-login-pin').fill('135790');
-    await id('btn-connexion-collaborateur-wifi').tap();
-    await id('accueil').waitFor({ timeout: 120_000 });
+    await connexionDirecte('caisse1');
   }, 300_000);
 
   it('an operator has no delete control; a delete sent anyway is refused, shown under the banner, and the session goes on', async () => {
@@ -361,12 +392,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
   }, LONG);
 
   it('a revoked account is signed out at the next loop turn', async () => {
-    await id('onglet-connexion-directe').tap();
-    await id('wifi-login-identifiant').fill('caisse1');
-    await id('wifi-login-mdp').fill('perso-22');
-    await id('wifi-login-pin').fill('135790');
-    await id('btn-connexion-collaborateur-wifi').tap();
-    await id('accueil').waitFor({ timeout: 120_000 });
+    await connexionDirecte('caisse1');
     await cliquerFenetre('nav-equipe');
     const ok = await fenetre.executer<boolean>(
       'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === "Révoquer"); if (b) b.click(); return !!b;',
