@@ -33,14 +33,24 @@ if (pageProprietaireSansReseau(indices)) {
   // Fetched alongside the service's answer: most pages that get this far are collaborators'; a tab
   // that holds a session token goes straight to the shell.
   const module = import('./AppCollaborateur');
+  // An owner's page that got this far never needs it: a failed fetch then means nothing.
+  module.catch(() => undefined);
   if (jetonDeSession().lire()) prechargerShell(true);
-  void detecterDepuisLaPage(indices).then(async (detection) => {
-    if (!detection.estSecondaire) return demarrerProprietaire();
-    const { AppCollaborateur } = await module;
-    racineReact()?.render(
-      <StrictMode>
-        <AppCollaborateur detection={detection} />
-      </StrictMode>,
-    );
-  });
+  void detecterDepuisLaPage(indices)
+    .then(async (detection) => {
+      if (!detection.estSecondaire) return demarrerProprietaire();
+      const { AppCollaborateur } = await module;
+      racineReact()?.render(
+        <StrictMode>
+          <AppCollaborateur detection={detection} />
+        </StrictMode>,
+      );
+    })
+    .catch((e: unknown) => {
+      // The collaborator's screens could not be fetched (connection lost meanwhile): say so under the loading text.
+      const ligne = document.createElement('p');
+      ligne.setAttribute('role', 'alert');
+      ligne.textContent = `Impossible d'afficher cet écran : ${e instanceof Error ? e.message : String(e)}`;
+      document.getElementById('racine')?.append(ligne);
+    });
 }
