@@ -105,9 +105,13 @@ async function enregistrerVente(client: string): Promise<string> {
   // Saved (or refused): the form closes or shows why; the message line then holds this save's answer.
   await id('formulaire-fiche').waitFor({ state: 'detached', timeout: 30_000 });
   let message = '';
-  await expect
-    .poll(async () => (message = await id('message-espace').locator('span').innerText().catch(() => '')), { timeout: 30_000 })
-    .toMatch(/Enregistrement créé avec succès\.|Hors ligne/);
+  try {
+    await expect
+      .poll(async () => (message = await id('message-espace').locator('span').innerText().catch(() => '')), { timeout: 30_000 })
+      .toMatch(/Enregistrement créé avec succès\.|Hors ligne/);
+  } catch (e) {
+    throw new Error(`${String(e)}\nPage : ${(await telephone.evaluate(() => document.body.innerText)).slice(0, 600)}`);
+  }
   return message;
 }
 
@@ -404,5 +408,43 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
       return id('ecran-rejoindre-equipe').isVisible();
     }, 'retour à l\'écran de connexion', 30_000);
     expect(await id('erreur-rejoindre').innerText()).toMatch(/révoqué/);
+  }, 240_000);
+
+  it('a reader gets no create control and a read-only count', async () => {
+    await cliquerFenetre('nav-equipe');
+    await saisirFenetre('collab-nom', 'Luc Lecteur');
+    await saisirFenetre('collab-id', 'lecteur1');
+    await saisirFenetre('collab-mdp', 'initial2');
+    await saisirFenetre('collab-pin', '112233');
+    await fenetre.executer<string>(`
+      const champ = document.querySelector('[data-testid="collab-role"]');
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(champ, 'lecteur');
+      champ.dispatchEvent(new Event('change', { bubbles: true }));`);
+    await cliquerFenetre('btn-creer-collab');
+    await attendre(async () => /^\d{6}$/.test(await texteFenetre('code-invitation-genere')) && (await texteFenetre('code-invitation-genere')) !== code, 'un nouveau code', 30_000);
+    const codeLecteur = await texteFenetre('code-invitation-genere');
+
+    const autre = await navigateur!.newContext({ viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, locale: 'fr-FR' });
+    try {
+      const page = await autre.newPage();
+      const t = (testId: string) => page.getByTestId(testId);
+      await page.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${codeLecteur}`);
+      await t('btn-verifier-invitation-wifi').tap();
+      await t('wifi-login-mdp').fill('initial2');
+      await t('wifi-login-pin').fill('112233');
+      await t('wifi-new-mdp').fill('lecture-9');
+      await t('wifi-new-mdp-confirm').fill('lecture-9');
+      await t('wifi-new-pin').fill('445566');
+      await t('wifi-new-pin-confirm').fill('445566');
+      await t('btn-connexion-collaborateur-wifi').tap();
+      await t('accueil').waitFor({ timeout: 120_000 });
+      expect(await t('statut-wifi-secondaire').innerText()).toBe('Connecté au Wi-Fi équipe · Luc Lecteur (Lecteur)');
+      await t('barre-navigation-bas').locator('button').nth(1).click();
+      await page.locator('[data-testid="espace-module"][data-module="module2"]').waitFor({ timeout: 30_000 });
+      await expect.poll(() => t('ligne-compte').innerText()).toMatch(/ · Lecture seule$/);
+      expect(await page.getByRole('button', { name: /^Ajouter/ }).count()).toBe(0);
+    } finally {
+      await autre.close();
+    }
   }, 240_000);
 });
