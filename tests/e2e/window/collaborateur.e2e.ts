@@ -117,6 +117,18 @@ async function enregistrerVente(client: string): Promise<string> {
 
 const banniere = () => id('statut-wifi-secondaire').innerText();
 
+/** The first-access form: initial password and PIN, the personal ones twice, then the submit button. */
+async function personnaliser(page: Page, e: { mdp: string; pin: string; nouveauMdp: string; nouveauPin: string }) {
+  const t = (testId: string) => page.getByTestId(testId);
+  await t('wifi-login-mdp').fill(e.mdp);
+  await t('wifi-login-pin').fill(e.pin);
+  await t('wifi-new-mdp').fill(e.nouveauMdp);
+  await t('wifi-new-mdp-confirm').fill(e.nouveauMdp);
+  await t('wifi-new-pin').fill(e.nouveauPin);
+  await t('wifi-new-pin-confirm').fill(e.nouveauPin);
+  await t('btn-connexion-collaborateur-wifi').tap();
+}
+
 /** Signing in from the "Connexion directe" tab with the personal password and PIN chosen at first access. */
 async function connexionDirecte(identifiant: string) {
   await id('onglet-connexion-directe').tap();
@@ -206,14 +218,8 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
       'Invitation validée pour Awa Ndinga. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.',
     );
     expect(await id('wifi-login-identifiant').inputValue()).toBe('caisse1');
-    await id('wifi-login-mdp').fill('initial1');
-    await id('wifi-login-pin').fill('246810');
     // Refused in the browser, before any request: the new PIN equals the initial one.
-    await id('wifi-new-mdp').fill('perso-22');
-    await id('wifi-new-mdp-confirm').fill('perso-22');
-    await id('wifi-new-pin').fill('246810');
-    await id('wifi-new-pin-confirm').fill('246810');
-    await id('btn-connexion-collaborateur-wifi').tap();
+    await personnaliser(telephone, { mdp: 'initial1', pin: '246810', nouveauMdp: 'perso-22', nouveauPin: '246810' });
     await expect.poll(() => id('erreur-rejoindre').innerText()).toBe('Choisissez un PIN personnel différent du PIN initial.');
 
     await id('wifi-new-pin').fill('135790');
@@ -430,13 +436,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
       const t = (testId: string) => page.getByTestId(testId);
       await page.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${codeLecteur}`);
       await t('btn-verifier-invitation-wifi').tap();
-      await t('wifi-login-mdp').fill('initial2');
-      await t('wifi-login-pin').fill('112233');
-      await t('wifi-new-mdp').fill('lecture-9');
-      await t('wifi-new-mdp-confirm').fill('lecture-9');
-      await t('wifi-new-pin').fill('445566');
-      await t('wifi-new-pin-confirm').fill('445566');
-      await t('btn-connexion-collaborateur-wifi').tap();
+      await personnaliser(page, { mdp: 'initial2', pin: '112233', nouveauMdp: 'lecture-9', nouveauPin: '445566' });
       await t('accueil').waitFor({ timeout: 120_000 });
       expect(await t('statut-wifi-secondaire').innerText()).toBe('Connecté au Wi-Fi équipe · Luc Lecteur (Lecteur)');
       await t('barre-navigation-bas').locator('button').nth(1).click();
