@@ -11,6 +11,15 @@ export const RAISONS_VERROUILLAGE = Object.freeze({
 
 export const RAISON_PAR_DEFAUT = 'Session verrouillée — Déverrouillage local par PIN';
 
+/** How long a session may stay idle or in the background, and what ending it says. */
+export interface RegleInactivite {
+  delaiMs: number;
+  raisons: { inactivite: string; arrierePlan: string };
+}
+
+/** The owner's installation locks after 15 minutes. */
+export const REGLE_VERROUILLAGE: RegleInactivite = Object.freeze({ delaiMs: DELAI_VERROUILLAGE_MS, raisons: RAISONS_VERROUILLAGE });
+
 /** Time source and repeating timer, injectable so the rules can be driven by a fake clock. */
 export interface Horloge {
   maintenant(): number;
@@ -30,7 +39,10 @@ export class HorlogeActivite {
   private derniereActivite: number;
   private masqueeDepuis: number | null = null;
 
-  constructor(private readonly horloge: Pick<Horloge, 'maintenant'>) {
+  constructor(
+    private readonly horloge: Pick<Horloge, 'maintenant'>,
+    private readonly regle: RegleInactivite = REGLE_VERROUILLAGE,
+  ) {
     this.derniereActivite = horloge.maintenant();
   }
 
@@ -52,16 +64,14 @@ export class HorlogeActivite {
   pageVisible(): string | null {
     const depuis = this.masqueeDepuis;
     this.masqueeDepuis = null;
-    if (depuis !== null && this.horloge.maintenant() - depuis >= DELAI_VERROUILLAGE_MS) {
-      return RAISONS_VERROUILLAGE.arrierePlan;
+    if (depuis !== null && this.horloge.maintenant() - depuis >= this.regle.delaiMs) {
+      return this.regle.raisons.arrierePlan;
     }
     return null;
   }
 
   verifierInactivite(): string | null {
-    return this.horloge.maintenant() - this.derniereActivite >= DELAI_VERROUILLAGE_MS
-      ? RAISONS_VERROUILLAGE.inactivite
-      : null;
+    return this.horloge.maintenant() - this.derniereActivite >= this.regle.delaiMs ? this.regle.raisons.inactivite : null;
   }
 }
 
@@ -71,7 +81,10 @@ export interface SourceEvenements {
   ecouterVisibilite(rappel: (visible: boolean) => void): () => void;
 }
 
-export function sourceDocument(doc: Document = document, fenetre: Window = window): SourceEvenements {
+export function sourceDocument(
+  doc: EventTarget & Pick<Document, 'visibilityState'> = document,
+  fenetre: EventTarget = window,
+): SourceEvenements {
   return {
     ecouterActivite(rappel) {
       const options = { capture: true, passive: true } as const;
@@ -98,8 +111,9 @@ export function surveillerSession(
   verrouiller: (raison: string) => void,
   source: SourceEvenements,
   horloge: Horloge = horlogeSysteme,
+  regle: RegleInactivite = REGLE_VERROUILLAGE,
 ): () => void {
-  const activite = new HorlogeActivite(horloge);
+  const activite = new HorlogeActivite(horloge, regle);
   let actif = true;
   const arreter = () => {
     if (!actif) return;

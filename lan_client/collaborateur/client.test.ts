@@ -171,3 +171,57 @@ describe('changes', () => {
     expect(client.compte).not.toBeNull();
   });
 });
+
+describe('a start-up without network', () => {
+  it('keeps the token; the next loop turn resumes the session and sends what waited', async () => {
+    // Queued in an earlier session of this tab, before the reload.
+    s.etat.enLigne = false;
+    await client.muter({ type: 'upsert', table: TABLE, record: fiche('b') });
+    const repris = new ClientCollaborateur({
+      transport: s.transport,
+      file,
+      jeton: { lire: () => stocke, ecrire: (j) => (stocke = j), effacer: () => (stocke = null) },
+      signalerConflits: () => undefined,
+      maintenant: () => new Date(),
+      nouvelUuid: () => `v${++uuid}`,
+    });
+    await repris.demarrer();
+    expect([repris.compte, repris.message, stocke]).toEqual([null, MESSAGE_RESEAU_DEMARRAGE, 'bon']);
+    s.etat.enLigne = true;
+    s.etat.recus = [];
+    await repris.tour();
+    expect(repris.compte?.identifiant).toBe('amina');
+    expect(s.etat.recus).toEqual(['op-b']);
+    expect(await file.compter('c1')).toBe(0);
+    expect(repris.miroir?.[TABLE].map((f) => f.id)).toEqual(['b', 'a']);
+  });
+});
+
+describe('settling a version conflict', () => {
+  const conflit: ConflitWifi = { table: TABLE, id: 'a', local: fiche('a', { nom_client: 'local' }), distant: fiche('a', { version_enregistrement: 4 }), source: 'wifi' };
+
+  it('keeping the local version forces it over the owner\'s version with a new op_uuid; the record\'s queued operations go', async () => {
+    s.etat.enLigne = false;
+    await client.muter({ type: 'upsert', table: TABLE, record: fiche('a', { op_uuid: 'op-a2' }) });
+    s.etat.enLigne = true;
+    const corps: unknown[] = [];
+    const transport = s.transport;
+    s.etat.recus = [];
+    (client as unknown as { d: { transport: Transport } }).d.transport = async (m, chemin, o) => {
+      if (chemin === '/api/wifi/mutate') corps.push(o?.corps);
+      return transport(m, chemin, o);
+    };
+    await expect(client.resoudreConflit(conflit, 'local')).resolves.toEqual({ resolu: true });
+    expect(corps).toEqual([expect.objectContaining({ type: 'upsert', force: true, base_version: 4, record: conflit.local, op_uuid: expect.stringMatching(/^u\d+$/) })]);
+    expect(await file.compter('c1')).toBe(0);
+    expect(client.miroir?.[TABLE][0]).toEqual(conflit.local);
+  });
+
+  it('taking the distant version sends nothing; without network keeping the local one fails and the conflict stays', async () => {
+    s.etat.recus = [];
+    await expect(client.resoudreConflit(conflit, 'distant')).resolves.toEqual({ resolu: true });
+    expect(s.etat.recus).toEqual([]);
+    s.etat.enLigne = false;
+    await expect(client.resoudreConflit(conflit, 'local')).rejects.toThrow('Hors ligne');
+  });
+});

@@ -6,6 +6,7 @@
  */
 
 import type { FicheStockee } from '../../app/store';
+import { versionEnregistrement } from '../../app/store/enveloppe';
 import type { FileBrouillons } from './brouillons';
 import { appliquerOperation, estFiche, miroirDepuisInstantane, type Miroir } from './miroir';
 import { construireOperation, type Changement, type OperationFile } from './operation';
@@ -52,7 +53,7 @@ export const MESSAGE_FILE_INDISPONIBLE = 'Hors ligne : impossible de conserver c
 export const MESSAGE_CONFLIT = 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.';
 export const MESSAGE_RESEAU_DEMARRAGE = 'Réseau Wi-Fi temporairement inaccessible.';
 
-function estCompte(v: unknown): v is CompteCollaborateur {
+export function estCompte(v: unknown): v is CompteCollaborateur {
   const c = v as Partial<CompteCollaborateur> | null;
   return c !== null && typeof c === 'object' && typeof c.id === 'string' && typeof c.identifiant === 'string';
 }
@@ -67,8 +68,12 @@ export class ClientCollaborateur {
   message: string | null = null;
   /** How many of the signed-in account's operations wait in the queue. */
   enAttente = 0;
+  /** Changes at every change of the state above: screens compare it to redraw. */
+  version = 0;
 
   private readonly rejeu: RejeuBrouillons;
+  /** Revision and waiting operations the mirror was built from. */
+  private cleMiroir: string | null = null;
   private readonly abonnes = new Set<() => void>();
   /** Changes go to the service one after the other, in the order they were made. */
   private sequence: Promise<unknown> = Promise.resolve();
@@ -77,12 +82,18 @@ export class ClientCollaborateur {
     this.rejeu = new RejeuBrouillons(d.file);
   }
 
+  /** The service's calls, for the join screen (before any session exists). */
+  get transport(): Transport {
+    return this.d.transport;
+  }
+
   abonner(abonne: () => void): () => void {
     this.abonnes.add(abonne);
     return () => this.abonnes.delete(abonne);
   }
 
   private signaler(): void {
+    this.version++;
     for (const a of this.abonnes) a();
   }
 
@@ -141,8 +152,14 @@ export class ClientCollaborateur {
     if (json.structure !== undefined) this.structure = json.structure;
     if (json.tables === undefined || !this.compte) return;
     const enAttente = await this.operationsEnAttente();
+    // The same revision with the same waiting operations gives the same mirror: lists need not reload.
+    const cle = typeof json.revision === 'number' ? `${json.revision}|${enAttente.map((o) => o.op_uuid).join(',')}` : null;
+    if (cle !== null && cle === this.cleMiroir && this.miroir) return;
     const miroir = miroirDepuisInstantane(json.tables, enAttente);
-    if (miroir) this.miroir = miroir;
+    if (miroir) {
+      this.miroir = miroir;
+      this.cleMiroir = cle;
+    }
   }
 
   private async operationsEnAttente(): Promise<OperationFile[]> {
@@ -221,6 +238,7 @@ export class ClientCollaborateur {
       return false;
     }
     if (this.miroir) this.miroir = appliquerOperation(this.miroir, operation);
+    this.cleMiroir = null;
     if (this.compte) this.enAttente = await this.d.file.compter(this.compte.id).catch(() => this.enAttente + 1);
     this.signaler();
     return true;
@@ -253,14 +271,54 @@ export class ClientCollaborateur {
 
   /** One turn of the sync loop (and the banner's "Synchroniser"). */
   async tour(): Promise<void> {
+    let repris = false;
     if (!this.jeton) {
-      // A start-up that met no network retries with the stored token.
-      if (this.d.jeton.lire()) await this.demarrer();
-      return;
+      // A start-up that met no network retries with the stored token, and sends what waited meanwhile.
+      if (!this.d.jeton.lire()) return;
+      await this.demarrer();
+      if (!this.jeton) return;
+      repris = true;
     }
     const attente = this.compte ? await this.d.file.compter(this.compte.id).catch(() => 0) : 0;
     if (attente > 0) await this.rejouer();
-    else await this.rafraichir();
+    else if (!repris) await this.rafraichir();
+  }
+
+  /**
+   * Settles a version conflict in the signed-in session: keeping the local version sends it again
+   * over the owner's (forced, on the owner's version); either way this record's queued operations go
+   * and the snapshot is fetched again. Throws when the service could not be reached: the conflict stays.
+   */
+  async resoudreConflit(conflit: ConflitWifi, choix: 'local' | 'distant'): Promise<{ resolu: boolean; message?: string }> {
+    const jeton = this.jeton;
+    const compte = this.compte;
+    if (!jeton || !compte) return { resolu: false, message: 'Session Wi-Fi non active.' };
+    if (choix === 'local') {
+      const changement: Changement = {
+        type: 'upsert',
+        table: conflit.table,
+        record: conflit.local,
+        base_version: versionEnregistrement(conflit.distant.version_enregistrement) ?? 1,
+      };
+      const operation = construireOperation(changement, compte.id, this.d.maintenant(), this.d.nouvelUuid);
+      operation.op_uuid = this.d.nouvelUuid();
+      const r = await envoyerMutation(this.d.transport, jeton, operation, true);
+      if (r.issue === 'horsLigne') {
+        this.enLigne = false;
+        this.signaler();
+        throw new Error(r.erreur);
+      }
+      if (r.issue === 'revoque') {
+        this.terminerSession(r.erreur || 'Session révoquée ou expirée.');
+        return { resolu: false, message: r.erreur };
+      }
+      if (r.issue !== 'accepte') return { resolu: false, message: r.erreur };
+    }
+    await this.d.file.retirerFiche(compte.id, conflit.table, conflit.id).catch(() => {
+      // Left queued: the next replay sends it and the service answers with a conflict again.
+    });
+    await this.rafraichir();
+    return { resolu: true };
   }
 
   terminerSession(message: string): void {
@@ -268,6 +326,7 @@ export class ClientCollaborateur {
     this.jeton = null;
     this.compte = null;
     this.miroir = null;
+    this.cleMiroir = null;
     this.enAttente = 0;
     this.message = message;
     this.signaler();

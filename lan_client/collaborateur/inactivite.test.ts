@@ -5,12 +5,12 @@ const MINUTE = 60_000;
 
 describe('idle sign-out', () => {
   let fenetre: EventTarget;
-  let doc: EventTarget & { visibilityState: string };
+  let doc: EventTarget & { visibilityState: DocumentVisibilityState };
   let expirer: ReturnType<typeof vi.fn<(message: string) => void>>;
   beforeEach(() => {
     vi.useFakeTimers();
     fenetre = new EventTarget();
-    doc = Object.assign(new EventTarget(), { visibilityState: 'visible' });
+    doc = Object.assign(new EventTarget(), { visibilityState: 'visible' as DocumentVisibilityState });
     expirer = vi.fn<(message: string) => void>();
   });
   afterEach(() => vi.useRealTimers());

@@ -1,10 +1,12 @@
-import type { ReactNode } from 'react';
+import { type ReactNode, useMemo } from 'react';
 import { MODULES } from '../../app/definitions';
 import { SectionOrientation } from '../../documents/composants/SectionOrientation';
 import { type ServiceWifiShell, useWifi } from '../../lan_client/useServiceWifi';
 import { EcranEquipe } from '../../team/EcranEquipe';
 import { EcranAide, EcranAPropos, EcranFormation } from '../../training';
-import { EspaceModule } from '../workspace';
+import type { FicheStockee } from '../../app/store';
+import { BanniereWifi } from '../../lan_client/collaborateur/BanniereWifi';
+import { accesMemoire, accesMiroir, EspaceModule, type AccesDonnees } from '../workspace';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
 import { boutonsPaquet, boutonsSauvegarde, dialogueConflits, type ApresModificationDonnees } from './echanges';
@@ -15,6 +17,7 @@ import type { NavigationShell } from './navigation/useNavigationShell';
 import { EcranParametres } from './parametres/EcranParametres';
 import type { PreferencesShell } from './preferences/usePreferencesShell';
 import type { SessionShell } from './session/contexteSession';
+import { useCollaborateur, useSignalMiroir, type PageCollaborateur } from './session/useSessionCollaborateur';
 
 interface Props {
   session: SessionShell;
@@ -24,6 +27,8 @@ interface Props {
 
 interface PropsEcran extends Props {
   wifi: ServiceWifiShell | null;
+  /** On collaborator pages: where the workspace reads and writes, and when its lists reload. */
+  donneesCollaborateur: { acces: AccesDonnees; formation: AccesDonnees; signal: number } | null;
   /** After a restore, a sync import or a conflict resolution wrote records. */
   apresModificationDonnees: ApresModificationDonnees;
 }
@@ -33,8 +38,9 @@ type RenduEcran = (p: PropsEcran) => ReactNode;
 /** The screens built so far; the menus offer only these. */
 const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
   accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} ouvrirAide={() => navigation.allerA('aide')} />,
-  module: ({ session, navigation, wifi }) => {
+  module: ({ session, navigation, wifi, donneesCollaborateur }) => {
     const config = MODULES.find((m) => m.id === navigation.etat.moduleId) ?? MODULES[0];
+    const { modeFormation } = navigation.etat;
     return (
       <EspaceModule
         key={`${config.id}-${navigation.etat.ouvertureModule}`}
@@ -42,13 +48,14 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
         utilisateur={session.compte?.identifiant ?? ''}
         role={session.compte?.role}
         structure={session.profil}
-        modeFormation={navigation.etat.modeFormation}
+        modeFormation={modeFormation}
+        acces={donneesCollaborateur ? (modeFormation ? donneesCollaborateur.formation : donneesCollaborateur.acces) : undefined}
         onEntrainerFormulaire={() => navigation.entrainerSurModule(config.id)}
         onDonneesModifiees={() => {
           void session.recompter();
           void wifi?.sonderMaintenant();
         }}
-        signalDonnees={wifi?.signalDonnees}
+        signalDonnees={donneesCollaborateur?.signal ?? wifi?.signalDonnees}
         onDirtyChange={navigation.definirSale}
         onVueChange={(vue) => navigation.definirVueModule(vue)}
         onRetour={navigation.retour}
@@ -93,10 +100,29 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
 
 const DISPONIBLES: ReadonlySet<NomEcran> = new Set(Object.keys(ECRANS_CONSTRUITS) as NomEcran[]);
 
+/** A collaborator's workspace reads the owner's snapshot and writes through the LAN service; practice stays in memory. */
+function useDonneesCollaborateur(page: PageCollaborateur | null): PropsEcran['donneesCollaborateur'] {
+  const signal = useSignalMiroir(page?.client ?? null);
+  const acces = useMemo(() => {
+    if (!page) return null;
+    const { client } = page;
+    return {
+      acces: accesMiroir({
+        table: (table) => client.miroir?.[table] ?? [],
+        muter: (changement) => client.muter({ ...changement, record: changement.record as FicheStockee | undefined }),
+      }),
+      formation: accesMemoire(),
+    };
+  }, [page]);
+  return acces && { ...acces, signal };
+}
+
 /** The signed-in application: navigation controls around the current screen. */
 export function ShellComplet(props: Props) {
   const { session, navigation, preferences } = props;
   const wifi = useWifi();
+  const collaborateur = useCollaborateur();
+  const donneesCollaborateur = useDonneesCollaborateur(collaborateur);
   // Records replaced here reach the collaborators at once: the bridge polls, which republishes.
   const apresModificationDonnees = async () => {
     await wifi?.sonderMaintenant();
@@ -115,8 +141,9 @@ export function ShellComplet(props: Props) {
       verrouiller={() => session.verrouiller()}
       modules={MODULES}
       disponibles={DISPONIBLES}
+      banniere={collaborateur && <BanniereWifi client={collaborateur.client} deconnecter={collaborateur.deconnecter} />}
     >
-      {rendu?.({ ...props, apresModificationDonnees, wifi })}
+      {rendu?.({ ...props, apresModificationDonnees, wifi, donneesCollaborateur })}
       {dialogueConflits(session, apresModificationDonnees)}
     </CadreApplication>
   );

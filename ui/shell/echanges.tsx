@@ -13,9 +13,12 @@ export type ApresModificationDonnees = () => void | Promise<void>;
 /** Screens read the new data: counts now, the tables' memory copy in the background, then the bridge. */
 async function donneesRemplacees(session: SessionShell, apres?: ApresModificationDonnees): Promise<void> {
   void session.recompter();
-  void prechaufferTables(TABLES_MODULES).catch(() => {
-    // Only a warm-up: a failed read is read again, and reported, by the screen that needs it.
-  });
+  // A collaborator's page reads the owner's snapshot, never a database of its own.
+  if (!session.estCollaborateur) {
+    void prechaufferTables(TABLES_MODULES).catch(() => {
+      // Only a warm-up: a failed read is read again, and reported, by the screen that needs it.
+    });
+  }
   await apres?.();
 }
 

@@ -1,6 +1,6 @@
 /** The generic module workspace: list, form, record sheet and CSV, for every module. */
 export { EspaceModule, type ProprietesEspaceModule } from './EspaceModule';
-export { accesLocal, type AccesDonnees, type ResultatEnregistrement, type ResultatSuppression } from './services/acces';
+export { accesLocal, accesMemoire, accesMiroir, type SourceMiroir, type AccesDonnees, type ResultatEnregistrement, type ResultatSuppression } from './services/acces';
 export type { OperationsHote } from './services/hote';
 export { EVENEMENT_ABANDON_SAISIE, EVENEMENT_RETOUR_MODULE } from './useEspaceModule';
 export type { Vue } from './types';

@@ -13,8 +13,16 @@ const ARGUMENTS = [
   '--no-first-run',
 ];
 
-export function lancerChromium(): Promise<Browser> {
-  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGUMENTS });
+export function lancerChromium(supplementaires: readonly string[] = []): Promise<Browser> {
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: [...ARGUMENTS, ...supplementaires] });
+}
+
+/**
+ * A browser for which `collab.test` is this machine: pages opened at http://collab.test:{port}/ reach
+ * loopback yet are not a secure context, like a phone on the shop's Wi-Fi (no `crypto.subtle`).
+ */
+export function lancerChromiumCollaborateur(): Promise<Browser> {
+  return lancerChromium(['--host-resolver-rules=MAP collab.test 127.0.0.1']);
 }
 
 export interface OptionsPage {
