@@ -4,8 +4,8 @@
  */
 import pdfMake from 'pdfmake/build/pdfmake';
 import vfs from 'pdfmake/build/vfs_fonts';
-import { octetsVersBase64 } from '../../app/hote/hote';
 import { construireDescriptionTitre, imagesTitrePretes } from '../titres/description';
+import { compresserFlux } from './compression';
 import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
@@ -37,11 +37,15 @@ async function description(demande: DemandeRendu, signaler: (part: number) => vo
   return { ...d, images, defaultStyle: { font: POLICE.famille, ...(d.defaultStyle as object | undefined) } };
 }
 
-/** The engine throws texts as well as errors; its stream reports failures as events. */
-function rendre(d: DescriptionDocument, signaler: (part: number) => void): Promise<string> {
+/**
+ * The engine throws texts as well as errors; its stream reports failures as events. It writes its
+ * streams uncompressed, and they are compressed natively once the file is complete. The file goes
+ * back as a Blob: posting one passes a handle, so the page neither copies nor decodes the bytes.
+ */
+function rendre(d: DescriptionDocument, signaler: (part: number) => void): Promise<Blob> {
   return new Promise((resolu, rejete) => {
     try {
-      const flux = pdfMake.createPdf(d, undefined, POLICES, vfs).getStream({ progressCallback: (p) => signaler(0.7 + 0.3 * p) });
+      const flux = pdfMake.createPdf({ ...d, compress: false }, undefined, POLICES, vfs).getStream({ progressCallback: (p) => signaler(0.7 + 0.3 * p) });
       const morceaux: Uint8Array[] = [];
       flux.on('data', (m) => morceaux.push(m));
       flux.on('error', (e) => rejete(e));
@@ -52,7 +56,7 @@ function rendre(d: DescriptionDocument, signaler: (part: number) => void): Promi
           octets.set(m, position);
           position += m.length;
         }
-        resolu(octetsVersBase64(octets));
+        compresserFlux(octets).then((parties) => resolu(new Blob(parties as BlobPart[], { type: 'application/pdf' })), rejete);
       });
       flux.end();
     } catch (e) {
@@ -75,8 +79,8 @@ self.onmessage = async (evenement: MessageEvent<MessageVersMoteur>) => {
     envoyer({ id, type: 'progression', part: Math.min(1, Math.max(0, part)) });
   };
   try {
-    const base64 = await rendre(await description(demande, signaler), signaler);
-    envoyer({ id, type: 'fin', base64 });
+    const pdf = await rendre(await description(demande, signaler), signaler);
+    envoyer({ id, type: 'fin', pdf });
   } catch (e) {
     envoyer({ id, type: 'erreur', message: texteErreur(e) });
   }

@@ -22,5 +22,5 @@ export interface MessageVersMoteur {
 
 export type MessageDuMoteur =
   | { id: number; type: 'progression'; part: number }
-  | { id: number; type: 'fin'; base64: string }
+  | { id: number; type: 'fin'; pdf: Blob }
   | { id: number; type: 'erreur'; message: string };

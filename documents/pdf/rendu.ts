@@ -3,12 +3,27 @@
  * worker started on the first document and kept; documents are rendered one after the other.
  *
  *   const r = await rendrePdf({ requete }, (part) => …);   // or { description } (data only)
- *   if (r.ok) r.base64 else r.message
+ *   if (r.ok) r.pdf (a Blob) else r.message
  */
+import { octetsVersBase64 } from '../../app/hote/hote';
 import type { DemandeRendu, MessageDuMoteur } from './protocole';
 
 export type { DemandeRendu } from './protocole';
-export type ResultatRendu = { ok: true; base64: string } | { ok: false; message: string };
+export type ResultatRendu = { ok: true; pdf: Blob } | { ok: false; message: string };
+
+/** Base64 of a rendered PDF, for the savings that take text; encoded by the platform's reader. */
+export function pdfEnBase64(pdf: Blob): Promise<string> {
+  if (typeof FileReader === 'undefined') return pdf.arrayBuffer().then((b) => octetsVersBase64(new Uint8Array(b)));
+  return new Promise((resoudre, rejeter) => {
+    const lecteur = new FileReader();
+    lecteur.onload = () => {
+      const url = String(lecteur.result);
+      resoudre(url.slice(url.indexOf(',') + 1));
+    };
+    lecteur.onerror = () => rejeter(lecteur.error ?? new Error('lecture du PDF impossible'));
+    lecteur.readAsDataURL(pdf);
+  });
+}
 
 interface Attente {
   resoudre: (r: ResultatRendu) => void;
@@ -39,7 +54,7 @@ function demarrer(): Worker {
       return;
     }
     attentes.delete(m.id);
-    a.resoudre(m.type === 'fin' ? { ok: true, base64: m.base64 } : { ok: false, message: m.message });
+    a.resoudre(m.type === 'fin' ? { ok: true, pdf: m.pdf } : { ok: false, message: m.message });
   };
   w.onerror = (e) => {
     e.preventDefault();

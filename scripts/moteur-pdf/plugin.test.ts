@@ -1,26 +1,10 @@
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { describe, expect, it } from 'vitest';
 import { JPEG_3X2, PNG_1X1 } from '../../documents/fixtures/images.test-utils';
+import { chargerMoteur, CODE_MOTEUR as ORIGINAL, rendreAvec, type Moteur } from '../../documents/fixtures/moteur.test-utils';
 import { CORRECTIFS, corrigerMoteur } from './plugin';
 
-const require = createRequire(import.meta.url);
-const ORIGINAL = readFileSync(require.resolve('pdfmake/build/pdfmake.js'), 'utf8');
-const vfs = require('pdfmake/build/vfs_fonts.js') as Record<string, string>;
-
-interface Moteur {
-  createPdf(d: unknown, l?: unknown, p?: unknown, v?: unknown): { getStream(): { on(e: string, f: (x?: Uint8Array) => void): void; end(): void } };
-}
-
-/** The browser build evaluated as a CommonJS module; it needs only a window and a navigator. */
-function charger(code: string): Moteur {
-  const module = { exports: {} as unknown };
-  new Function('module', 'exports', 'window', 'self', 'navigator', code)(module, module.exports, globalThis, globalThis, { userAgent: 'test' });
-  return module.exports as Moteur;
-}
-
 function rendre(moteur: Moteur): Promise<Buffer> {
-  const d = {
+  return rendreAvec(moteur, {
     info: { creationDate: new Date(0) },
     pageOrientation: 'landscape',
     content: [
@@ -35,15 +19,6 @@ function rendre(moteur: Moteur): Promise<Buffer> {
     ],
     images: { png: PNG_1X1, jpeg: JPEG_3X2 },
     footer: (page: number, total: number) => ({ text: `Page ${page} sur ${total}` }),
-  };
-  const polices = { Roboto: { normal: 'Roboto-Regular.ttf', bold: 'Roboto-Medium.ttf', italics: 'Roboto-Italic.ttf', bolditalics: 'Roboto-MediumItalic.ttf' } };
-  return new Promise((ok, ko) => {
-    const flux = moteur.createPdf(d, undefined, polices, vfs).getStream();
-    const morceaux: Uint8Array[] = [];
-    flux.on('data', (m) => morceaux.push(m!));
-    flux.on('error', ko);
-    flux.on('end', () => ok(Buffer.concat(morceaux)));
-    flux.end();
   });
 }
 
@@ -59,8 +34,8 @@ describe('changes to the PDF engine', () => {
   });
 
   it('the changed engine writes the same bytes: accents, images, several pages, page numbers', async () => {
-    const avant = await rendre(charger(ORIGINAL));
-    const apres = await rendre(charger(corrigerMoteur(ORIGINAL)));
+    const avant = await rendre(chargerMoteur(ORIGINAL));
+    const apres = await rendre(chargerMoteur(corrigerMoteur(ORIGINAL)));
     expect(avant.subarray(0, 5).toString('latin1')).toBe('%PDF-');
     expect(avant.length).toBeGreaterThan(10_000);
     expect(apres.equals(avant)).toBe(true);

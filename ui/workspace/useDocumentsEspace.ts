@@ -67,7 +67,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   const [enCours, setEnCours] = useState(false);
   const occupe = useRef(false);
   const ouverture = useRef(0);
-  const dernierRendu = useRef<{ requete: RequeteDocument; base64: string } | null>(null);
+  const dernierRendu = useRef<{ requete: RequeteDocument; pdf: Blob } | null>(null);
 
   // Opening a module: its preferences read again, no target, no preview.
   useEffect(() => {
@@ -143,8 +143,9 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     }
   };
   /**
-   * The progress text: the engine's share done and the seconds spent, renewed twice a second even
-   * while the engine measures text without reporting.
+   * The progress text: the engine's share done and the seconds spent to the tenth, renewed twice a
+   * second, so that it changes at least every second even while the engine measures text without
+   * reporting.
    */
   const exporter = (requete: RequeteDocument, nom: string, ouvrirApres = false, genre: 'document' | 'vierge' = 'document') =>
     tache(async () => {
@@ -152,13 +153,14 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       const debut = Date.now();
       let part = 0;
       const montrer = () => {
-        if (numero === ouverture.current) signaler(`Génération du PDF A4 : ${Math.round(part * 100)} % (${Math.floor((Date.now() - debut) / 1000)} s)`);
+        const secondes = ((Date.now() - debut) / 1000).toFixed(1).replace('.', ',');
+        if (numero === ouverture.current) signaler(`Génération du PDF A4 : ${Math.round(part * 100)} % (${secondes} s)`);
       };
       montrer();
       const minuterie = setInterval(montrer, 500);
       try {
         const r = await exporterPdf(requete, nom, {
-          sauvegarder: hote.enregistrerFichier,
+          sauvegarder: hote.enregistrerContenu,
           rendre: rendrePdf,
           ouvrirApres,
           genre,
@@ -212,13 +214,13 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       }
       signaler('Préparation du partage PDF…');
       try {
-        const deja = dernierRendu.current?.requete === requeteApercu ? dernierRendu.current.base64 : undefined;
+        const deja = dernierRendu.current?.requete === requeteApercu ? dernierRendu.current.pdf : undefined;
         const r = await exporterPdf(requeteApercu, nomFichierPartage(config.id, requeteApercu.orientation), {
-          sauvegarder: hote.enregistrerFichier,
+          sauvegarder: hote.enregistrerContenu,
           rendre: rendrePdf,
           dejaRendu: deja,
         });
-        if (r.base64) dernierRendu.current = { requete: requeteApercu, base64: r.base64 };
+        if (r.pdf) dernierRendu.current = { requete: requeteApercu, pdf: r.pdf };
         if (r.ok) return `Fichier prêt à partager : ${r.chemin ?? nomFichierPartage(config.id, requeteApercu.orientation)}`;
         return r.message.startsWith('Erreur export PDF') ? 'Partage PDF impossible.' : r.message;
       } catch {
