@@ -5,7 +5,6 @@
 import pdfMake from 'pdfmake/build/pdfmake';
 import vfs from 'pdfmake/build/vfs_fonts';
 import { construireDescriptionTitre, imagesTitrePretes } from '../titres/description';
-import { compresserFlux } from './compression';
 import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
@@ -38,26 +37,17 @@ async function description(demande: DemandeRendu, signaler: (part: number) => vo
 }
 
 /**
- * The engine throws texts as well as errors; its stream reports failures as events. It writes its
- * streams uncompressed, and they are compressed natively once the file is complete. The file goes
+ * The engine throws texts as well as errors; its stream reports failures as events. The file goes
  * back as a Blob: posting one passes a handle, so the page neither copies nor decodes the bytes.
  */
 function rendre(d: DescriptionDocument, signaler: (part: number) => void): Promise<Blob> {
   return new Promise((resolu, rejete) => {
     try {
-      const flux = pdfMake.createPdf({ ...d, compress: false }, undefined, POLICES, vfs).getStream({ progressCallback: (p) => signaler(0.7 + 0.3 * p) });
+      const flux = pdfMake.createPdf(d, undefined, POLICES, vfs).getStream({ progressCallback: (p) => signaler(0.7 + 0.3 * p) });
       const morceaux: Uint8Array[] = [];
       flux.on('data', (m) => morceaux.push(m));
       flux.on('error', (e) => rejete(e));
-      flux.on('end', () => {
-        const octets = new Uint8Array(morceaux.reduce((n, m) => n + m.length, 0));
-        let position = 0;
-        for (const m of morceaux) {
-          octets.set(m, position);
-          position += m.length;
-        }
-        compresserFlux(octets).then((parties) => resolu(new Blob(parties as BlobPart[], { type: 'application/pdf' })), rejete);
-      });
+      flux.on('end', () => resolu(new Blob(morceaux as BlobPart[], { type: 'application/pdf' })));
       flux.end();
     } catch (e) {
       rejete(e);
