@@ -42,7 +42,7 @@ const OCTETS_DES_MORCEAUX = `function octetsDesMorceaux(morceaux) {
     var texte = textes.join('');
     textes = [];
     var octets = new Uint8Array(texte.length);
-    if (/^[\x00-\x7f]*$/.test(texte)) new TextEncoder().encodeInto(texte, octets);
+    if (/^[\\x00-\\x7f]*$/.test(texte)) new TextEncoder().encodeInto(texte, octets);
     else for (var i = 0; i < texte.length; i++) octets[i] = texte.charCodeAt(i) & 0xff;
     sortie.push(Buffer.from(octets.buffer, 0, octets.length));
   };
