@@ -34,6 +34,7 @@ import {
   type StructureDocument,
 } from '../../documents';
 import { aujourdhuiTexte } from '../input';
+import { creerAnnonce } from './services/annonce';
 import type { OperationsHote } from './services/hote';
 import { champDe, type Fiche, type ModuleEspace } from './types';
 
@@ -65,6 +66,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   const [portee, setPortee] = useState<Portee>('cellule');
   const [apercu, setApercu] = useState<Apercu | null>(null);
   const [enCours, setEnCours] = useState(false);
+  const [progression] = useState(creerAnnonce);
   const occupe = useRef(false);
   const ouverture = useRef(0);
   const dernierRendu = useRef<{ requete: RequeteDocument; pdf: Blob } | null>(null);
@@ -78,7 +80,8 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     setCible(null);
     setApercu(null);
     dernierRendu.current = null;
-  }, [config.id, modeFormation]);
+    progression.ecrire('');
+  }, [config.id, modeFormation, progression]);
 
   const contexte = useCallback(() => ({ structure, devise, date: aujourdhuiTexte() }), [structure, devise]);
 
@@ -145,7 +148,8 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   /**
    * The progress text: the engine's share done and the seconds spent to the tenth, renewed twice a
    * second, so that it changes at least every second even while the engine measures text without
-   * reporting.
+   * reporting. It goes to the message line alone (not through the screen's message), so a long
+   * list on screen is not drawn again at each renewal.
    */
   const exporter = (requete: RequeteDocument, nom: string, ouvrirApres = false, genre: 'document' | 'vierge' = 'document') =>
     tache(async () => {
@@ -154,7 +158,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       let part = 0;
       const montrer = () => {
         const secondes = ((Date.now() - debut) / 1000).toFixed(1).replace('.', ',');
-        if (numero === ouverture.current) signaler(`Génération du PDF A4 : ${Math.round(part * 100)} % (${secondes} s)`);
+        if (numero === ouverture.current) progression.ecrire(`Génération du PDF A4 : ${Math.round(part * 100)} % (${secondes} s)`);
       };
       montrer();
       const minuterie = setInterval(montrer, 500);
@@ -172,6 +176,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
         return r.message;
       } finally {
         clearInterval(minuterie);
+        if (numero === ouverture.current) progression.ecrire('');
       }
     });
   const exporterListe = (fiches: readonly Fiche[], selection: boolean, ouvrirApres = false) =>
@@ -240,6 +245,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     orientationApercu,
     titreApercu,
     enCours,
+    progression,
     nombreAlignements: nombrePersonnalisations(disposition),
     resoudre,
     changerOrientation,
