@@ -8,7 +8,7 @@ import { construireDescriptionTitre, imagesTitrePretes } from '../titres/descrip
 import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
-import type { DemandeRendu, MessageDuMoteur, MessageVersMoteur } from './protocole';
+import { creerAssemblage, type DemandeRendu, type MessageDuMoteur, type MessageVersMoteur } from './protocole';
 
 const POLICE = choisirPolice(Object.keys(vfs));
 const POLICES = { [POLICE.famille]: { ...POLICE.fichiers } };
@@ -59,8 +59,12 @@ function texteErreur(e: unknown): string {
   return e instanceof Error ? e.message || String(e) : String(e);
 }
 
+const recevoir = creerAssemblage();
+
 self.onmessage = async (evenement: MessageEvent<MessageVersMoteur>) => {
-  const { id, demande } = evenement.data;
+  const id = evenement.data.id;
+  const demande = recevoir(evenement.data);
+  if (!demande) return;
   let dernier = 0;
   const signaler = (part: number) => {
     const maintenant = Date.now();

@@ -6,7 +6,7 @@
  *   if (r.ok) r.pdf (a Blob) else r.message
  */
 import { octetsVersBase64 } from '../../app/hote/hote';
-import type { DemandeRendu, MessageDuMoteur } from './protocole';
+import { decouper, type DemandeRendu, type MessageDuMoteur } from './protocole';
 
 export type { DemandeRendu } from './protocole';
 export type ResultatRendu = { ok: true; pdf: Blob } | { ok: false; message: string };
@@ -77,11 +77,22 @@ export function rendrePdf(demande: DemandeRendu, progression?: (part: number) =>
     }
     const id = prochainId++;
     attentes.set(id, { resoudre, progression });
-    try {
-      w.postMessage({ id, demande });
-    } catch (e) {
+    envoyer(w, id, demande).catch((e) => {
       attentes.delete(id);
       resoudre({ ok: false, message: e instanceof Error ? e.message : String(e) });
-    }
+    });
   });
+}
+
+/** A long list goes in slices of rows, the page answering between them; anything else in one message. */
+async function envoyer(w: Worker, id: number, demande: DemandeRendu): Promise<void> {
+  const messages = decouper(id, demande);
+  for (const [i, m] of messages.entries()) {
+    if (i > 0) {
+      await new Promise((suite) => setTimeout(suite, 0));
+      // The worker was dropped meanwhile (its pending documents are answered): nothing more to send.
+      if (!attentes.has(id)) return;
+    }
+    w.postMessage(m);
+  }
 }
