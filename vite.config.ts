@@ -1,5 +1,6 @@
 import { defineConfig } from 'vitest/config';
 import { licencesTierces } from './scripts/licences/plugin';
+import { moteurPdfAccelere } from './scripts/moteur-pdf/plugin';
 
 const licences = licencesTierces();
 
@@ -10,7 +11,7 @@ export default defineConfig({
   publicDir: 'assets',
   esbuild: { jsx: 'automatic' },
   // The PDF worker is a module worker: it imports the engine as one chunk of its own.
-  worker: { format: 'es', plugins: () => [licences.worker] },
+  worker: { format: 'es', plugins: () => [moteurPdfAccelere(), licences.worker] },
   plugins: [licences.page],
   build: {
     outDir: 'dist',

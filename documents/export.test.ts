@@ -22,9 +22,10 @@ describe('export messages', () => {
 describe('export', () => {
   it('renders, appends .pdf and saves with the PDF type', async () => {
     const sauvegarder = vi.fn(async () => ({ ok: true, chemin: '/d/m.pdf', message: 'ok' }));
-    const r = await exporterPdf(requete, 'module2-landscape-1', { sauvegarder, rendre: async () => ({ ok: true, base64: 'QUJD' }), ouvrirApres: true });
-    expect(sauvegarder).toHaveBeenCalledWith('module2-landscape-1.pdf', 'application/pdf', 'QUJD', true);
-    expect(r).toMatchObject({ ok: true, chemin: '/d/m.pdf', base64: 'QUJD' });
+    const pdf = new Blob(['%PDF-'], { type: 'application/pdf' });
+    const r = await exporterPdf(requete, 'module2-landscape-1', { sauvegarder, rendre: async () => ({ ok: true, pdf }), ouvrirApres: true });
+    expect(sauvegarder).toHaveBeenCalledWith('module2-landscape-1.pdf', 'application/pdf', pdf, true);
+    expect(r).toMatchObject({ ok: true, chemin: '/d/m.pdf', pdf });
   });
 
   it('reports a rendering failure or a thrown error without saving', async () => {

@@ -10,8 +10,8 @@ export interface ResultatSauvegarde {
   message: string;
 }
 
-/** The host's file saving (name, MIME type, Base64 content, open after). */
-export type SauvegarderFichier = (nom: string, type: string, base64: string, ouvrirApres?: boolean) => Promise<ResultatSauvegarde>;
+/** The host's file saving (name, MIME type, the file, open after). */
+export type SauvegarderFichier = (nom: string, type: string, contenu: Blob, ouvrirApres?: boolean) => Promise<ResultatSauvegarde>;
 export type Rendre = (demande: DemandeRendu, progression?: (part: number) => void) => Promise<ResultatRendu>;
 
 export interface ResultatExport {
@@ -19,7 +19,7 @@ export interface ResultatExport {
   chemin?: string;
   /** The message for the workspace's message line, orientation label included. */
   message: string;
-  base64?: string;
+  pdf?: Blob;
 }
 
 export type GenreExport = 'document' | 'vierge';
@@ -46,20 +46,20 @@ export async function exporterPdf(
     rendre: Rendre;
     ouvrirApres?: boolean;
     genre?: GenreExport;
-    dejaRendu?: string;
+    dejaRendu?: Blob;
     progression?: (part: number) => void;
   },
 ): Promise<ResultatExport> {
   const genre = options.genre ?? 'document';
   try {
-    let base64 = options.dejaRendu;
-    if (base64 === undefined) {
+    let pdf = options.dejaRendu;
+    if (pdf === undefined) {
       const r = await options.rendre({ requete }, options.progression);
       if (!r.ok) return { ok: false, message: messageExport(genre, { erreur: r.message }, requete.orientation) };
-      base64 = r.base64;
+      pdf = r.pdf;
     }
-    const s = await options.sauvegarder(avecExtensionPdf(nomFichier), 'application/pdf', base64, options.ouvrirApres ?? false);
-    return { ok: s.ok, chemin: s.chemin, base64, message: messageExport(genre, s, requete.orientation) };
+    const s = await options.sauvegarder(avecExtensionPdf(nomFichier), 'application/pdf', pdf, options.ouvrirApres ?? false);
+    return { ok: s.ok, chemin: s.chemin, pdf, message: messageExport(genre, s, requete.orientation) };
   } catch (e) {
     return { ok: false, message: messageExport(genre, { erreur: e instanceof Error ? e.message : String(e) }, requete.orientation) };
   }

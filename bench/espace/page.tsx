@@ -21,6 +21,7 @@ const hote: OperationsHote = {
     exportes = base64.length;
     return { ok: true, chemin: 'banc.csv', message: 'Fichier enregistré dans : banc.csv' };
   },
+  enregistrerContenu: async () => ({ ok: true, chemin: 'banc.pdf', message: 'Fichier enregistré dans : banc.pdf' }),
   ouvrirWhatsApp: async () => ({ ok: true, message: '' }),
   texteEnBase64: texteVersBase64,
 };

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { PNG_1X1, WEBP_1X1 } from '../fixtures/images.test-utils';
+import { chargerMoteur, rendreAvec } from '../fixtures/moteur.test-utils';
 import type { RequeteDocument } from '../requete';
 import { choisirPolice } from './polices';
 import {
@@ -30,6 +31,9 @@ function requete(maj: Partial<RequeteDocument> = {}): RequeteDocument {
 }
 
 type Table = { table: { body: Noeud[][]; widths: string[]; dontBreakRows: boolean; headerRows: number }; layout: Record<string, (...a: unknown[]) => unknown>; fontSize: number };
+
+/** A cell's horizontal alignment as the engine applies it: left unless the cell says otherwise. */
+const aligne = (c: Noeud) => c.alignment ?? 'left';
 
 function tables(d: { content: Noeud[] }): Table[] {
   return d.content.filter((n) => 'table' in n) as unknown as Table[];
@@ -133,17 +137,17 @@ describe('document description', () => {
       ),
     );
     const [entetes, l1, l2, tot] = t.table.body;
-    expect(entetes.map((c) => [c.alignment, c.bold, c.color, c.fillColor])).toEqual([
+    expect(entetes.map((c) => [aligne(c), c.bold, c.color, c.fillColor])).toEqual([
       ['right', true, '#FFFFFF', '#1D3F91'],
       ['left', true, '#FFFFFF', '#1D3F91'],
       ['right', true, '#FFFFFF', '#1D3F91'],
     ]);
     expect(entetes[0].margin).toEqual([0, 5, 0, 0]);
-    expect(l1.map((c) => c.alignment)).toEqual(['center', 'center', 'right']);
+    expect(l1.map(aligne)).toEqual(['center', 'center', 'right']);
     expect(l1[1].margin).toEqual([0, 0, 0, 8]);
     expect(l1[0].fillColor).toBeUndefined();
     expect(l2.every((c) => c.fillColor === '#F8FAFC')).toBe(true);
-    expect(tot.map((c) => [c.text, c.bold, c.fillColor, c.alignment, c.margin])).toEqual([
+    expect(tot.map((c) => [c.text, c.bold, c.fillColor, aligne(c), c.margin])).toEqual([
       ['TOTAL (2)', true, '#E4E7EC', 'center', undefined],
       ['', true, '#E4E7EC', 'left', undefined],
       ['14', true, '#E4E7EC', 'right', undefined],
@@ -225,4 +229,14 @@ describe('font choice', () => {
     const choix = choisirPolice(fichiers);
     expect([choix.famille, choix.fichiers.bold, choix.fichiers.bolditalics]).toEqual([famille, gras, grasItalique]);
   });
+});
+
+describe('the engine reading the description', () => {
+  it('writes the same file whether left-aligned cells say so or not', async () => {
+    const d = () => ({ ...construireDescription(requete({ alignements: ['left', 'center', 'right'], ligneTotaux: ['TOTAL (2)', '', '14'] })), info: { creationDate: new Date(0) } });
+    const explicite = d();
+    for (const t of tables(explicite)) for (const ligne of t.table.body) for (const c of ligne) c.alignment = aligne(c);
+    const moteur = chargerMoteur();
+    expect((await rendreAvec(moteur, d())).equals(await rendreAvec(moteur, explicite))).toBe(true);
+  }, 60_000);
 });

@@ -97,8 +97,13 @@ function alignement(c: DispositionCellule | undefined, colonne: DispositionCellu
   return c?.h ?? colonne ?? 'left';
 }
 
+/**
+ * Left is the engine's default alignment and is left out: a cell without a style of its own is laid
+ * out without a style frame of its own, which counts over the thousands of cells of a long list.
+ */
 function cellule(texte: unknown, alignementH: string, extra: Noeud): Noeud {
-  return { text: texteCoupable(typeof texte === 'string' ? texte : texte == null ? '' : String(texte)), alignment: alignementH, ...extra };
+  const texteCellule = texteCoupable(typeof texte === 'string' ? texte : texte == null ? '' : String(texte));
+  return alignementH === 'left' ? { text: texteCellule, ...extra } : { text: texteCellule, alignment: alignementH, ...extra };
 }
 
 /** Points of one column width ("30%" or "*") within the usable width (for the row height estimate). */

@@ -4,12 +4,11 @@
  */
 import pdfMake from 'pdfmake/build/pdfmake';
 import vfs from 'pdfmake/build/vfs_fonts';
-import { octetsVersBase64 } from '../../app/hote/hote';
 import { construireDescriptionTitre, imagesTitrePretes } from '../titres/description';
 import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
-import type { DemandeRendu, MessageDuMoteur, MessageVersMoteur } from './protocole';
+import { creerAssemblage, type DemandeRendu, type MessageDuMoteur, type MessageVersMoteur } from './protocole';
 
 const POLICE = choisirPolice(Object.keys(vfs));
 const POLICES = { [POLICE.famille]: { ...POLICE.fichiers } };
@@ -37,23 +36,18 @@ async function description(demande: DemandeRendu, signaler: (part: number) => vo
   return { ...d, images, defaultStyle: { font: POLICE.famille, ...(d.defaultStyle as object | undefined) } };
 }
 
-/** The engine throws texts as well as errors; its stream reports failures as events. */
-function rendre(d: DescriptionDocument, signaler: (part: number) => void): Promise<string> {
+/**
+ * The engine throws texts as well as errors; its stream reports failures as events. The file goes
+ * back as a Blob: posting one passes a handle, so the page neither copies nor decodes the bytes.
+ */
+function rendre(d: DescriptionDocument, signaler: (part: number) => void): Promise<Blob> {
   return new Promise((resolu, rejete) => {
     try {
       const flux = pdfMake.createPdf(d, undefined, POLICES, vfs).getStream({ progressCallback: (p) => signaler(0.7 + 0.3 * p) });
       const morceaux: Uint8Array[] = [];
       flux.on('data', (m) => morceaux.push(m));
       flux.on('error', (e) => rejete(e));
-      flux.on('end', () => {
-        const octets = new Uint8Array(morceaux.reduce((n, m) => n + m.length, 0));
-        let position = 0;
-        for (const m of morceaux) {
-          octets.set(m, position);
-          position += m.length;
-        }
-        resolu(octetsVersBase64(octets));
-      });
+      flux.on('end', () => resolu(new Blob(morceaux as BlobPart[], { type: 'application/pdf' })));
       flux.end();
     } catch (e) {
       rejete(e);
@@ -65,8 +59,12 @@ function texteErreur(e: unknown): string {
   return e instanceof Error ? e.message || String(e) : String(e);
 }
 
+const recevoir = creerAssemblage();
+
 self.onmessage = async (evenement: MessageEvent<MessageVersMoteur>) => {
-  const { id, demande } = evenement.data;
+  const id = evenement.data.id;
+  const demande = recevoir(evenement.data);
+  if (!demande) return;
   let dernier = 0;
   const signaler = (part: number) => {
     const maintenant = Date.now();
@@ -75,8 +73,8 @@ self.onmessage = async (evenement: MessageEvent<MessageVersMoteur>) => {
     envoyer({ id, type: 'progression', part: Math.min(1, Math.max(0, part)) });
   };
   try {
-    const base64 = await rendre(await description(demande, signaler), signaler);
-    envoyer({ id, type: 'fin', base64 });
+    const pdf = await rendre(await description(demande, signaler), signaler);
+    envoyer({ id, type: 'fin', pdf });
   } catch (e) {
     envoyer({ id, type: 'erreur', message: texteErreur(e) });
   }

@@ -15,12 +15,49 @@ export type DemandeRendu =
   | { titre: DemandeTitre; images: ImagesTitre }
   | { description: DescriptionDocument; boitesImages?: Record<string, [number, number]> };
 
-export interface MessageVersMoteur {
-  id: number;
-  demande: DemandeRendu;
-}
+/**
+ * A document to render. A long list arrives in parts, so that no single copy holds the page: first
+ * the request without its rows (`complet` false), then its rows in slices, the last one `complet`.
+ */
+export type MessageVersMoteur =
+  | { id: number; demande: DemandeRendu; complet: boolean }
+  | { id: number; suite: Pick<RequeteDocument, 'lignes' | 'alignementsCellules'>; complet: boolean };
 
 export type MessageDuMoteur =
   | { id: number; type: 'progression'; part: number }
-  | { id: number; type: 'fin'; base64: string }
+  | { id: number; type: 'fin'; pdf: Blob }
   | { id: number; type: 'erreur'; message: string };
+
+/** Rows per message of a long list: each copy stays short for the page. */
+export const LIGNES_PAR_ENVOI = 1000;
+
+/** The messages of one document, in order: one, or a long list's head and then its rows in slices. */
+export function decouper(id: number, demande: DemandeRendu, parEnvoi = LIGNES_PAR_ENVOI): MessageVersMoteur[] {
+  if (!('requete' in demande) || demande.requete.lignes.length <= parEnvoi) return [{ id, demande, complet: true }];
+  const { lignes, alignementsCellules, ...tete } = demande.requete;
+  const messages: MessageVersMoteur[] = [{ id, demande: { requete: { ...tete, lignes: [], ...(alignementsCellules ? { alignementsCellules: [] } : {}) } }, complet: false }];
+  for (let i = 0; i < lignes.length; i += parEnvoi) {
+    const suite = { lignes: lignes.slice(i, i + parEnvoi), ...(alignementsCellules ? { alignementsCellules: alignementsCellules.slice(i, i + parEnvoi) } : {}) };
+    messages.push({ id, suite, complet: i + parEnvoi >= lignes.length });
+  }
+  return messages;
+}
+
+/** The receiving side: gives the complete document once its last message has arrived, else null. */
+export function creerAssemblage(): (m: MessageVersMoteur) => DemandeRendu | null {
+  const enReception = new Map<number, { lignes: RequeteDocument['lignes'][number][]; cellules?: NonNullable<RequeteDocument['alignementsCellules']>[number][]; requete: RequeteDocument }>();
+  return (m) => {
+    if ('demande' in m) {
+      if (m.complet) return m.demande;
+      if ('requete' in m.demande) enReception.set(m.id, { requete: m.demande.requete, lignes: [], ...(m.demande.requete.alignementsCellules ? { cellules: [] } : {}) });
+      return null;
+    }
+    const partiel = enReception.get(m.id);
+    if (!partiel) return null;
+    partiel.lignes.push(...m.suite.lignes);
+    if (m.suite.alignementsCellules) partiel.cellules?.push(...m.suite.alignementsCellules);
+    if (!m.complet) return null;
+    enReception.delete(m.id);
+    return { requete: { ...partiel.requete, lignes: partiel.lignes, ...(partiel.cellules ? { alignementsCellules: partiel.cellules } : {}) } };
+  };
+}

@@ -3,12 +3,27 @@
  * worker started on the first document and kept; documents are rendered one after the other.
  *
  *   const r = await rendrePdf({ requete }, (part) => …);   // or { description } (data only)
- *   if (r.ok) r.base64 else r.message
+ *   if (r.ok) r.pdf (a Blob) else r.message
  */
-import type { DemandeRendu, MessageDuMoteur } from './protocole';
+import { octetsVersBase64 } from '../../app/hote/hote';
+import { decouper, type DemandeRendu, type MessageDuMoteur } from './protocole';
 
 export type { DemandeRendu } from './protocole';
-export type ResultatRendu = { ok: true; base64: string } | { ok: false; message: string };
+export type ResultatRendu = { ok: true; pdf: Blob } | { ok: false; message: string };
+
+/** Base64 of a rendered PDF, for the savings that take text; encoded by the platform's reader. */
+export function pdfEnBase64(pdf: Blob): Promise<string> {
+  if (typeof FileReader === 'undefined') return pdf.arrayBuffer().then((b) => octetsVersBase64(new Uint8Array(b)));
+  return new Promise((resoudre, rejeter) => {
+    const lecteur = new FileReader();
+    lecteur.onload = () => {
+      const url = String(lecteur.result);
+      resoudre(url.slice(url.indexOf(',') + 1));
+    };
+    lecteur.onerror = () => rejeter(lecteur.error ?? new Error('lecture du PDF impossible'));
+    lecteur.readAsDataURL(pdf);
+  });
+}
 
 interface Attente {
   resoudre: (r: ResultatRendu) => void;
@@ -39,7 +54,7 @@ function demarrer(): Worker {
       return;
     }
     attentes.delete(m.id);
-    a.resoudre(m.type === 'fin' ? { ok: true, base64: m.base64 } : { ok: false, message: m.message });
+    a.resoudre(m.type === 'fin' ? { ok: true, pdf: m.pdf } : { ok: false, message: m.message });
   };
   w.onerror = (e) => {
     e.preventDefault();
@@ -62,11 +77,22 @@ export function rendrePdf(demande: DemandeRendu, progression?: (part: number) =>
     }
     const id = prochainId++;
     attentes.set(id, { resoudre, progression });
-    try {
-      w.postMessage({ id, demande });
-    } catch (e) {
+    envoyer(w, id, demande).catch((e) => {
       attentes.delete(id);
       resoudre({ ok: false, message: e instanceof Error ? e.message : String(e) });
-    }
+    });
   });
+}
+
+/** A long list goes in slices of rows, the page answering between them; anything else in one message. */
+async function envoyer(w: Worker, id: number, demande: DemandeRendu): Promise<void> {
+  const messages = decouper(id, demande);
+  for (const [i, m] of messages.entries()) {
+    if (i > 0) {
+      await new Promise((suite) => setTimeout(suite, 0));
+      // The worker was dropped meanwhile (its pending documents are answered): nothing more to send.
+      if (!attentes.has(id)) return;
+    }
+    w.postMessage(m);
+  }
 }

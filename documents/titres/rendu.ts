@@ -1,5 +1,5 @@
 /** A title's PDF through the documents' one engine (its worker, its font choice). */
-import { rendrePdf } from '../pdf/rendu';
+import { pdfEnBase64, rendrePdf } from '../pdf/rendu';
 import type { DemandeTitre } from './demande';
 import type { ImagesTitre } from './description';
 
@@ -7,5 +7,5 @@ import type { ImagesTitre } from './description';
 export async function rendreTitrePdf(demande: DemandeTitre, images: ImagesTitre): Promise<string> {
   const resultat = await rendrePdf({ titre: demande, images });
   if (!resultat.ok) throw new Error(resultat.message);
-  return resultat.base64;
+  return pdfEnBase64(resultat.pdf);
 }

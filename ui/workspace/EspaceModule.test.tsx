@@ -31,6 +31,7 @@ function accesMemoire(fiches: Fiche[], options: { refuserSuppression?: string } 
 
 const hote: OperationsHote = {
   enregistrerFichier: vi.fn(async () => ({ ok: true, chemin: '/d/x.csv', message: 'Fichier enregistré dans : /d/x.csv' })),
+  enregistrerContenu: vi.fn(async () => ({ ok: true, chemin: '/d/x.pdf', message: 'Fichier enregistré dans : /d/x.pdf' })),
   ouvrirWhatsApp: vi.fn(async () => ({ ok: true, message: '' })),
   texteEnBase64: (t) => Buffer.from(t, 'utf8').toString('base64'),
 };

@@ -13,6 +13,7 @@ import { importEnCours, lancerImport, suivreImport } from './services/importsEnC
 import { HOTE_PAR_DEFAUT, type OperationsHote } from './services/hote';
 import type { ModuleEspace, Vue } from './types';
 import { useEspaceModule } from './useEspaceModule';
+import { LigneMessage } from './composants/LigneMessage';
 import { useDocumentsEspace } from './useDocumentsEspace';
 import { CreationRapide } from './composants/CreationRapide';
 import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
@@ -208,14 +209,7 @@ export function EspaceModule({
         </div>
       )}
 
-      {e.message && (
-        <div className="zelvar-card zelvar-message" role="status" data-testid="message-espace">
-          <span>{e.message}</span>
-          <button type="button" className="zelvar-bouton zelvar-petit" aria-label="Fermer le message" onClick={() => e.setMessage('')}>
-            Fermer
-          </button>
-        </div>
-      )}
+      <LigneMessage message={e.message} progression={d.progression} fermer={() => e.setMessage('')} />
 
       {e.vue === 'liste' && (
         <>

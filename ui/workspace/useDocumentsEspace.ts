@@ -34,6 +34,7 @@ import {
   type StructureDocument,
 } from '../../documents';
 import { aujourdhuiTexte } from '../input';
+import { creerAnnonce } from './services/annonce';
 import type { OperationsHote } from './services/hote';
 import { champDe, type Fiche, type ModuleEspace } from './types';
 
@@ -65,9 +66,10 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   const [portee, setPortee] = useState<Portee>('cellule');
   const [apercu, setApercu] = useState<Apercu | null>(null);
   const [enCours, setEnCours] = useState(false);
+  const [progression] = useState(creerAnnonce);
   const occupe = useRef(false);
   const ouverture = useRef(0);
-  const dernierRendu = useRef<{ requete: RequeteDocument; base64: string } | null>(null);
+  const dernierRendu = useRef<{ requete: RequeteDocument; pdf: Blob } | null>(null);
 
   // Opening a module: its preferences read again, no target, no preview.
   useEffect(() => {
@@ -78,7 +80,8 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     setCible(null);
     setApercu(null);
     dernierRendu.current = null;
-  }, [config.id, modeFormation]);
+    progression.ecrire('');
+  }, [config.id, modeFormation, progression]);
 
   const contexte = useCallback(() => ({ structure, devise, date: aujourdhuiTexte() }), [structure, devise]);
 
@@ -143,8 +146,10 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     }
   };
   /**
-   * The progress text: the engine's share done and the seconds spent, renewed twice a second even
-   * while the engine measures text without reporting.
+   * The progress text: the engine's share done and the seconds spent to the tenth, renewed twice a
+   * second, so that it changes at least every second even while the engine measures text without
+   * reporting. It goes to the message line alone (not through the screen's message), so a long
+   * list on screen is not drawn again at each renewal.
    */
   const exporter = (requete: RequeteDocument, nom: string, ouvrirApres = false, genre: 'document' | 'vierge' = 'document') =>
     tache(async () => {
@@ -152,13 +157,14 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       const debut = Date.now();
       let part = 0;
       const montrer = () => {
-        if (numero === ouverture.current) signaler(`Génération du PDF A4 : ${Math.round(part * 100)} % (${Math.floor((Date.now() - debut) / 1000)} s)`);
+        const secondes = ((Date.now() - debut) / 1000).toFixed(1).replace('.', ',');
+        if (numero === ouverture.current) progression.ecrire(`Génération du PDF A4 : ${Math.round(part * 100)} % (${secondes} s)`);
       };
       montrer();
       const minuterie = setInterval(montrer, 500);
       try {
         const r = await exporterPdf(requete, nom, {
-          sauvegarder: hote.enregistrerFichier,
+          sauvegarder: hote.enregistrerContenu,
           rendre: rendrePdf,
           ouvrirApres,
           genre,
@@ -170,6 +176,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
         return r.message;
       } finally {
         clearInterval(minuterie);
+        if (numero === ouverture.current) progression.ecrire('');
       }
     });
   const exporterListe = (fiches: readonly Fiche[], selection: boolean, ouvrirApres = false) =>
@@ -212,13 +219,13 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       }
       signaler('Préparation du partage PDF…');
       try {
-        const deja = dernierRendu.current?.requete === requeteApercu ? dernierRendu.current.base64 : undefined;
+        const deja = dernierRendu.current?.requete === requeteApercu ? dernierRendu.current.pdf : undefined;
         const r = await exporterPdf(requeteApercu, nomFichierPartage(config.id, requeteApercu.orientation), {
-          sauvegarder: hote.enregistrerFichier,
+          sauvegarder: hote.enregistrerContenu,
           rendre: rendrePdf,
           dejaRendu: deja,
         });
-        if (r.base64) dernierRendu.current = { requete: requeteApercu, base64: r.base64 };
+        if (r.pdf) dernierRendu.current = { requete: requeteApercu, pdf: r.pdf };
         if (r.ok) return `Fichier prêt à partager : ${r.chemin ?? nomFichierPartage(config.id, requeteApercu.orientation)}`;
         return r.message.startsWith('Erreur export PDF') ? 'Partage PDF impossible.' : r.message;
       } catch {
@@ -238,6 +245,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     orientationApercu,
     titreApercu,
     enCours,
+    progression,
     nombreAlignements: nombrePersonnalisations(disposition),
     resoudre,
     changerOrientation,
