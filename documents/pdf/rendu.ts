@@ -5,25 +5,10 @@
  *   const r = await rendrePdf({ requete }, (part) => …);   // or { description } (data only)
  *   if (r.ok) r.pdf (a Blob) else r.message
  */
-import { octetsVersBase64 } from '../../app/hote/hote';
 import { decouper, type DemandeRendu, type MessageDuMoteur } from './protocole';
 
 export type { DemandeRendu } from './protocole';
 export type ResultatRendu = { ok: true; pdf: Blob } | { ok: false; message: string };
-
-/** Base64 of a rendered PDF, for the savings that take text; encoded by the platform's reader. */
-export function pdfEnBase64(pdf: Blob): Promise<string> {
-  if (typeof FileReader === 'undefined') return pdf.arrayBuffer().then((b) => octetsVersBase64(new Uint8Array(b)));
-  return new Promise((resoudre, rejeter) => {
-    const lecteur = new FileReader();
-    lecteur.onload = () => {
-      const url = String(lecteur.result);
-      resoudre(url.slice(url.indexOf(',') + 1));
-    };
-    lecteur.onerror = () => rejeter(lecteur.error ?? new Error('lecture du PDF impossible'));
-    lecteur.readAsDataURL(pdf);
-  });
-}
 
 interface Attente {
   resoudre: (r: ResultatRendu) => void;

@@ -1,4 +1,4 @@
-import { enregistrerFichier } from '../../app/hote/hote';
+import { enregistrerContenu } from '../../app/hote/hote';
 import { textesTitre, type DemandeTitre } from './demande';
 import { imagesEditeur } from './imagesEditeur';
 import { rendreTitrePdf } from './rendu';
@@ -14,8 +14,8 @@ export interface ResultatTitre {
  * a rendering failure rejects.
  */
 export async function produireTitrePdf(demande: DemandeTitre): Promise<ResultatTitre> {
-  const base64 = await rendreTitrePdf(demande, await imagesEditeur());
-  return enregistrerFichier(textesTitre(demande).nomFichier, 'application/pdf', base64, false);
+  const pdf = await rendreTitrePdf(demande, await imagesEditeur());
+  return enregistrerContenu(textesTitre(demande).nomFichier, 'application/pdf', pdf, false);
 }
 
 /** The one line the user reads after a download attempt. */

@@ -1,5 +1,5 @@
-import { enregistrerFichier, ouvrirWhatsApp, texteVersBase64 } from '../../../app/hote/hote';
-import { pdfEnBase64, type SauvegarderFichier } from '../../../documents';
+import { enregistrerContenu, enregistrerFichier, ouvrirWhatsApp, texteVersBase64 } from '../../../app/hote/hote';
+import type { SauvegarderFichier } from '../../../documents';
 import type { EnregistrerFichier } from './csv';
 
 /** What the workspace asks of the host: saving a file (Base64 or a Blob), opening WhatsApp, Base64 of a text. */
@@ -14,7 +14,7 @@ export interface OperationsHote {
 /** The page-side host wrappers; tests and the benchmark hand in their own. */
 export const HOTE_PAR_DEFAUT: OperationsHote = {
   enregistrerFichier,
-  enregistrerContenu: async (nom, type, contenu, ouvrirApres) => enregistrerFichier(nom, type, await pdfEnBase64(contenu), ouvrirApres),
+  enregistrerContenu,
   ouvrirWhatsApp: (message) => ouvrirWhatsApp(message),
   texteEnBase64: texteVersBase64,
 };
