@@ -200,11 +200,16 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     expect(journal).toContainEqual({ action: 'CREATION', utilisateur: 'caisse1', cible: `${TABLE}:${fiche.id}` });
   }, 120_000);
 
-  // Skipped for now: since the merge with the workspace and shell work, the window does not come back to
-  // the home screen after unlocking here, and the flows below depend on it. To be fixed next.
-  it.skip("keeps taking the collaborator's changes while the owner's session is locked", async () => {
+  it("keeps taking the collaborator's changes while the owner's session is locked", async () => {
     await cliquer('bouton-verrouiller');
     await fenetre.trouver(sel('login-pin'), 30_000);
+    // Two accounts are active now: the lock screen stays on the owner who locked, whatever their ids.
+    const proprietaire = await fenetre.executerAsync<string>(`
+      const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+      const tous = await new Promise((ok) => { const r = db.transaction('comptes').objectStore('comptes').getAll(); r.onsuccess = () => ok(r.result); });
+      db.close();
+      return tous.find((c) => c.role === 'proprietaire').identifiant;`);
+    expect(await fenetre.executer<string>('return document.querySelector(arguments[0]).value;', sel('login-identifiant'))).toBe(proprietaire);
     const op = randomUUID();
     const envoi = await appel(base, '/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLE, record: { id: op, op_uuid: op, designation: 'Tôle ondulée pendant le verrou' } }, jeton);
     expect(envoi.statut).toBe(200);
@@ -223,7 +228,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await fenetre.trouver(sel('accueil'), 30_000);
   }, 60_000);
 
-  it.skip('revoking the device removes its row and refuses its next request', async () => {
+  it('revoking the device removes its row and refuses its next request', async () => {
     await cliquer('nav-equipe');
     await fenetre.trouver(sel('ecran-equipe'), 30_000);
     await cliquerBouton('Révoquer cet appareil');
@@ -232,7 +237,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     expect((await appel(base, '/api/wifi/snapshot', undefined, jeton)).statut).toBe(401);
   }, 60_000);
 
-  it.skip('revoking the account refuses its sessions after the next poll', async () => {
+  it('revoking the account refuses its sessions after the next poll', async () => {
     const salt = await appel(base, '/api/wifi/salt?identifiant=caisse1');
     const s = String(salt.corps.sel_hex);
     const connexion = await appel(base, '/api/wifi/login', {
@@ -246,7 +251,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await attendre(async () => (await appel(base, '/api/wifi/snapshot', undefined, second)).statut === 401, '401 après la publication', 10_000);
   }, 60_000);
 
-  it.skip('stays active across a reload, then stops and closes the port', async () => {
+  it('stays active across a reload, then stops and closes the port', async () => {
     await fenetre.recharger();
     await cliquer('nav-equipe');
     await attendreTexte('badge-serveur-wifi', (t) => t === `Actif · ${base}`, 'toujours actif');
@@ -256,7 +261,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await expect(fetch(`${base}/api/wifi/info`)).rejects.toThrow();
   }, 60_000);
 
-  it.skip('an invitation made while stopped points at the page; starting the service moves its link and QR code there', async () => {
+  it('an invitation made while stopped points at the page; starting the service moves its link and QR code there', async () => {
     await creerCollaborateur('Paul Mbemba', 'depot2', 'initial2', '112233');
     const codeArrete = await texte('code-invitation-genere');
     expect(await texte('lien-invitation-genere')).toBe(`zelvar://app/rejoindre-equipe?invite=${codeArrete}`);
