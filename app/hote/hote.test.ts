@@ -86,7 +86,7 @@ describe('enregistrerFichier', () => {
     });
     const clic = vi.spyOn(HTMLAnchorElement.prototype, 'click');
     const resultat = await enregistrerFichier('f.pdf', 'application/pdf', 'YW-j');
-    expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Caractère base64 invalide" });
+    expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement du fichier : Caractère base64 invalide" });
     expect(clic).not.toHaveBeenCalled();
   });
 
