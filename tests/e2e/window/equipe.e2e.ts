@@ -5,6 +5,8 @@ import { createServer, type Server } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import * as etapes from '../support/etapesFenetre';
+import { sel } from '../support/etapesFenetre';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
 /**
@@ -14,33 +16,17 @@ import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFe
  */
 
 const racine = mkdtempSync(join(tmpdir(), 'ferrolia-equipe-'));
-const sel = (testId: string) => `[data-testid="${testId}"]`;
 const TABLE = 'catalogue_quincaillerie';
 
 let pilote: PiloteWebKit | undefined;
 let fenetre: SessionFenetre;
 let portOccupe: Server | undefined;
 
-async function texte(testId: string): Promise<string> {
-  return fenetre.texte(await fenetre.trouver(sel(testId), 30_000));
-}
-
-async function attendreTexte(testId: string, accepte: (t: string) => boolean, quoi: string, delai = 30_000): Promise<string> {
-  let vu = '';
-  await attendre(async () => {
-    vu = await texte(testId);
-    return accepte(vu);
-  }, `${testId} : ${quoi} (vu « ${vu} »)`, delai);
-  return vu;
-}
-
-async function cliquer(testId: string) {
-  await fenetre.cliquer(await fenetre.trouver(sel(testId), 30_000));
-}
-
-async function saisir(testId: string, valeur: string) {
-  await fenetre.saisir(await fenetre.trouver(sel(testId), 30_000), valeur);
-}
+const texte = (testId: string) => etapes.texte(fenetre, sel(testId), () => true, testId, 30_000);
+const attendreTexte = (testId: string, accepte: (t: string) => boolean, quoi: string, delai = 30_000) =>
+  etapes.texte(fenetre, sel(testId), accepte, `${testId} : ${quoi}`, delai);
+const cliquer = (testId: string) => etapes.cliquer(fenetre, sel(testId));
+const saisir = (testId: string, valeur: string) => etapes.saisir(fenetre, sel(testId), valeur);
 
 /** Clicks the first button whose text is exactly this one. */
 async function cliquerBouton(libelle: string) {
