@@ -37,7 +37,7 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
           {statut.actif ? 'Arrêter le partage Wi-Fi' : 'Activer le partage Wi-Fi local'}
         </button>
       </div>
-      <p className="zelvar-message-equipe" data-testid="message-equipe" role="status">
+      <p className="zelvar-ligne-message" data-testid="message-equipe" role="status">
         <span>{message}</span>
       </p>
       {statut.actif && (

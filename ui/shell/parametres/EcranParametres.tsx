@@ -99,7 +99,7 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
 
   const ligneMessage = (rubrique: Rubrique) =>
     message?.rubrique === rubrique && (
-      <div ref={ligne} className="zelvar-message-parametres" data-testid="message-parametres" role="status">
+      <div ref={ligne} className="zelvar-ligne-message" data-testid="message-parametres" role="status">
         <span>{message.texte}</span>
         <button type="button" className="zelvar-bouton" onClick={() => definirMessage(null)}>
           Fermer
