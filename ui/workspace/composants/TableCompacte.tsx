@@ -41,7 +41,9 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
           const argent = colonneArgentCompacte(p.module, cle);
           const mesure = mesurerColonne(p.fiches, champ, enteteCourt(champ?.libelle ?? cle), p.devise, argent);
           const pied = i === 0 ? `Total (${p.fiches.length})` : totaux?.has(cle) ? formaterMontant(totaux.get(cle), p.devise) : '';
-          return { ...mesure, valeurs: [...mesure.valeurs, pied] };
+          // The first cell of an example starts with its badge: the column is measured with it.
+          const valeurs = i === 0 ? mesure.valeurs.map((v, n) => (p.fiches[n]?.est_exemple === true ? `EX ${v}` : v)) : mesure.valeurs;
+          return { ...mesure, valeurs: [...valeurs, pied], cle: i === 0 };
         }),
         { disponible: Math.max(0, place.largeur - COLONNES_FIXES_COMPACTE), caractere: place.caractere, marge: 8, partagerTextes: true },
       ),
