@@ -39,11 +39,9 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
         colonnes.map((cle, i) => {
           const champ = champDe(p.module, cle);
           const argent = colonneArgentCompacte(p.module, cle);
-          const mesure = mesurerColonne(p.fiches, champ, enteteCourt(champ?.libelle ?? cle), p.devise, argent);
+          const mesure = mesurerColonne(p.fiches, champ, enteteCourt(champ?.libelle ?? cle), p.devise, argent, i === 0 ? 'EX' : undefined);
           const pied = i === 0 ? `Total (${p.fiches.length})` : totaux?.has(cle) ? formaterMontant(totaux.get(cle), p.devise) : '';
-          // The first cell of an example starts with its badge: the column is measured with it.
-          const valeurs = i === 0 ? mesure.valeurs.map((v, n) => (p.fiches[n]?.est_exemple === true ? `EX ${v}` : v)) : mesure.valeurs;
-          return { ...mesure, valeurs: [...valeurs, pied], cle: i === 0 };
+          return { ...mesure, valeurs: [...mesure.valeurs, pied] };
         }),
         { disponible: Math.max(0, place.largeur - COLONNES_FIXES_COMPACTE), caractere: place.caractere, marge: 8, partagerTextes: true },
       ),
