@@ -38,7 +38,7 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
         </button>
       </div>
       <p className="zelvar-ligne-message" data-testid="message-equipe" role="status">
-        <span>{message}</span>
+        {message && <span>{message}</span>}
       </p>
       {statut.actif && (
         <div className="zelvar-cadre-appareils">
