@@ -7,7 +7,7 @@ const requete: RequeteDocument = { titre: 'T', dateDocument: '14/12/2026', struc
 describe('export messages', () => {
   it.each([
     ['document', { ok: true, message: 'Fichier enregistré dans : /d/a.pdf' }, 'Fichier enregistré dans : /d/a.pdf (Paysage (A4 horizontal))'],
-    ['document', { ok: false, message: "Échec d'enregistrement Windows : disque plein" }, "Échec d'enregistrement Windows : disque plein (Paysage (A4 horizontal))"],
+    ['document', { ok: false, message: "Échec d'enregistrement du fichier : disque plein" }, "Échec d'enregistrement du fichier : disque plein (Paysage (A4 horizontal))"],
     ['document', { ok: true }, 'Export PDF terminé (Paysage (A4 horizontal)).'],
     ['document', { ok: false }, "Échec de l'export PDF."],
     ['document', { erreur: 'Invalid image' }, 'Erreur export PDF : Invalid image'],

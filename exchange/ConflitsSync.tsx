@@ -47,7 +47,7 @@ export function ConflitsSync({ utilisateur, apresResolution }: {
     <>
       <ModaleConflitsSync conflits={conflits} resoudre={resoudre} fermer={() => fileConflits.vider()} />
       {message && (
-        <div className="zelvar-message-conflits" role="status" data-testid="message-conflits">
+        <div className="zelvar-ligne-message zelvar-message-conflits" role="status" data-testid="message-conflits">
           <span>{message}</span>
           <button type="button" className="zelvar-bouton" onClick={() => definirMessage('')}>
             Fermer

@@ -37,8 +37,8 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
           {statut.actif ? 'Arrêter le partage Wi-Fi' : 'Activer le partage Wi-Fi local'}
         </button>
       </div>
-      <p className="zelvar-message-equipe" data-testid="message-equipe" role="status">
-        <span>{message}</span>
+      <p className="zelvar-ligne-message" data-testid="message-equipe" role="status">
+        {message && <span>{message}</span>}
       </p>
       {statut.actif && (
         <div className="zelvar-cadre-appareils">

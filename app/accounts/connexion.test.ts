@@ -80,6 +80,13 @@ describe('account field of the lock screen', async () => {
     expect(champ.valeurInitiale).toBe('alpha');
   });
 
+  it('starts on the account signed in before the lock while it is active, else on the first active one', () => {
+    expect(champCompte([c, b, a], b).valeurInitiale).toBe('beta');
+    expect(champCompte([c, { ...b, actif: false }, a], b).valeurInitiale).toBe('alpha');
+    expect(champCompte([c, b, a], c).valeurInitiale).toBe('alpha');
+    expect(champCompte([c, b, a], null).valeurInitiale).toBe('alpha');
+  });
+
   it('is a text box holding the one active account, or the first account when none is active', () => {
     expect(champCompte([c, b])).toEqual({ liste: null, valeurInitiale: 'beta' });
     expect(champCompte([c])).toEqual({ liste: null, valeurInitiale: 'gamma' });

@@ -50,11 +50,16 @@ export interface ChampCompte {
   valeurInitiale: string;
 }
 
-export function champCompte(comptes: readonly Compte[]): ChampCompte {
+/**
+ * `courant` is the account that was signed in before the lock: still active, it stays chosen, so
+ * the owner who locks is not offered a collaborator (key order is the order of random ids).
+ */
+export function champCompte(comptes: readonly Compte[], courant?: Compte | null): ChampCompte {
   const ordonnes = enOrdreDeCle(comptes);
   const actifs = ordonnes.filter((c) => c.actif === true);
+  const garde = courant ? actifs.find((c) => c.id === courant.id) : undefined;
   return {
     liste: actifs.length > 1 ? actifs : null,
-    valeurInitiale: (actifs[0] ?? ordonnes[0])?.identifiant ?? '',
+    valeurInitiale: (garde ?? actifs[0] ?? ordonnes[0])?.identifiant ?? '',
   };
 }

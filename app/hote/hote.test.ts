@@ -88,7 +88,7 @@ describe('enregistrerFichier', () => {
     });
     const clic = vi.spyOn(HTMLAnchorElement.prototype, 'click');
     const resultat = await enregistrerFichier('f.pdf', 'application/pdf', 'YW-j');
-    expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Caractère base64 invalide" });
+    expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement du fichier : Caractère base64 invalide" });
     expect(clic).not.toHaveBeenCalled();
   });
 
@@ -241,7 +241,7 @@ describe('enregistrerContenu', () => {
     });
     expect(await enregistrerContenu('s.json', 'application/json', new Uint8Array(1))).toEqual({
       ok: false,
-      message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein",
+      message: "Échec d'enregistrement du fichier : Écriture fichier impossible : disque plein",
     });
   });
 

@@ -183,7 +183,7 @@ async function enregistrerParHote(
     return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
   } catch (erreur) {
     // No fallback: the user is in the desktop window and must learn that the save failed.
-    return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
+    return { ok: false, message: `Échec d'enregistrement du fichier : ${texteErreur(erreur)}` };
   }
 }
 

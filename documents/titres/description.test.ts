@@ -176,7 +176,7 @@ describe('title PDF outcome', () => {
     [{ ok: true, message: 'Fichier enregistré dans : /d/x.pdf' }, 'Fichier enregistré dans : /d/x.pdf'],
     [{ ok: true, message: '' }, 'Titre PDF généré.'],
     [{ ok: false, message: '' }, "Échec de l'export PDF."],
-    [{ ok: false, message: "Échec d'enregistrement Windows : refus" }, "Échec d'enregistrement Windows : refus"],
+    [{ ok: false, message: "Échec d'enregistrement du fichier : refus" }, "Échec d'enregistrement du fichier : refus"],
     [{ erreur: new Error('moteur PDF indisponible') }, 'Erreur export PDF : moteur PDF indisponible'],
   ])('%j → %s', (issue, attendu) => {
     expect(messageTitre(issue)).toBe(attendu);

@@ -90,13 +90,13 @@ failed=$((failed + f))
 
 # --- Removal keeps the user's data ----------------------------------------------------------
 donnees="$FERROLIA_ESSAI_HOME/.local/share/com.zelvar.ferrolia"
+etat="$FERROLIA_ESSAI_HOME/.local/share/ZELVAR/com.zelvar.ferrolia"
 check "la fenêtre a écrit ses données dans le dossier de l'utilisateur" test -d "$donnees"
 check "apt-get remove ferrolia" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q ferrolia
 check "le programme est retiré" test ! -e /usr/bin/ferrolia
-# The LAN state (wifi_state.json and its change log) is not written by the installed program in this flow
-# since the LAN service rework; its check waits for that fix. The web view's data must stay.
-donnees_gardees() { [ -d "$donnees" ] && [ -n "$(ls -A "$donnees")" ]; }
-check "le dossier de données reste après la désinstallation" donnees_gardees
+# The LAN state is an image (wifi_state.json) and the changes since (wifi_state.journal).
+donnees_gardees() { [ -d "$donnees" ] && [ -n "$(ls -A "$donnees")" ] && { [ -f "$etat/wifi_state.json" ] || [ -f "$etat/wifi_state.journal" ]; }; }
+check "le dossier de données et l'état du service Wi-Fi restent après la désinstallation" donnees_gardees
 # Leaves the machine as it was: no trace of the package in dpkg's database.
 env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q ferrolia >/dev/null 2>&1 || true
 fin

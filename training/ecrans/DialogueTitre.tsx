@@ -51,7 +51,7 @@ export function DialogueTitre({ demande, apprenant, onFermer, onMessage }: Props
       </div>
       <div className="zelvar-titre-carte" data-testid="carte-titre">
         <div className="zelvar-titre-bande" />
-        <div className="zelvar-titre-entete">
+        <div className="zelvar-titre-bandeau">
           <div>
             <div className="zelvar-titre-marque">ZELVAR</div>
             <div className="zelvar-titre-devise">{EDITEUR.devise}</div>

@@ -53,7 +53,7 @@ export function App() {
     contenu = (
       <>
         <EnTete />
-        <EcranVerrouillage comptes={session.comptes} raison={session.raison} connecter={session.connecter} />
+        <EcranVerrouillage compte={session.compte} comptes={session.comptes} raison={session.raison} connecter={session.connecter} />
       </>
     );
   } else {

@@ -55,6 +55,15 @@ describe.each(LARGEURS)('at %i × %i', (largeur, hauteur) => {
         const bilan = await analyserLisibilite(page, marques);
         if (bilan.debordement > 0) defauts.push(`${ecran}: page ${bilan.debordement} px trop large`);
         for (const c of bilan.contrastes) defauts.push(`${ecran}: « ${c.texte} » ${c.ratio}:1 < ${c.seuil} (${c.couleur} sur ${c.fond})`);
+        // The header's title stays centred in its bar whatever screen styles have loaded since.
+        const ecart = await page.evaluate(() => {
+          const titre = document.querySelector('[data-testid=titre-app-header]');
+          if (!titre?.parentElement) return 0;
+          const t = titre.getBoundingClientRect();
+          const b = titre.parentElement.getBoundingClientRect();
+          return Math.abs(t.top + t.height / 2 - (b.top + b.height / 2));
+        });
+        if (ecart > 2) defauts.push(`${ecran}: titre de l'en-tête décalé de ${ecart} px`);
         if (captures) await page.screenshot({ path: join(captures, `${largeur}-${theme}-${ecran}.png`), fullPage: true });
       };
       try {

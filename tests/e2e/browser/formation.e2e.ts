@@ -181,7 +181,7 @@ describe('training course', () => {
       };
     });
     await id('telecharger-titre-pdf').click();
-    const attendu = "Échec d'enregistrement Windows : Dossier Documents introuvable";
+    const attendu = "Échec d'enregistrement du fichier : Dossier Documents introuvable";
     await expect.poll(() => id('message-titre').innerText()).toBe(attendu);
     await expect(message().innerText()).resolves.toBe(attendu);
     const { nom } = await telecharger(id('telecharger-titre-pdf'));

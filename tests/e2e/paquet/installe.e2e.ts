@@ -70,15 +70,17 @@ describe('ferrolia installé par le paquet', () => {
     expect(icone).toMatch(/Icon \(48 x 48\)/);
   });
 
-  // Skipped for now: since the LAN service rework no state file appears here after a publish and a pull.
-  it.skip('répond par le pont de commandes et garde l’état du service Wi-Fi dans les données', async () => {
+  it('répond par le pont de commandes et garde l’état du service Wi-Fi dans les données', async () => {
     const invoquer = (commande: string, args: unknown) =>
       session.executerAsync<string>('return await window.zelvarHote.invoke(arguments[0], arguments[1]);', commande, args);
     const snapshot = JSON.stringify({ app_nom: 'ZELVAR Ferrolia', identifiant_paquet: ID, comptes: [], tables: {} });
     expect(JSON.parse(await invoquer('maj_snapshot_wifi', { snapshotJson: snapshot }))).toMatchObject({ ok: true });
     expect(JSON.parse(await invoquer('tirer_mutations_wifi', {}))).toMatchObject({ mutations: [] });
-    // The service keeps its state as an image (wifi_state.json) and the changes since (wifi_state.journal).
+    // A publish and an empty pull change nothing the service keeps, so nothing is written for them;
+    // a revocation by the owner is kept before the command answers.
     const dossierEtat = join(home, '.local/share/ZELVAR', ID);
+    await invoquer('revoquer_session_wifi', { token: 'f'.repeat(64) });
+    // The service keeps its state as an image (wifi_state.json) and the changes since (wifi_state.journal).
     expect(['wifi_state.json', 'wifi_state.journal'].some((nom) => existsSync(join(dossierEtat, nom)))).toBe(true);
   });
 

@@ -3,6 +3,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
+import { cliquer, saisir, sel, texte } from '../support/etapesFenetre';
 import { attendre, binaireHote, PiloteWebKit, processusVivant, type SessionFenetre } from '../support/webdriver';
 
 // One owner's computer: a private home folder whose website data (IndexedDB) outlives each window.
@@ -17,23 +18,8 @@ afterAll(async () => {
   await rm(maison, { recursive: true, force: true });
 });
 
-const sel = (testId: string) => `[data-testid="${testId}"]`;
-
-async function texteDe(fenetre: SessionFenetre, testId: string, attendu: string) {
-  let vu = '';
-  await attendre(async () => {
-    vu = await fenetre.texte(await fenetre.trouver(sel(testId)));
-    return vu === attendu;
-  }, `${testId} devrait afficher « ${attendu} » (vu « ${vu} »)`, 30_000);
-}
-
-async function cliquer(fenetre: SessionFenetre, testId: string) {
-  await fenetre.cliquer(await fenetre.trouver(sel(testId), 30_000));
-}
-
-async function saisir(fenetre: SessionFenetre, testId: string, texte: string) {
-  await fenetre.saisir(await fenetre.trouver(sel(testId), 30_000), texte);
-}
+const texteDe = (fenetre: SessionFenetre, testId: string, attendu: string) =>
+  texte(fenetre, sel(testId), (vu) => vu === attendu, `${testId} devrait afficher « ${attendu} »`, 30_000);
 
 async function fermer(fenetre: SessionFenetre) {
   await fenetre.fermer();
@@ -48,19 +34,19 @@ it.skipIf(!existsSync(binaireHote))(
     });
 
     let fenetre = await pilote.ouvrirFenetre();
-    await saisir(fenetre, 'champ-pin', '12x3456');
-    await cliquer(fenetre, 'bouton-creer-proprietaire');
+    await saisir(fenetre, sel('champ-pin'), '12x3456');
+    await cliquer(fenetre, sel('bouton-creer-proprietaire'));
     await texteDe(fenetre, 'kpi-total-fiches', '0');
-    await cliquer(fenetre, 'charger-exemples-accueil');
+    await cliquer(fenetre, sel('charger-exemples-accueil'));
     await texteDe(fenetre, 'kpi-total-fiches', '16');
 
-    await cliquer(fenetre, 'bouton-verrouiller');
+    await cliquer(fenetre, sel('bouton-verrouiller'));
     await texteDe(fenetre, 'raison-verrouillage', 'Session verrouillée manuellement.');
-    await saisir(fenetre, 'login-pin', '654321');
-    await cliquer(fenetre, 'bouton-deverrouiller');
+    await saisir(fenetre, sel('login-pin'), '654321');
+    await cliquer(fenetre, sel('bouton-deverrouiller'));
     await texteDe(fenetre, 'erreur-connexion', 'Code PIN incorrect. Veuillez réessayer.');
-    await saisir(fenetre, 'login-pin', '123456');
-    await cliquer(fenetre, 'bouton-deverrouiller');
+    await saisir(fenetre, sel('login-pin'), '123456');
+    await cliquer(fenetre, sel('bouton-deverrouiller'));
     await texteDe(fenetre, 'kpi-total-fiches', '16');
 
     // A reload of the window keeps the session.
@@ -75,8 +61,8 @@ it.skipIf(!existsSync(binaireHote))(
       'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.',
     );
     expect(await fenetre.executer<string | null>('return sessionStorage.getItem("zelvar-session-uid");')).toBeNull();
-    await saisir(fenetre, 'login-pin', '123456');
-    await cliquer(fenetre, 'bouton-deverrouiller');
+    await saisir(fenetre, sel('login-pin'), '123456');
+    await cliquer(fenetre, sel('bouton-deverrouiller'));
     await texteDe(fenetre, 'kpi-total-fiches', '16');
     await fermer(fenetre);
   },

@@ -5,6 +5,8 @@ import { createServer, type Server } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import * as etapes from '../support/etapesFenetre';
+import { sel } from '../support/etapesFenetre';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
 /**
@@ -14,33 +16,17 @@ import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFe
  */
 
 const racine = mkdtempSync(join(tmpdir(), 'ferrolia-equipe-'));
-const sel = (testId: string) => `[data-testid="${testId}"]`;
 const TABLE = 'catalogue_quincaillerie';
 
 let pilote: PiloteWebKit | undefined;
 let fenetre: SessionFenetre;
 let portOccupe: Server | undefined;
 
-async function texte(testId: string): Promise<string> {
-  return fenetre.texte(await fenetre.trouver(sel(testId), 30_000));
-}
-
-async function attendreTexte(testId: string, accepte: (t: string) => boolean, quoi: string, delai = 30_000): Promise<string> {
-  let vu = '';
-  await attendre(async () => {
-    vu = await texte(testId);
-    return accepte(vu);
-  }, `${testId} : ${quoi} (vu « ${vu} »)`, delai);
-  return vu;
-}
-
-async function cliquer(testId: string) {
-  await fenetre.cliquer(await fenetre.trouver(sel(testId), 30_000));
-}
-
-async function saisir(testId: string, valeur: string) {
-  await fenetre.saisir(await fenetre.trouver(sel(testId), 30_000), valeur);
-}
+const texte = (testId: string) => etapes.texte(fenetre, sel(testId), () => true, testId, 30_000);
+const attendreTexte = (testId: string, accepte: (t: string) => boolean, quoi: string, delai = 30_000) =>
+  etapes.texte(fenetre, sel(testId), accepte, `${testId} : ${quoi}`, delai);
+const cliquer = (testId: string) => etapes.cliquer(fenetre, sel(testId));
+const saisir = (testId: string, valeur: string) => etapes.saisir(fenetre, sel(testId), valeur);
 
 /** Clicks the first button whose text is exactly this one. */
 async function cliquerBouton(libelle: string) {
@@ -200,11 +186,16 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     expect(journal).toContainEqual({ action: 'CREATION', utilisateur: 'caisse1', cible: `${TABLE}:${fiche.id}` });
   }, 120_000);
 
-  // Skipped for now: since the merge with the workspace and shell work, the window does not come back to
-  // the home screen after unlocking here, and the flows below depend on it. To be fixed next.
-  it.skip("keeps taking the collaborator's changes while the owner's session is locked", async () => {
+  it("keeps taking the collaborator's changes while the owner's session is locked", async () => {
     await cliquer('bouton-verrouiller');
     await fenetre.trouver(sel('login-pin'), 30_000);
+    // Two accounts are active now: the lock screen stays on the owner who locked, whatever their ids.
+    const proprietaire = await fenetre.executerAsync<string>(`
+      const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+      const tous = await new Promise((ok) => { const r = db.transaction('comptes').objectStore('comptes').getAll(); r.onsuccess = () => ok(r.result); });
+      db.close();
+      return tous.find((c) => c.role === 'proprietaire').identifiant;`);
+    expect(await fenetre.executer<string>('return document.querySelector(arguments[0]).value;', sel('login-identifiant'))).toBe(proprietaire);
     const op = randomUUID();
     const envoi = await appel(base, '/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLE, record: { id: op, op_uuid: op, designation: 'Tôle ondulée pendant le verrou' } }, jeton);
     expect(envoi.statut).toBe(200);
@@ -223,7 +214,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await fenetre.trouver(sel('accueil'), 30_000);
   }, 60_000);
 
-  it.skip('revoking the device removes its row and refuses its next request', async () => {
+  it('revoking the device removes its row and refuses its next request', async () => {
     await cliquer('nav-equipe');
     await fenetre.trouver(sel('ecran-equipe'), 30_000);
     await cliquerBouton('Révoquer cet appareil');
@@ -232,7 +223,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     expect((await appel(base, '/api/wifi/snapshot', undefined, jeton)).statut).toBe(401);
   }, 60_000);
 
-  it.skip('revoking the account refuses its sessions after the next poll', async () => {
+  it('revoking the account refuses its sessions after the next poll', async () => {
     const salt = await appel(base, '/api/wifi/salt?identifiant=caisse1');
     const s = String(salt.corps.sel_hex);
     const connexion = await appel(base, '/api/wifi/login', {
@@ -246,7 +237,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await attendre(async () => (await appel(base, '/api/wifi/snapshot', undefined, second)).statut === 401, '401 après la publication', 10_000);
   }, 60_000);
 
-  it.skip('stays active across a reload, then stops and closes the port', async () => {
+  it('stays active across a reload, then stops and closes the port', async () => {
     await fenetre.recharger();
     await cliquer('nav-equipe');
     await attendreTexte('badge-serveur-wifi', (t) => t === `Actif · ${base}`, 'toujours actif');
@@ -256,7 +247,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await expect(fetch(`${base}/api/wifi/info`)).rejects.toThrow();
   }, 60_000);
 
-  it.skip('an invitation made while stopped points at the page; starting the service moves its link and QR code there', async () => {
+  it('an invitation made while stopped points at the page; starting the service moves its link and QR code there', async () => {
     await creerCollaborateur('Paul Mbemba', 'depot2', 'initial2', '112233');
     const codeArrete = await texte('code-invitation-genere');
     expect(await texte('lien-invitation-genere')).toBe(`zelvar://app/rejoindre-equipe?invite=${codeArrete}`);

@@ -339,7 +339,7 @@ describe('la fenêtre et ses commandes', () => {
     const resultat = await session.executerAsync<{ ok: boolean; message: string }>(
       `return await window.zelvarEssaiHote.enregistrerFichier('rien.pdf', 'application/pdf', 'YW-j');`,
     );
-    expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Caractère base64 invalide" });
+    expect(resultat).toEqual({ ok: false, message: "Échec d'enregistrement du fichier : Caractère base64 invalide" });
     expect(existsSync(join(home, 'Documents', 'ZELVAR Ferrolia', 'rien.pdf'))).toBe(false);
   });
 

@@ -1,12 +1,12 @@
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { cliquer, fenetreInstallee, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
-import { NOM_APPLICATION, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+import { binaireHote, NOM_APPLICATION, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
 const texte = (f: SessionFenetre, s: string, c: (vu: string) => boolean, quoi: string) => texteAttendu(f, s, c, quoi, 60_000);
 
@@ -40,9 +40,7 @@ function tables(fenetre: SessionFenetre): Promise<Record<string, unknown[]>> {
   );
 }
 
-// Skipped for now: the settings message now shown over the bottom of the window covers a button this
-// flow clicks ("element click intercepted"). To be fixed next.
-it.skip(
+it.skipIf(!existsSync(binaireHote))(
   'in the window, the backup lands in the documents folder, opens in Python, and restores through the file input',
   async () => {
     const ouverte = await fenetreInstallee(maison);

@@ -69,7 +69,7 @@ export function EcranJournal() {
       </div>
       {verdict && (
         <div
-          className={`zelvar-journal-resultat${verdict.anomalie ? ' zelvar-journal-anomalie' : ''}`}
+          className={`zelvar-ligne-message ${verdict.anomalie ? 'zelvar-alerte' : 'zelvar-succes'}`}
           data-testid="resultat-journal"
           role="status"
         >

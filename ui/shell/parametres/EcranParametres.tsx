@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react';
+import { useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { Dialogue } from '../../workspace/composants/Dialogue';
 import type { ProfilOrganisation } from '../../../app/accounts';
 import { effacerExemples, genererExemples } from '../../../app/store';
@@ -32,31 +32,57 @@ const RUBRIQUES = [
   ['rubrique-affichage', 'Affichage'],
 ] as const;
 
+type Rubrique = (typeof RUBRIQUES)[number][0];
+
+interface MessageParametres {
+  texte: string;
+  /** The section whose action it reports: the line follows that section. */
+  rubrique: Rubrique;
+}
+
 /** The settings screen: organisation profile, images, orientations, display and examples. */
 export function EcranParametres({ preferences, sectionOrientation, boutonsSauvegarde, apresEnregistrementProfil }: PropsParametres) {
   const session = useSession();
-  const [message, definirMessage] = useState('');
+  const [message, definirMessage] = useState<MessageParametres | null>(null);
   const [confirmerEffacement, definirConfirmerEffacement] = useState(false);
+  const ligne = useRef<HTMLDivElement>(null);
+  const ancre = useRef<{ section: HTMLElement; haut: number } | null>(null);
+
+  // The message line takes its own place right under the section that reported, so it never covers
+  // a control; that section stays where it was on screen even when an earlier line above it goes.
+  const signaler = (rubrique: Rubrique) => (texte: string) => {
+    const section = document.getElementById(rubrique);
+    ancre.current = section ? { section, haut: section.getBoundingClientRect().top } : null;
+    definirMessage({ texte, rubrique });
+  };
+  useLayoutEffect(() => {
+    const a = ancre.current;
+    ancre.current = null;
+    if (a) window.scrollBy(0, a.section.getBoundingClientRect().top - a.haut);
+    // However far down the action was, its result is in view.
+    ligne.current?.scrollIntoView({ block: 'nearest' });
+  }, [message]);
   const utilisateur = session.compte?.identifiant ?? '';
 
   // Every save stores the whole profile as the shell holds it, fields edited but not yet saved included.
-  const enregistrer = async (profil: ProfilOrganisation, messageAction?: string) => {
+  const enregistrer = (rubrique: Rubrique) => async (profil: ProfilOrganisation, messageAction?: string) => {
+    const dire = signaler(rubrique);
     session.definirProfil(profil);
     try {
       await enregistrerProfilOrganisation(profil, utilisateur);
-      definirMessage(messageAction ?? MESSAGES_PARAMETRES.enregistre);
+      dire(messageAction ?? MESSAGES_PARAMETRES.enregistre);
       await apresEnregistrementProfil?.(profil);
     } catch (e) {
-      definirMessage(`Enregistrement impossible : ${messageErreur(e)}`);
+      dire(`Enregistrement impossible : ${messageErreur(e)}`);
     }
   };
 
   const generer = async () => {
     try {
       const n = await genererExemples(utilisateur);
-      definirMessage(MESSAGES_PARAMETRES.exemplesCrees(n));
+      signaler('rubrique-affichage')(MESSAGES_PARAMETRES.exemplesCrees(n));
     } catch (e) {
-      definirMessage(`Génération impossible : ${messageErreur(e)}`);
+      signaler('rubrique-affichage')(`Génération impossible : ${messageErreur(e)}`);
     }
     await session.recompter();
   };
@@ -64,12 +90,22 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
     definirConfirmerEffacement(false);
     try {
       const n = await effacerExemples(utilisateur);
-      definirMessage(MESSAGES_PARAMETRES.exemplesSupprimes(n));
+      signaler('rubrique-affichage')(MESSAGES_PARAMETRES.exemplesSupprimes(n));
     } catch (e) {
-      definirMessage(`Effacement impossible : ${messageErreur(e)}`);
+      signaler('rubrique-affichage')(`Effacement impossible : ${messageErreur(e)}`);
     }
     await session.recompter();
   };
+
+  const ligneMessage = (rubrique: Rubrique) =>
+    message?.rubrique === rubrique && (
+      <div ref={ligne} className="zelvar-ligne-message" data-testid="message-parametres" role="status">
+        <span>{message.texte}</span>
+        <button type="button" className="zelvar-bouton" onClick={() => definirMessage(null)}>
+          Fermer
+        </button>
+      </div>
+    );
 
   return (
     <section className="zelvar-parametres" data-testid="ecran-parametres">
@@ -84,22 +120,17 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
           </a>
         ))}
       </nav>
-      {/* Shown over the bottom of the window, so that an action far down the screen sees its result. */}
-      {message && (
-        <div className="zelvar-message-parametres" data-testid="message-parametres" role="status">
-          <span>{message}</span>
-          <button type="button" className="zelvar-bouton" onClick={() => definirMessage('')}>
-            Fermer
-          </button>
-        </div>
-      )}
-      <SectionIdentite profil={session.profil} modifier={session.definirProfil} enregistrer={() => enregistrer(session.profil)} />
-      <SectionVisuels profil={session.profil} enregistrer={enregistrer} signaler={definirMessage} />
+      <SectionIdentite profil={session.profil} modifier={session.definirProfil} enregistrer={() => enregistrer('rubrique-identite')(session.profil)} />
+      {ligneMessage('rubrique-identite')}
+      <SectionVisuels profil={session.profil} enregistrer={enregistrer('rubrique-visuels')} signaler={signaler('rubrique-visuels')} />
+      {ligneMessage('rubrique-visuels')}
       <div id="rubrique-orientation" className="zelvar-ancre">
-        {sectionOrientation?.(definirMessage)}
+        {sectionOrientation?.(signaler('rubrique-orientation'))}
       </div>
-      <SectionAffichage preferences={preferences} boutonsSauvegarde={boutonsSauvegarde?.(definirMessage)} generer={generer}
+      {ligneMessage('rubrique-orientation')}
+      <SectionAffichage preferences={preferences} boutonsSauvegarde={boutonsSauvegarde?.(signaler('rubrique-affichage'))} generer={generer}
         effacer={() => definirConfirmerEffacement(true)} />
+      {ligneMessage('rubrique-affichage')}
       {confirmerEffacement && (
         // Escape closes the question here rather than leaving the screen.
         <div onKeyDown={(e) => {

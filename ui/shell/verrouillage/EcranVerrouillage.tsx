@@ -8,12 +8,12 @@ import type { SessionShell } from '../session/contexteSession';
 import { texteEtatPin } from './etatPin';
 import '../ecrans-session.css';
 
-type Proprietes = Pick<SessionShell, 'comptes' | 'raison' | 'connecter'>;
+type Proprietes = Pick<SessionShell, 'compte' | 'comptes' | 'raison' | 'connecter'>;
 
 /** The PIN lock screen of the owner's installation. */
-export function EcranVerrouillage({ comptes, raison, connecter }: Proprietes) {
+export function EcranVerrouillage({ compte, comptes, raison, connecter }: Proprietes) {
   // Accounts are re-read after locking: the field follows, the typed identifier stays.
-  const champ = useMemo(() => champCompte(comptes), [comptes]);
+  const champ = useMemo(() => champCompte(comptes, compte), [comptes, compte]);
   const [identifiant, definirIdentifiant] = useState(champ.valeurInitiale);
   const [pin, definirPin] = useState('');
   const [erreur, definirErreur] = useState('');

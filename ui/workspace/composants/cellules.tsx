@@ -15,19 +15,27 @@ export function ValeurCellule({ fiche, champ, devise }: { fiche: Fiche; champ: C
   return <>{texteCellule(fiche, champ, devise, champ !== undefined && estArgentAffichage(champ))}</>;
 }
 
-/** What the column widths are computed from: the header and a sample of the cells as shown. */
+/**
+ * What the column widths are computed from: the header and a sample of the cells as shown. The
+ * first column (`badgeExemple` given) is the row's key, and an example's cell starts with that badge.
+ */
 export function mesurerColonne(
   fiches: readonly Fiche[],
   champ: ChampModule | undefined,
   entete: string,
   devise: string,
   argent: boolean,
+  badgeExemple?: string,
 ): ColonneMesuree {
+  const texte = (f: Fiche) => texteCellule(f, champ, devise, argent);
   return {
     entete,
-    valeurs: fiches.slice(0, ECHANTILLON_LARGEURS).map((f) => texteCellule(f, champ, devise, argent)),
+    valeurs: fiches
+      .slice(0, ECHANTILLON_LARGEURS)
+      .map((f) => (badgeExemple !== undefined && f.est_exemple === true ? `${badgeExemple} ${texte(f)}` : texte(f))),
     badge: champ?.type === 'statut',
     chiffre: argent || champ?.type === 'entier' || champ?.type === 'decimal' || champ?.type === 'date',
+    cle: badgeExemple !== undefined,
   };
 }
 

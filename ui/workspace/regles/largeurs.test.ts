@@ -32,6 +32,14 @@ describe('list column widths', () => {
     expect(d).toBeGreaterThan(c);
   });
 
+  it('on the phone table a key column is wide enough for its longest value in two lines, and the texts take the rest', () => {
+    const cle = { ...code, valeurs: ['EX ART-2026-2803', 'ART-1'], cle: true };
+    const [c, d, p] = largeursColonnes([cle, designation, prix], place(270, true));
+    expect([c, d, p]).toEqual([9 * 8 + 10, 270 - (9 * 8 + 10) - (11 * 8 + 10), 11 * 8 + 10]);
+    const long = { ...cle, valeurs: ['REFERENCE-TRES-LONGUE-2026-ET-PLUS-ENCORE'] };
+    expect(largeursColonnes([long, designation, prix], place(270, true))[0]).toBe(16 * 8 + 10);
+  });
+
   it('keeps every minimum, overflowing the room, when even those do not fit', () => {
     const l = largeursColonnes([designation, categorie, prix], place(100));
     expect(l).toEqual([6 * 8 + 10, 6 * 8 + 10, 11 * 8 + 10]);

@@ -25,6 +25,8 @@ export interface ColonneMesuree {
   badge?: boolean;
   /** Money, number or date: shown whole on one line, always sized to its content. */
   chiffre?: boolean;
+  /** The record's key (a code): even when shared, its longest value fits in the cell's two lines. */
+  cle?: boolean;
 }
 
 export interface Place {
@@ -59,7 +61,9 @@ function besoin(c: ColonneMesuree, partagerTextes: boolean): Besoin {
   if (!partagerTextes && contenu <= TEXTE_COURT) {
     return { partagee: false, ideal: Math.max(entete, contenu, 3), minimum: Math.max(3, Math.min(contenu, MINIMUM_TEXTE)) };
   }
-  return { partagee: true, ideal: Math.min(PLAFOND_TEXTE, Math.max(contenu, entete, MINIMUM_TEXTE)), minimum: MINIMUM_TEXTE };
+  // A character more than half: the line breaks where it can (after a hyphen), not in the middle.
+  const minimum = c.cle ? Math.min(TEXTE_COURT, Math.max(MINIMUM_TEXTE, Math.ceil(contenu / 2) + 1)) : MINIMUM_TEXTE;
+  return { partagee: true, ideal: Math.min(PLAFOND_TEXTE, Math.max(contenu, entete, minimum)), minimum };
 }
 
 /** A width in pixels per column. Their sum exceeds the room only when even the minimums do not fit. */
