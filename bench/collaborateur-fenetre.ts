@@ -100,7 +100,17 @@ async function principal() {
       const bouton = await f.trouver(sel('enregistrer-fiche'), 60_000);
       const debut = Date.now();
       await f.cliquer(bouton);
-      await page.waitForFunction((t) => document.body.innerText.includes(t), client, { timeout: 60_000, polling: 20 });
+      try {
+        // At phone width the list shows no client column: its count of rows says the row is in.
+        await page.waitForFunction(
+          (n) => Number(document.querySelector('[data-testid="ligne-compte"]')?.textContent?.replace(/\D/g, '')) === n,
+          i + 1,
+          { timeout: 60_000, polling: 20 },
+        );
+      } catch (e) {
+        const fenetre = await f.executer<string>('return document.body.innerText;');
+        throw new Error(`${String(e)}\nFenêtre : ${fenetre.slice(0, 800)}\nTéléphone : ${(await page.evaluate(() => document.body.innerText)).slice(0, 800)}`);
+      }
       versTelephone.push(Date.now() - debut);
     }
     console.log(`Vente du Propriétaire (fenêtre) jusqu'à la liste ouverte du collaborateur (${CHANGEMENTS}) : médiane ${s(mediane(versTelephone))}, p95 ${s(p95(versTelephone))}, pire ${s(Math.max(...versTelephone))} (objectif p95 ≤ 5 s ; boucle du téléphone toutes les 4 s)`);
