@@ -29,6 +29,12 @@ const p95 = (v: number[]) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1,
 const s = (v: number) => `${(v / 1000).toFixed(2)} s`;
 const charge = () => loadavg().map((c) => c.toFixed(2)).join(' ');
 
+/**
+ * A random pause up to one period of the other side's loop: saves made at a steady pace would
+ * otherwise fall at the same point of that loop every time and measure a single delay.
+ */
+const dephaser = (periode: number) => new Promise((r) => setTimeout(r, Math.random() * periode));
+
 async function cliquer(f: SessionFenetre, selecteur: string) {
   await f.cliquer(await f.trouver(selecteur, 60_000));
 }
@@ -98,6 +104,7 @@ async function principal() {
       await saisir(f, 'champ-prix_unitaire', '5000');
       await saisir(f, 'champ-montant_verse', '10000');
       const bouton = await f.trouver(sel('enregistrer-fiche'), 60_000);
+      await dephaser(4000);
       const debut = Date.now();
       await f.cliquer(bouton);
       try {
@@ -126,6 +133,7 @@ async function principal() {
       await page.getByTestId('champ-quantite').fill('2');
       await page.getByTestId('champ-prix_unitaire').fill('5000');
       await page.getByTestId('champ-montant_verse').fill('10000');
+      await dephaser(2000);
       const debut = Date.now();
       await page.getByTestId('enregistrer-fiche').click();
       await page.getByTestId('formulaire-fiche').waitFor({ state: 'detached', timeout: 60_000 });
