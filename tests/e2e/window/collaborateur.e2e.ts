@@ -3,6 +3,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { basculerPartage as basculer, inviterCollaborateur, personnaliser } from '../support/collaborateur';
 import { lancerChromiumCollaborateur } from '../support/navigateur';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
@@ -52,13 +53,8 @@ async function ouvrirFenetreProprietaire() {
   fenetre = await pilote.ouvrirFenetre();
 }
 
-async function basculerPartage(attendu: 'actif' | 'arrete') {
-  await cliquerFenetre('nav-equipe');
-  await cliquerFenetre('btn-toggle-wifi');
-  await attendre(async () => {
-    const badge = await texteFenetre('badge-serveur-wifi');
-    return attendu === 'actif' ? badge.startsWith('Actif · http://') : badge === 'Serveur Wi-Fi arrêté';
-  }, `partage ${attendu}`, 30_000);
+function basculerPartage(attendu: 'actif' | 'arrete') {
+  return basculer(fenetre, attendu);
 }
 
 /** The owner's journal, read from the window's database, in the order of its chain. */
@@ -117,18 +113,6 @@ async function enregistrerVente(client: string): Promise<string> {
 
 const banniere = () => id('statut-wifi-secondaire').innerText();
 
-/** The first-access form: initial password and PIN, the personal ones twice, then the submit button. */
-async function personnaliser(page: Page, e: { mdp: string; pin: string; nouveauMdp: string; nouveauPin: string }) {
-  const t = (testId: string) => page.getByTestId(testId);
-  await t('wifi-login-mdp').fill(e.mdp);
-  await t('wifi-login-pin').fill(e.pin);
-  await t('wifi-new-mdp').fill(e.nouveauMdp);
-  await t('wifi-new-mdp-confirm').fill(e.nouveauMdp);
-  await t('wifi-new-pin').fill(e.nouveauPin);
-  await t('wifi-new-pin-confirm').fill(e.nouveauPin);
-  await t('btn-connexion-collaborateur-wifi').tap();
-}
-
 /** Signing in from the "Connexion directe" tab with the personal password and PIN chosen at first access. */
 async function connexionDirecte(identifiant: string) {
   await id('onglet-connexion-directe').tap();
@@ -181,13 +165,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await basculerPartage('actif');
     const badge = await texteFenetre('badge-serveur-wifi');
     port = Number(new URL(badge.slice('Actif · '.length)).port);
-    await saisirFenetre('collab-nom', 'Awa Ndinga');
-    await saisirFenetre('collab-id', 'Caisse1');
-    await saisirFenetre('collab-mdp', 'initial1');
-    await saisirFenetre('collab-pin', '246810');
-    await cliquerFenetre('btn-creer-collab');
-    await attendre(async () => /^\d{6}$/.test(await texteFenetre('code-invitation-genere')), 'un code', 30_000);
-    code = await texteFenetre('code-invitation-genere');
+    code = await inviterCollaborateur(fenetre, { nom: 'Awa Ndinga', identifiant: 'Caisse1', mdp: 'initial1', pin: '246810' });
 
     navigateur = await lancerChromiumCollaborateur();
     contexte = await navigateur.newContext({ viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true, locale: 'fr-FR' });

@@ -1,0 +1,60 @@
+import type { Page } from 'playwright-core';
+import { attendre, type SessionFenetre } from './webdriver';
+
+/** Steps shared by the collaborator flows and benchmarks: the owner's window shares, a phone joins. */
+
+const sel = (testId: string) => `[data-testid="${testId}"]`;
+
+async function texteFenetre(fenetre: SessionFenetre, testId: string): Promise<string> {
+  return fenetre.texte(await fenetre.trouver(sel(testId), 30_000));
+}
+
+async function saisirFenetre(fenetre: SessionFenetre, testId: string, valeur: string) {
+  await fenetre.saisir(await fenetre.trouver(sel(testId), 30_000), valeur);
+}
+
+/** Sharing on or off from the team screen, waiting for the badge to say so. */
+export async function basculerPartage(fenetre: SessionFenetre, attendu: 'actif' | 'arrete') {
+  await fenetre.cliquer(await fenetre.trouver(sel('nav-equipe'), 30_000));
+  await fenetre.cliquer(await fenetre.trouver(sel('btn-toggle-wifi'), 30_000));
+  await attendre(async () => {
+    const badge = await texteFenetre(fenetre, 'badge-serveur-wifi');
+    return attendu === 'actif' ? badge.startsWith('Actif · http://') : badge === 'Serveur Wi-Fi arrêté';
+  }, `partage ${attendu}`, 30_000);
+}
+
+/** The port of the running service, read from the team screen's badge. */
+export async function portPartage(fenetre: SessionFenetre): Promise<number> {
+  return Number(new URL((await texteFenetre(fenetre, 'badge-serveur-wifi')).slice('Actif · '.length)).port);
+}
+
+/** Creates a collaborator from the team screen and gives back its invitation code. */
+export async function inviterCollaborateur(
+  fenetre: SessionFenetre,
+  c: { nom: string; identifiant: string; mdp: string; pin: string },
+  ancienCode = '',
+): Promise<string> {
+  await saisirFenetre(fenetre, 'collab-nom', c.nom);
+  await saisirFenetre(fenetre, 'collab-id', c.identifiant);
+  await saisirFenetre(fenetre, 'collab-mdp', c.mdp);
+  await saisirFenetre(fenetre, 'collab-pin', c.pin);
+  await fenetre.cliquer(await fenetre.trouver(sel('btn-creer-collab'), 30_000));
+  let code = '';
+  await attendre(async () => {
+    code = await texteFenetre(fenetre, 'code-invitation-genere');
+    return /^\d{6}$/.test(code) && code !== ancienCode;
+  }, 'un code', 30_000);
+  return code;
+}
+
+/** The first-access form: initial password and PIN, the personal ones twice, then the submit button. */
+export async function personnaliser(page: Page, e: { mdp: string; pin: string; nouveauMdp: string; nouveauPin: string }) {
+  const t = (testId: string) => page.getByTestId(testId);
+  await t('wifi-login-mdp').fill(e.mdp);
+  await t('wifi-login-pin').fill(e.pin);
+  await t('wifi-new-mdp').fill(e.nouveauMdp);
+  await t('wifi-new-mdp-confirm').fill(e.nouveauMdp);
+  await t('wifi-new-pin').fill(e.nouveauPin);
+  await t('wifi-new-pin-confirm').fill(e.nouveauPin);
+  await t('btn-connexion-collaborateur-wifi').tap();
+}
