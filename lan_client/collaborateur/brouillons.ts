@@ -60,10 +60,27 @@ export class FileBrouillons {
     return this.base.operations.where('compte_id').equals(compte_id).count();
   }
 
-  /** Removes exactly the operations settled, by `op_uuid`; anything queued meanwhile stays. */
+  /**
+   * Removes exactly the operations settled, by `op_uuid`; anything queued meanwhile stays. The removal
+   * is committed with relaxed durability: an operation brought back by a power cut is sent again and
+   * the service recognises its `op_uuid`, while a sync to disk per operation would double a replay's time.
+   */
   async retirer(op_uuids: readonly string[]): Promise<void> {
     if (op_uuids.length === 0) return;
-    await this.base.operations.where('op_uuid').anyOf([...op_uuids]).delete();
+    const base = this.base.isOpen() ? this.base.backendDB() : (await this.base.open()).backendDB();
+    await new Promise<void>((resoudre, rejeter) => {
+      const transaction = base.transaction('operations', 'readwrite', { durability: 'relaxed' });
+      const index = transaction.objectStore('operations').index('op_uuid');
+      for (const op_uuid of op_uuids) {
+        const cle = index.getKey(op_uuid);
+        cle.onsuccess = () => {
+          if (cle.result !== undefined) transaction.objectStore('operations').delete(cle.result);
+        };
+      }
+      transaction.oncomplete = () => resoudre();
+      transaction.onerror = () => rejeter(transaction.error);
+      transaction.onabort = () => rejeter(transaction.error ?? new Error('retrait annulé'));
+    });
   }
 
   /** Removes the account's queued operations on one record (after a conflict was settled). */
