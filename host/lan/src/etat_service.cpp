@@ -417,16 +417,25 @@ json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
     return actives;
 }
 
-json tirer(EtatService& etat, std::int64_t maintenant) {
+namespace {
+// What a pull hands the owner's page: the given changes, the account and invitation lists when
+// the service changed them, the active sessions.
+json documentTire(const EtatService& etat, json mutations, std::int64_t maintenant) {
     json document = json::object();
-    document["mutations"] = etat.viderFile();
+    document["mutations"] = std::move(mutations);
     document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
     document["invitations_maj"] =
         etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
-    etat.identifiants_maj = json::object();
-    etat.statuts_invitations = json::object();
     document["sessions"] = sessionsActives(etat, maintenant);
     document["revision"] = etat.revision;
+    return document;
+}
+}  // namespace
+
+json tirer(EtatService& etat, std::int64_t maintenant) {
+    json document = documentTire(etat, etat.viderFile(), maintenant);
+    etat.identifiants_maj = json::object();
+    etat.statuts_invitations = json::object();
     return document;
 }
 
@@ -449,14 +458,9 @@ Acquittement lireAcquittement(std::string_view texte) {
 json acquitter(EtatService& etat, const Acquittement& acquittement) {
     json entree = json::object();
     if (!acquittement.operations.empty()) {
-        const std::unordered_set<std::string> file = [&] {
-            std::unordered_set<std::string> ops;
-            for (const auto& m : etat.mutations()) ops.insert(texte(m, "op_uuid"));
-            return ops;
-        }();
         json retirees = json::array();
         for (const auto& op : acquittement.operations) {
-            if (file.contains(op)) retirees.push_back(op);
+            if (etat.enFile(op)) retirees.push_back(op);
         }
         if (!retirees.empty()) entree["retirees"] = std::move(retirees);
     }
@@ -471,15 +475,9 @@ json acquitter(EtatService& etat, const Acquittement& acquittement) {
 }
 
 json tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
-    json document = json::object();
-    document["mutations"] = etat.mutations();
-    document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
-    document["invitations_maj"] =
-        etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
+    json document = documentTire(etat, etat.mutations(), maintenant);
     etat.identifiants_remis = etat.identifiants_maj;
     etat.statuts_remis = etat.statuts_invitations;
-    document["sessions"] = sessionsActives(etat, maintenant);
-    document["revision"] = etat.revision;
     return document;
 }
 

@@ -61,6 +61,7 @@ struct EtatService {
 
     // Accepted changes not yet taken by the owner's page, in acceptance order.
     const json& mutations() const { return mutations_; }
+    bool enFile(const std::string& op) const { return enFile_.contains(op); }
     void mettreEnFile(json mutation);
     json viderFile();
     void remplacerFile(json mutations);
