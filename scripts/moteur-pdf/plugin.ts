@@ -1,6 +1,6 @@
 /**
- * Build step: two local changes to the PDF engine's browser build (pdfmake 0.2.23, pinned), for
- * speed only; the files it writes keep the same bytes.
+ * Build step: local changes to the PDF engine's browser build (pdfmake 0.2.23, pinned), for speed
+ * only; the pages it draws stay the same.
  *
  * - Content streams: the engine turned every drawing operator into a Buffer of its own (a string
  *   copied byte by byte through an array, then a prototype change), about a million small objects
@@ -8,6 +8,11 @@
  * - The Brotli dictionary (only for WOFF2 fonts, which this application never reads) was
  *   decompressed as the engine loaded, on the first document's path; it is now decompressed on
  *   first use.
+ * - Text measuring looked up some twenty style properties through the style stack for every word;
+ *   the words of one text share them, so they are looked up once per run of such words.
+ * - Drawing state (line width, dash, colours, opacity) is written once for a run of table rules,
+ *   cell backgrounds or words that need the same, instead of before each: about half the page
+ *   content of a long list, less to write and to compress.
  *
  * Each change must match exactly once, or the build fails: a different engine build needs them
  * reviewed.
@@ -63,10 +68,200 @@ const BROTLI_CHARGEMENT = `__webpack_unused_export__ = BrotliDecompress;
 BrotliDictionary.init();
 `;
 
+/** The engine's own source files use CRLF line ends. */
+const lignes = (...l: string[]) => l.join('\r\n');
+
+/** The style of each word of a text, looked up property by property through the style stack. */
+const PROPRIETES_MOT: readonly [nom: string, variable: string, defaut: string][] = [
+  ['font', 'fontName', "'Roboto'"],
+  ['fontSize', 'fontSize', '12'],
+  ['fontFeatures', 'fontFeatures', 'null'],
+  ['bold', 'bold', 'false'],
+  ['italics', 'italics', 'false'],
+  ['color', 'color', "'black'"],
+  ['decoration', 'decoration', 'null'],
+  ['decorationColor', 'decorationColor', 'null'],
+  ['decorationStyle', 'decorationStyle', 'null'],
+  ['background', 'background', 'null'],
+  ['lineHeight', 'lineHeight', '1'],
+  ['characterSpacing', 'characterSpacing', '0'],
+  ['link', 'link', 'null'],
+  ['linkToPage', 'linkToPage', 'null'],
+  ['linkToDestination', 'linkToDestination', 'null'],
+  ['noWrap', 'noWrap', 'null'],
+  ['preserveLeadingSpaces', 'preserveLeadingSpaces', 'false'],
+  ['preserveTrailingSpaces', 'preserveTrailingSpaces', 'false'],
+  ['opacity', 'opacity', '1'],
+  ['sup', 'sup', 'false'],
+  ['sub', 'sub', 'false'],
+];
+
+const STYLE_MOT = lignes(
+  '\tnormalized.forEach(function (item) {',
+  ...PROPRIETES_MOT.map(([nom, variable, defaut]) => `\t\tvar ${variable} = getStyleProperty(item, styleContextStack, '${nom}', ${defaut});`),
+  '',
+);
+
+/**
+ * The words of one text carry the same own style properties and sit on the same style stack, so
+ * their looked-up style is the same: it is looked up once for a run of such words. What a lookup
+ * reads: the word's own value of each property (the stack is searched only where it has none), its
+ * named styles (`style`) and the stack, which does not change during the call.
+ */
+const STYLE_MOT_PARTAGE = lignes(
+  `\tvar proprietesMot = ${JSON.stringify([...PROPRIETES_MOT.map(([nom]) => nom), 'alignment', 'style'])};`,
+  '\tvar precedent = null;',
+  '\tnormalized.forEach(function (item) {',
+  '\t\tvar propres = proprietesMot.map(function (p) { return item[p]; });',
+  '\t\tvar meme = precedent !== null && propres.every(function (v, i) { return v === precedent.propres[i]; });',
+  '\t\tvar style = meme ? precedent.style : {',
+  ...PROPRIETES_MOT.map(([nom, variable, defaut]) => `\t\t\t${variable}: getStyleProperty(item, styleContextStack, '${nom}', ${defaut}),`),
+  "\t\t\talignment: getStyleProperty(item, styleContextStack, 'alignment', 'left')",
+  '\t\t};',
+  '\t\tprecedent = { propres: propres, style: style };',
+  ...PROPRIETES_MOT.map(([, variable]) => `\t\tvar ${variable} = style.${variable};`),
+  '',
+);
+
+const ALIGNEMENT_MOT = "\t\titem.alignment = getStyleProperty(item, styleContextStack, 'alignment', 'left');";
+
+/**
+ * Drawing state written once for a run of items that need the same: the engine wrote line width,
+ * dash, joins, caps, colour and opacity before every table rule and cell background, and opacity
+ * and fill colour before every word, about half of a long list's page content. Each page's items
+ * are drawn in order; `etat` names the state the last one left set (a rule's, a background's, or a
+ * word's fill colour and opacity), null when unknown. Words are drawn between save and restore, so they leave
+ * the state as they found it. Other items (images, clips, backgrounds, decorations) leave null.
+ */
+const BOUCLE_PAGE = lignes(
+  '\t\tvar page = pages[i];',
+  '\t\tfor (var ii = 0, il = page.items.length; ii < il; ii++) {',
+  '\t\t\tvar item = page.items[ii];',
+  '\t\t\tswitch (item.type) {',
+  "\t\t\t\tcase 'vector':",
+  '\t\t\t\t\trenderVector(item.item, patterns, pdfKitDoc);',
+  '\t\t\t\t\tbreak;',
+  "\t\t\t\tcase 'line':",
+  '\t\t\t\t\trenderLine(item.item, item.item.x, item.item.y, patterns, pdfKitDoc);',
+  '\t\t\t\t\tbreak;',
+);
+
+const BOUCLE_PAGE_ETAT = lignes(
+  '\t\tvar page = pages[i];',
+  '\t\tvar etat = null;',
+  '\t\tfor (var ii = 0, il = page.items.length; ii < il; ii++) {',
+  '\t\t\tvar item = page.items[ii];',
+  '\t\t\tvar etatAvant = etat;',
+  '\t\t\tetat = null;',
+  '\t\t\tswitch (item.type) {',
+  "\t\t\t\tcase 'vector':",
+  '\t\t\t\t\tetat = renderVector(item.item, patterns, pdfKitDoc, etatAvant);',
+  '\t\t\t\t\tbreak;',
+  "\t\t\t\tcase 'line':",
+  '\t\t\t\t\tetat = renderLine(item.item, item.item.x, item.item.y, patterns, pdfKitDoc, etatAvant);',
+  '\t\t\t\t\tbreak;',
+);
+
+const ETATS = lignes(
+  '/**',
+  ' * The state a plain stroked line or a plain filled rectangle sets, as a key (line width, dash,',
+  ' * joins and caps are written for both); null for anything else.',
+  ' */',
+  'function etatVecteur(vector) {',
+  "\tvar trait = vector.type === 'line' && !vector.color;",
+  "\tvar fond = vector.type === 'rect' && !vector.r && !vector.lineColor && typeof vector.color === 'string';",
+  '\tif ((!trait && !fond) || vector.linearGradient) {',
+  '\t\treturn null;',
+  '\t}',
+  "\tvar couleur = trait ? vector.lineColor || 'black' : vector.color;",
+  "\tif (typeof couleur !== 'string') {",
+  '\t\treturn null;',
+  '\t}',
+  "\tvar tirets = vector.dash ? [vector.dash.length, vector.dash.space || vector.dash.length, vector.dash.phase || 0].join(' ') : '';",
+  '\tvar opacite = trait ? vector.strokeOpacity : vector.fillOpacity;',
+  "\treturn [trait ? 'trait' : 'fond', vector.lineWidth || 1, tirets, vector.lineJoin || 'miter', vector.lineCap || 'butt', couleur, isNumber(opacite) ? opacite : 1].join('|');",
+  '}',
+  '',
+  '/** The fill state a word sets (colour and opacity), as a key; null when its colour is not a plain one. */',
+  'function etatTexte(inline, opacity) {',
+  "\tvar couleur = inline.color || 'black';",
+  "\treturn typeof couleur === 'string' ? ['texte', couleur, opacity].join('|') : null;",
+  '}',
+  '',
+  '/** Backgrounds and decorations of words set the fill colour of their own. */',
+  'function ligneDecoree(line) {',
+  '\treturn line.inlines.some(function (inline) { return inline.background || inline.decoration; });',
+  '}',
+  '',
+);
+
+const DEBUT_TRAIT = lignes(
+  'function renderVector(vector, patterns, pdfKitDoc) {',
+  '\t//TODO: pdf optimization (there\'s no need to write all properties everytime)',
+  '',
+);
+
+const DEBUT_TRAIT_ETAT = lignes(
+  'function renderVector(vector, patterns, pdfKitDoc, etatAvant) {',
+  '\tvar etat = etatVecteur(vector);',
+  '\tif (etat !== null && etat === etatAvant) {',
+  "\t\tif (vector.type === 'line') {",
+  '\t\t\tpdfKitDoc.moveTo(vector.x1, vector.y1);',
+  '\t\t\tpdfKitDoc.lineTo(vector.x2, vector.y2);',
+  '\t\t\tpdfKitDoc.stroke();',
+  '\t\t} else {',
+  '\t\t\tpdfKitDoc.rect(vector.x, vector.y, vector.w, vector.h);',
+  '\t\t\tpdfKitDoc.fill();',
+  '\t\t}',
+  '\t\treturn etat;',
+  '\t}',
+  '',
+);
+
+const FIN_TRAIT = lignes(
+  '\t} else {',
+  "\t\tpdfKitDoc.strokeColor(vector.lineColor || 'black', strokeOpacity);",
+  '\t\tpdfKitDoc.stroke();',
+  '\t}',
+  '}',
+  '',
+  'function renderImage(',
+);
+
+const DEBUT_LIGNE = lignes('function renderLine(line, x, y, patterns, pdfKitDoc) {', '');
+
+const COULEUR_MOT = lignes(
+  '\t\tvar opacity = isNumber(inline.opacity) ? inline.opacity : 1;',
+  '\t\tpdfKitDoc.opacity(opacity);',
+  "\t\tpdfKitDoc.fill(inline.color || 'black');",
+  '',
+);
+
+const COULEUR_MOT_ETAT = lignes(
+  '\t\tvar opacity = isNumber(inline.opacity) ? inline.opacity : 1;',
+  '\t\tvar etatMot = etatTexte(inline, opacity);',
+  '\t\tif (etatMot === null || etatMot !== etat) {',
+  '\t\t\tpdfKitDoc.opacity(opacity);',
+  "\t\t\tpdfKitDoc.fill(inline.color || 'black');",
+  '\t\t}',
+  '\t\tetat = etatMot;',
+  '',
+);
+
+const FIN_LIGNE = lignes('\ttextDecorator.drawDecorations(line, x, y, pdfKitDoc);', '}', '');
+
 const BROTLI_ENTREE = `function BrotliDecompressBuffer(buffer, output_size) {
   var input = new BrotliInput(buffer);`;
 
 export const CORRECTIFS: readonly Correctif[] = [
+  { nom: 'état de dessin suivi par page', avant: BOUCLE_PAGE, apres: BOUCLE_PAGE_ETAT },
+  { nom: 'état des traits', avant: DEBUT_TRAIT, apres: `${ETATS}${DEBUT_TRAIT_ETAT}` },
+  { nom: 'fin des traits', avant: FIN_TRAIT, apres: FIN_TRAIT.replace('\t}\r\n}\r\n', '\t}\r\n\treturn etat;\r\n}\r\n') },
+  { nom: 'état des lignes de texte', avant: DEBUT_LIGNE, apres: lignes('function renderLine(line, x, y, patterns, pdfKitDoc, etatAvant) {', '\tvar etat = ligneDecoree(line) ? null : etatAvant;', '') },
+  { nom: 'couleur des mots', avant: COULEUR_MOT, apres: COULEUR_MOT_ETAT },
+  { nom: 'fin des lignes de texte', avant: FIN_LIGNE, apres: lignes('\ttextDecorator.drawDecorations(line, x, y, pdfKitDoc);', '\treturn ligneDecoree(line) ? null : etat;', '}', '') },
+  { nom: 'style des mots partagé', avant: STYLE_MOT, apres: STYLE_MOT_PARTAGE },
+  { nom: 'alignement des mots partagé', avant: ALIGNEMENT_MOT, apres: '\t\titem.alignment = style.alignment;' },
   {
     nom: 'opérateurs gardés en texte',
     avant: ECRITURE_FLUX,
