@@ -145,8 +145,9 @@ describe('document description', () => {
     expect(entetes[0].margin).toEqual([0, 5, 0, 0]);
     expect(l1.map(aligne)).toEqual(['center', 'center', 'right']);
     expect(l1[1].margin).toEqual([0, 0, 0, 8]);
-    expect(l1[0].fillColor).toBeUndefined();
-    expect(l2.every((c) => c.fillColor === '#F8FAFC')).toBe(true);
+    expect([...l1, ...l2].some((c) => 'fillColor' in c)).toBe(false);
+    // Every other body row on a light ground, from the table's layout.
+    expect([0, 1, 2].map((i) => t.layout.fillColor(i))).toEqual([null, null, '#F8FAFC']);
     expect(tot.map((c) => [c.text, c.bold, c.fillColor, aligne(c), c.margin])).toEqual([
       ['TOTAL (2)', true, '#E4E7EC', 'center', undefined],
       ['', true, '#E4E7EC', 'left', undefined],
@@ -178,6 +179,8 @@ describe('document description', () => {
       [true, 2],
     ]);
     expect(ts.flatMap((t) => t.table.body.slice(1).map((l) => l[0].text))).toEqual(['Quantité', 'Observations', 'Statut']);
+    // The light ground follows the list's rows across segments: only "Observations", its second row.
+    expect(ts.map((t) => t.layout.fillColor(1))).toEqual([null, '#F8FAFC', null]);
   });
 
   it('places the images that pass the check and their flags allow', () => {

@@ -126,9 +126,11 @@ export function hauteurEstimee(textes: readonly string[], largeurs: readonly num
   return lignesMax * taille * 1.25 + 2 * padV + 10;
 }
 
-function dispositionTableau(nbColonnes: number, pad: { h: number; v: number }, surLigne?: (i: number) => void): Noeud {
+function dispositionTableau(nbColonnes: number, pad: { h: number; v: number }, zebre: (i: number) => boolean, surLigne?: (i: number) => void): Noeud {
   const exterieure = (i: number, n: number) => i === 0 || i === n;
   return {
+    // Every other body row on a light ground (the header and totals rows have their own colour).
+    fillColor: (i: number) => (zebre(i) ? COULEURS.zebre : null),
     // The engine asks for the rule below each row as it lays the row out.
     hLineWidth: (i: number, noeud: { table: { body: unknown[] } }) => {
       surLigne?.(i);
@@ -168,10 +170,7 @@ export function tableauDocument(requete: RequeteDocument, surLigne?: OptionsDesc
     Array.from({ length: nb }, (_, i) => {
       const c = requete.alignementsCellules?.[r]?.[i];
       const marges = margesVerticales(c);
-      return cellule(ligne[i], alignement(c, alignCols[i]), {
-        ...(r % 2 === 1 ? { fillColor: COULEURS.zebre } : {}),
-        ...(marges ? { margin: marges } : {}),
-      });
+      return cellule(ligne[i], alignement(c, alignCols[i]), marges ? { margin: marges } : {});
     }),
   );
   const totaux =
@@ -200,7 +199,13 @@ export function tableauDocument(requete: RequeteDocument, surLigne?: OptionsDesc
     avant += s.lignes.length;
     return {
       table: { headerRows: 1, dontBreakRows: !s.cassable, widths: largeurs, body: [entetes, ...s.lignes] },
-      layout: dispositionTableau(nb, pad, surLigne && ((i) => surLigne(Math.min(total, decalage + i), total))),
+      // Row i of a segment's table is body row decalage + i - 1 of the list.
+      layout: dispositionTableau(
+        nb,
+        pad,
+        (i) => i > 0 && (decalage + i - 1) % 2 === 1,
+        surLigne && ((i) => surLigne(Math.min(total, decalage + i), total)),
+      ),
       fontSize: taille,
     };
   });
