@@ -14,20 +14,68 @@ import { contenuSauvegarde, restaurerSauvegarde } from '../../exchange/servicesS
 
 const PHRASE = 'phrase du banc 2026';
 
-/** The longest main-thread task seen while `operation` ran (Chromium's "longtask" entries). */
-async function avecTachesLongues<T>(operation: () => Promise<T>): Promise<{ resultat: T; duree: number; tacheMax: number }> {
+/** What a long task was running, from Chromium's long animation frames: its largest scripts. */
+function descriptionScripts(scripts: readonly Record<string, unknown>[] | undefined): string {
+  if (!scripts || scripts.length === 0) return 'moteur (aucun script)';
+  return [...scripts]
+    .sort((a, b) => Number(b.duration) - Number(a.duration))
+    .slice(0, 2)
+    .map((s) => {
+      const fichier = String(s.sourceURL ?? '').split('/').pop();
+      const fonction = s.sourceFunctionName ? ` ${String(s.sourceFunctionName)}` : '';
+      return `${String(s.invoker)}${fonction} [${fichier}:${String(s.sourceCharPosition)}] ${Math.round(Number(s.duration))} ms`;
+    })
+    .join(' ; ');
+}
+
+/**
+ * The longest main-thread task seen while `operation` ran (Chromium's "longtask" entries) and what
+ * it was doing: the step the runner had marked (`etape`) and the scripts of the long animation frame
+ * that held it.
+ */
+async function avecTachesLongues<T>(
+  operation: () => Promise<T>,
+): Promise<{ resultat: T; duree: number; tacheMax: number; tacheMaxQuoi: string }> {
   let tacheMax = 0;
-  const observateur =
-    typeof PerformanceObserver !== 'undefined' && PerformanceObserver.supportedEntryTypes?.includes('longtask')
-      ? new PerformanceObserver((l) => l.getEntries().forEach((e) => (tacheMax = Math.max(tacheMax, e.duration))))
-      : null;
+  let debutTacheMax = 0;
+  let debut = Infinity;
+  const cadres: PerformanceEntry[] = [];
+  const types = typeof PerformanceObserver !== 'undefined' ? PerformanceObserver.supportedEntryTypes ?? [] : [];
+  const observateur = types.includes('longtask')
+    ? new PerformanceObserver((l) =>
+        l.getEntries().forEach((e) => {
+          if (e.startTime >= debut && e.duration > tacheMax) [tacheMax, debutTacheMax] = [e.duration, e.startTime];
+        }),
+      )
+    : null;
+  const observateurCadres = types.includes('long-animation-frame')
+    ? new PerformanceObserver((l) => cadres.push(...l.getEntries()))
+    : null;
   observateur?.observe({ type: 'longtask', buffered: false });
-  const debut = performance.now();
+  observateurCadres?.observe({ type: 'long-animation-frame', buffered: false });
+  // The operation starts in a task of its own: the runner's preparation is not counted.
+  await new Promise((ok) => setTimeout(ok, 20));
+  debut = performance.now();
   const resultat = await operation();
   const duree = performance.now() - debut;
   await new Promise((ok) => setTimeout(ok, 50));
   observateur?.disconnect();
-  return { resultat, duree, tacheMax: observateur ? tacheMax : -1 };
+  observateurCadres?.disconnect();
+  const cadre = cadres.find((c) => c.startTime <= debutTacheMax + 1 && debutTacheMax < c.startTime + c.duration);
+  const proches = cadres.map((c) => `${Math.round(c.startTime - debutTacheMax)}+${Math.round(c.duration)}`).join(',');
+  const quoi = cadre ? descriptionScripts((cadre as unknown as { scripts?: Record<string, unknown>[] }).scripts) : `? ${proches}`;
+  return { resultat, duree, tacheMax: observateur ? tacheMax : -1, tacheMaxQuoi: `${etapeA(debutTacheMax)} : ${quoi}` };
+}
+
+/** The runner's own steps, by start time, to tell which one a long task fell in. */
+const reperes: { debut: number; nom: string }[] = [];
+function etape(nom: string): void {
+  reperes.push({ debut: performance.now(), nom });
+}
+function etapeA(instant: number): string {
+  let nom = '?';
+  for (const r of reperes) if (r.debut <= instant) nom = r.nom;
+  return nom;
 }
 
 async function chrono(operation: () => unknown | Promise<unknown>): Promise<number> {
@@ -97,12 +145,17 @@ async function sauvegarde() {
   let contenu: Record<string, unknown> = {};
   let octets: Uint8Array = new Uint8Array(0);
   const mesure = await avecTachesLongues(async () => {
+    etape('sauvegarde : lecture des tables');
     etapes.lecture = await chrono(async () => (contenu = await contenuSauvegarde({ nomOrganisme: 'Banc' })));
     let clair: Uint8Array = new Uint8Array(0);
+    etape('sauvegarde : texte clair');
     etapes.clair = await chrono(async () => (clair = new Uint8Array(await new Blob(await jsonParTranches(contenu, 0)).arrayBuffer())));
     let fichier: Awaited<ReturnType<typeof chiffrerClair>> | undefined;
+    etape('sauvegarde : chiffrement');
     etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerClair(clair, PHRASE)));
+    etape('sauvegarde : octets du fichier');
     etapes.texte = await chrono(async () => (octets = await octetsSauvegardeParTranches(fichier!)));
+    etape('sauvegarde : téléchargement');
     etapes.enregistrement = await chrono(() => enregistrerContenu(nomFichierSauvegarde(Date.now()), 'application/json', octets, false));
   });
   const texte = new TextDecoder().decode(octets);
@@ -117,6 +170,7 @@ async function sauvegarde() {
 async function restauration() {
   await supprimerBase();
   await ouvrirBase().open();
+  etape('restauration');
   const mesure = await avecTachesLongues(() => restaurerSauvegarde(dernierTexte, PHRASE, 'banc'));
   if (!mesure.resultat.fermer) throw new Error(mesure.resultat.message);
   const lignes = (await Promise.all(MODULES.map((m) => lireTable(m.table)))).flat().length;
@@ -130,24 +184,26 @@ async function restauration() {
       }
     }),
   );
-  return { duree: mesure.duree, tacheMax: mesure.tacheMax, message: mesure.resultat.message, lignes, derivation: await derivation(), brut };
+  return { duree: mesure.duree, tacheMax: mesure.tacheMax, tacheMaxQuoi: mesure.tacheMaxQuoi, message: mesure.resultat.message, lignes, derivation: await derivation(), brut };
 }
 
 /** Import of a package where every record is a newer version: 10 000 replacements in one transaction. */
 async function fusion() {
   const plus = Object.fromEntries(MODULES.map((m) => [m.table, jeu[m.table].map((f) => ({ ...f, version_enregistrement: 2, designation: `${String(f.designation)} (v2)` }))]));
   const texte = textePaquet(construirePaquet(plus, [], 'banc', new Date()));
+  etape('import du paquet');
   const mesure = await avecTachesLongues(() => importerTextePaquet(texte, 'banc'));
   if (!mesure.resultat.ok) throw new Error(mesure.resultat.message);
   const pure = await chrono(() => {
     for (const m of MODULES) fusionnerTable(jeu[m.table], plus[m.table], m.table);
   });
-  return { duree: mesure.duree, tacheMax: mesure.tacheMax, message: mesure.resultat.message, pure, octets: texte.length };
+  return { duree: mesure.duree, tacheMax: mesure.tacheMax, tacheMaxQuoi: mesure.tacheMaxQuoi, message: mesure.resultat.message, pure, octets: texte.length };
 }
 
 async function exportPaquet() {
+  etape('export du paquet');
   const mesure = await avecTachesLongues(() => exporterPaquet());
-  return { duree: mesure.duree, tacheMax: mesure.tacheMax, message: mesure.resultat.slice(0, 80) };
+  return { duree: mesure.duree, tacheMax: mesure.tacheMax, tacheMaxQuoi: mesure.tacheMaxQuoi, message: mesure.resultat.slice(0, 80) };
 }
 
 declare global {
