@@ -23,11 +23,12 @@ function derivationPython() {
   return Number(sortie.toString());
 }
 
-const pages = await servirPages('echanges', { banc: 'bench/echanges/index.html' });
+const pages = await servirPages('echanges', { banc: 'bench/echanges/index.html' }, { lisible: true });
 let navigateur;
 try {
   navigateur = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGUMENTS_CHROMIUM });
   const page = await navigateur.newPage();
+  page.on('console', (m) => process.env.FERROLIA_BANC_DETAIL && console.log(m.text()));
   page.on('download', (d) => void d.delete().catch(() => undefined));
   await page.goto(`${pages.url}bench/echanges/index.html`);
   await page.waitForFunction(() => document.title === 'banc prêt');
@@ -55,7 +56,8 @@ try {
 
   if (lancer('import')) {
     const f = await page.evaluate(() => window.bancEchanges.fusion());
-    console.log(`import d'un paquet de ${mo(f.octets)} (${f.message}) : ${ms(f.duree)} (fusion pure ${ms(f.pure)}), ` +
+    console.log(`import d'un paquet de ${mo(f.octets)} (${f.message}) : ${ms(f.duree)} (fusion pure ${ms(f.pure)}, ` +
+      `JSON.parse seul ${ms(f.analyse)}, IndexedDB seul, lire et réécrire en une transaction : ${ms(f.brut)}), ` +
       `${verdict(f.duree, 2000)} ; ${tache(f)}`);
   }
 

@@ -14,24 +14,60 @@ import { contenuSauvegarde, restaurerSauvegarde } from '../../exchange/servicesS
 
 const PHRASE = 'phrase du banc 2026';
 
-/** What a long task was running, from Chromium's long animation frames: its largest scripts. */
-function descriptionScripts(scripts: readonly Record<string, unknown>[] | undefined): string {
-  if (!scripts || scripts.length === 0) return 'moteur (aucun script)';
-  return [...scripts]
-    .sort((a, b) => Number(b.duration) - Number(a.duration))
+interface Trace {
+  resources: string[];
+  frames: { name: string; resourceId?: number }[];
+  stacks: { parentId?: number; frameId: number }[];
+  samples: { timestamp: number; stackId?: number }[];
+}
+interface Profileur {
+  stop(): Promise<Trace>;
+}
+type ConstructeurProfileur = new (options: { sampleInterval: number; maxBufferSize: number }) => Profileur;
+
+/** Samples the page's stacks (JS Self-Profiling API, allowed by the server's document policy). */
+function profiler(): Profileur | null {
+  const Constructeur = (globalThis as { Profiler?: ConstructeurProfileur }).Profiler;
+  try {
+    return Constructeur ? new Constructeur({ sampleInterval: 2, maxBufferSize: 1_000_000 }) : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * What the samples taken during [debut, fin] were running: the innermost function (the engine's
+ * own, a library's or ours) and the two innermost of ours below it, the most frequent two chains
+ * with their share of the samples. Libraries come from their own chunk (see `lisible`).
+ */
+function contenuTache(trace: Trace, debut: number, fin: number): string {
+  const bibliotheque = (resource: number | undefined) => resource !== undefined && trace.resources[resource]?.includes('bibliotheques');
+  const comptes = new Map<string, number>();
+  let total = 0;
+  for (const e of trace.samples) {
+    if (e.timestamp < debut || e.timestamp > fin) continue;
+    total++;
+    const noms: string[] = [];
+    for (let id = e.stackId; id !== undefined && noms.length < 3; id = trace.stacks[id]?.parentId) {
+      const cadre = trace.frames[trace.stacks[id]!.frameId];
+      if (!cadre?.name) continue;
+      const nom = bibliotheque(cadre.resourceId) ? `${cadre.name} (bibliothèque)` : cadre.name;
+      if (noms.length === 0 || (!bibliotheque(cadre.resourceId) && noms.at(-1) !== nom)) noms.push(nom);
+    }
+    const cle = noms.length > 0 ? noms.join(' ← ') : 'moteur (hors script)';
+    comptes.set(cle, (comptes.get(cle) ?? 0) + 1);
+  }
+  if (total === 0) return 'aucun échantillon';
+  return [...comptes]
+    .sort((a, b) => b[1] - a[1])
     .slice(0, 2)
-    .map((s) => {
-      const fichier = String(s.sourceURL ?? '').split('/').pop();
-      const fonction = s.sourceFunctionName ? ` ${String(s.sourceFunctionName)}` : '';
-      return `${String(s.invoker)}${fonction} [${fichier}:${String(s.sourceCharPosition)}] ${Math.round(Number(s.duration))} ms`;
-    })
+    .map(([cle, n]) => `${Math.round((100 * n) / total)} % ${cle}`)
     .join(' ; ');
 }
 
 /**
  * The longest main-thread task seen while `operation` ran (Chromium's "longtask" entries) and what
- * it was doing: the step the runner had marked (`etape`) and the scripts of the long animation frame
- * that held it.
+ * it was doing: the runner's step it fell in (`etape`) and what the page's stack samples show.
  */
 async function avecTachesLongues<T>(
   operation: () => Promise<T>,
@@ -39,32 +75,34 @@ async function avecTachesLongues<T>(
   let tacheMax = 0;
   let debutTacheMax = 0;
   let debut = Infinity;
-  const cadres: PerformanceEntry[] = [];
-  const types = typeof PerformanceObserver !== 'undefined' ? PerformanceObserver.supportedEntryTypes ?? [] : [];
-  const observateur = types.includes('longtask')
-    ? new PerformanceObserver((l) =>
-        l.getEntries().forEach((e) => {
-          if (e.startTime >= debut && e.duration > tacheMax) [tacheMax, debutTacheMax] = [e.duration, e.startTime];
-        }),
-      )
-    : null;
-  const observateurCadres = types.includes('long-animation-frame')
-    ? new PerformanceObserver((l) => cadres.push(...l.getEntries()))
-    : null;
+  const longues: PerformanceEntry[] = [];
+  const observateur =
+    typeof PerformanceObserver !== 'undefined' && PerformanceObserver.supportedEntryTypes?.includes('longtask')
+      ? new PerformanceObserver((l) =>
+          l.getEntries().forEach((e) => {
+            if (e.startTime < debut) return;
+            longues.push(e);
+            if (e.duration > tacheMax) [tacheMax, debutTacheMax] = [e.duration, e.startTime];
+          }),
+        )
+      : null;
   observateur?.observe({ type: 'longtask', buffered: false });
-  observateurCadres?.observe({ type: 'long-animation-frame', buffered: false });
-  // The operation starts in a task of its own: the runner's preparation is not counted.
-  await new Promise((ok) => setTimeout(ok, 20));
+  const profileur = profiler();
+  // The operation starts in a task of its own: the runner's preparation, in tasks begun before
+  // this point, is not counted.
   debut = performance.now();
+  await new Promise((ok) => setTimeout(ok, 20));
+  const depart = performance.now();
   const resultat = await operation();
-  const duree = performance.now() - debut;
+  const duree = performance.now() - depart;
   await new Promise((ok) => setTimeout(ok, 50));
   observateur?.disconnect();
-  observateurCadres?.disconnect();
-  const cadre = cadres.find((c) => c.startTime <= debutTacheMax + 1 && debutTacheMax < c.startTime + c.duration);
-  const proches = cadres.map((c) => `${Math.round(c.startTime - debutTacheMax)}+${Math.round(c.duration)}`).join(',');
-  const quoi = cadre ? descriptionScripts((cadre as unknown as { scripts?: Record<string, unknown>[] }).scripts) : `? ${proches}`;
-  return { resultat, duree, tacheMax: observateur ? tacheMax : -1, tacheMaxQuoi: `${etapeA(debutTacheMax)} : ${quoi}` };
+  const trace = await profileur?.stop();
+  const quoi = trace ? contenuTache(trace, debutTacheMax, debutTacheMax + tacheMax) : 'pas de profil';
+  const autres = longues.filter((e) => e.startTime !== debutTacheMax).sort((a, b) => b.duration - a.duration).slice(0, 3);
+  if (trace) for (const e of autres) console.log(`  autre tâche ${Math.round(e.duration)} ms : ${etapeA(e.startTime)} : ${contenuTache(trace, e.startTime, e.startTime + e.duration)}`);
+  const resume = `${longues.length} tâche(s) de plus de 50 ms ; la plus longue : ${etapeA(debutTacheMax)} : ${quoi}`;
+  return { resultat, duree, tacheMax: observateur ? tacheMax : -1, tacheMaxQuoi: resume };
 }
 
 /** The runner's own steps, by start time, to tell which one a long task fell in. */
@@ -197,7 +235,19 @@ async function fusion() {
   const pure = await chrono(() => {
     for (const m of MODULES) fusionnerTable(jeu[m.table], plus[m.table], m.table);
   });
-  return { duree: mesure.duree, tacheMax: mesure.tacheMax, tacheMaxQuoi: mesure.tacheMaxQuoi, message: mesure.resultat.message, pure, octets: texte.length };
+  // References: the engine's parse of the whole text, and the bare engine reading the tables and
+  // writing the same records back in one transaction (one bulkPut per table).
+  const analyse = await chrono(() => JSON.parse(texte));
+  const db = base();
+  const brut = await chrono(() =>
+    db.transaction('rw', MODULES.map((m) => db.table(m.table)), async () => {
+      for (const m of MODULES) {
+        await db.table(m.table).toArray();
+        await db.table(m.table).bulkPut(plus[m.table]);
+      }
+    }),
+  );
+  return { duree: mesure.duree, tacheMax: mesure.tacheMax, tacheMaxQuoi: mesure.tacheMaxQuoi, message: mesure.resultat.message, pure, analyse, brut, octets: texte.length };
 }
 
 async function exportPaquet() {
