@@ -1,6 +1,8 @@
 import { ceder } from '../app/hote/hote';
 
-const TRANCHE_CARACTERES = 4_000_000;
+/** Characters read between two looks at the clock. */
+const BLOC_CARACTERES = 262_144;
+const BUDGET_TRANCHE_MS = 25;
 const CLE_DONNEES = '"donnees"';
 const ZERO = 0x30;
 const NEUF = 0x39;
@@ -21,7 +23,8 @@ async function lireOctetsFinals(texte: string, debut: number): Promise<Uint8Arra
   let i = debut;
   let attendValeur = true; // after `[` or `,`
   let premier = true;
-  for (let pause = debut + TRANCHE_CARACTERES; ; pause += TRANCHE_CARACTERES) {
+  let debutTranche = performance.now();
+  for (let pause = debut + BLOC_CARACTERES; ; pause += BLOC_CARACTERES) {
     const bout = Math.min(texte.length, pause);
     while (i < bout) {
       const c = texte.charCodeAt(i);
@@ -58,7 +61,10 @@ async function lireOctetsFinals(texte: string, debut: number): Promise<Uint8Arra
       }
     }
     if (i >= texte.length) return null;
-    await ceder();
+    if (performance.now() - debutTranche > BUDGET_TRANCHE_MS) {
+      await ceder();
+      debutTranche = performance.now();
+    }
   }
 }
 

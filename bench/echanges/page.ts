@@ -6,7 +6,7 @@ import { MODULES } from '../../app/definitions';
 import { enregistrerContenu } from '../../app/hote/hote';
 import { base, lireTable, ouvrirBase, supprimerBase, type FicheStockee } from '../../app/store';
 import { chiffrerClair, ITERATIONS_SAUVEGARDE, nomFichierSauvegarde } from '../../exchange/chiffrement';
-import { jsonParTranches, octetsSauvegardeParTranches } from '../../exchange/tranches';
+import { blobParTranches, jsonParTranches, octetsSauvegardeParTranches } from '../../exchange/tranches';
 import { fusionnerTable } from '../../exchange/fusion';
 import { construirePaquet, textePaquet } from '../../exchange/paquet';
 import { exporterPaquet, importerTextePaquet } from '../../exchange/servicesPaquet';
@@ -187,7 +187,7 @@ async function sauvegarde() {
     etapes.lecture = await chrono(async () => (contenu = await contenuSauvegarde({ nomOrganisme: 'Banc' })));
     let clair: Uint8Array = new Uint8Array(0);
     etape('sauvegarde : texte clair');
-    etapes.clair = await chrono(async () => (clair = new Uint8Array(await new Blob(await jsonParTranches(contenu, 0)).arrayBuffer())));
+    etapes.clair = await chrono(async () => (clair = new Uint8Array(await (await blobParTranches(await jsonParTranches(contenu, 0))).arrayBuffer())));
     let fichier: Awaited<ReturnType<typeof chiffrerClair>> | undefined;
     etape('sauvegarde : chiffrement');
     etapes.chiffrement_avec_derivation = await chrono(async () => (fichier = await chiffrerClair(clair, PHRASE)));
