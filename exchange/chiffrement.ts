@@ -1,3 +1,5 @@
+import { analyserJsonParTranches } from './lectureJson';
+import { texteUtf8ParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
@@ -84,7 +86,9 @@ export async function dechiffrerSauvegarde(sauvegarde: SauvegardeLue, phrase: st
     cle,
     sauvegarde.donnees as BufferSource,
   );
-  return JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(clair));
+  const contenu = await analyserJsonParTranches(await texteUtf8ParTranches(new Uint8Array(clair)));
+  if (contenu === undefined) throw new SyntaxError('Texte clair illisible');
+  return contenu;
 }
 
 /** The file's text: indented by two spaces, every byte on its own line. */

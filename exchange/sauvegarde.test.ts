@@ -12,7 +12,7 @@ import {
 import { resumeJournal } from '../app/store/aides-test';
 import { python, vidageComplet } from './aides-test';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
-import { blobParTranches, jsonParTranches, octetsSauvegardeParTranches } from './tranches';
+import { blobParTranches, jsonParTranches, octetsSauvegardeParTranches, texteUtf8ParTranches } from './tranches';
 import { lireFichierTexte, TAILLE_MAX_FICHIER } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
 import { contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
@@ -74,6 +74,15 @@ describe('backup file format', () => {
     const blob = await blobParTranches(parties, 'application/json');
     expect(blob.type).toBe('application/json');
     expect(Buffer.from(await blob.arrayBuffer()).equals(Buffer.from(parties.join(''), 'utf-8'))).toBe(true);
+  });
+
+  it('UTF-8 decoded in slices keeps a character cut between two slices and refuses bad bytes', async () => {
+    const texte = `${'a'.repeat((1 << 20) - 1)}é😀${'z'.repeat(1 << 20)}€`;
+    expect(await texteUtf8ParTranches(new TextEncoder().encode(texte))).toBe(texte);
+    const abime = new TextEncoder().encode(texte);
+    abime[(1 << 20) + 3] = 0xff;
+    await expect(texteUtf8ParTranches(abime)).rejects.toThrow();
+    await expect(texteUtf8ParTranches(new Uint8Array([0x61, 0xc3]))).rejects.toThrow();
   });
 
   it('two backups of the same data share no salt, IV or bytes', async () => {

@@ -35,7 +35,7 @@ export type IssueImport = { ok: true; message: string; bilan: BilanImport<Confli
 
 /** Checks the whole file, then imports it in one transaction; conflicts are the caller's to queue. */
 export async function importerTextePaquet(texte: string, utilisateur: string): Promise<IssueImport> {
-  const lu = lirePaquet(texte);
+  const lu = await lirePaquet(texte);
   if (!lu.ok) return lu;
   const bilan = await importerPaquet(lu.valeur, utilisateur, fusionnerTable);
   return {

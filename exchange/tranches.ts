@@ -8,6 +8,8 @@ const BLOC_OCTETS = 32_768;
 const BUDGET_TRANCHE_MS = 25;
 /** Characters encoded into one Blob at a time. */
 const CARACTERES_PAR_BLOB = 256 * 1024;
+/** Bytes decoded at a time. */
+const OCTETS_PAR_DECODAGE = 1 << 20;
 const VIRGULE = 0x2c;
 const SAUT = 0x0a;
 const ESPACE = 0x20;
@@ -136,4 +138,19 @@ export async function blobParTranches(parties: readonly string[], type = ''): Pr
     }
   }
   return new Blob(morceaux, { type });
+}
+
+/**
+ * Strict UTF-8 decoding a megabyte at a time with pauses (a character cut between two slices is
+ * carried over by the decoder). Throws, like a fatal TextDecoder, on bytes that are not UTF-8.
+ */
+export async function texteUtf8ParTranches(octets: Uint8Array): Promise<string> {
+  const decodeur = new TextDecoder('utf-8', { fatal: true });
+  const parties: string[] = [];
+  for (let debut = 0; debut < octets.length; debut += OCTETS_PAR_DECODAGE) {
+    if (debut > 0) await ceder();
+    parties.push(decodeur.decode(octets.subarray(debut, debut + OCTETS_PAR_DECODAGE), { stream: true }));
+  }
+  parties.push(decodeur.decode());
+  return parties.join('');
 }
