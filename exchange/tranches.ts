@@ -8,8 +8,8 @@ const BLOC_OCTETS = 32_768;
 const BUDGET_TRANCHE_MS = 25;
 /** Characters encoded into one Blob at a time. */
 const CARACTERES_PAR_BLOB = 256 * 1024;
-/** Bytes decoded at a time. */
-const OCTETS_PAR_DECODAGE = 1 << 20;
+/** Bytes decoded at a time (some 10 ms of work on a quiet machine). */
+const OCTETS_PAR_DECODAGE = 256 * 1024;
 const VIRGULE = 0x2c;
 const SAUT = 0x0a;
 const ESPACE = 0x20;
@@ -141,8 +141,9 @@ export async function blobParTranches(parties: readonly string[], type = ''): Pr
 }
 
 /**
- * Strict UTF-8 decoding a megabyte at a time with pauses (a character cut between two slices is
- * carried over by the decoder). Throws, like a fatal TextDecoder, on bytes that are not UTF-8.
+ * Strict UTF-8 decoding a quarter megabyte at a time with pauses (a character cut between two
+ * slices is carried over by the decoder). Throws, like a fatal TextDecoder, on bytes that are not
+ * UTF-8.
  */
 export async function texteUtf8ParTranches(octets: Uint8Array): Promise<string> {
   const decodeur = new TextDecoder('utf-8', { fatal: true });
