@@ -1,4 +1,3 @@
-import { analyserJsonParTranches } from './lectureJson';
 import { texteUtf8ParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
 
@@ -86,9 +85,7 @@ export async function dechiffrerSauvegarde(sauvegarde: SauvegardeLue, phrase: st
     cle,
     sauvegarde.donnees as BufferSource,
   );
-  const contenu = await analyserJsonParTranches(await texteUtf8ParTranches(new Uint8Array(clair)));
-  if (contenu === undefined) throw new SyntaxError('Texte clair illisible');
-  return contenu;
+  return JSON.parse(await texteUtf8ParTranches(new Uint8Array(clair)));
 }
 
 /** The file's text: indented by two spaces, every byte on its own line. */

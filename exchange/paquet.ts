@@ -1,6 +1,5 @@
 import { TABLES_MODULES } from '../app/definitions/modules';
 import type { ContenuPaquet, FicheStockee, Tombstone } from '../app/store';
-import { analyserJsonParTranches } from './lectureJson';
 import { MESSAGES_ECHANGE } from './messages';
 import { estFicheIdentifiee, estObjet, versionPlusRecente, type Verification } from './verifications';
 
@@ -54,10 +53,14 @@ function estTombstone(v: unknown): v is Tombstone {
  * `tombstones` (a backup chosen by mistake), a record without `id` or a malformed tombstone refuse
  * the file. Tables absent from the package are skipped.
  */
-export async function lirePaquet(texte: string): Promise<Verification<ContenuPaquet>> {
+export function lirePaquet(texte: string): Verification<ContenuPaquet> {
   const invalide = { ok: false as const, message: MESSAGES_ECHANGE.paquetInvalide };
-  // Parsed in slices: a package of thousands of records is megabytes of text.
-  const brut = await analyserJsonParTranches(texte);
+  let brut: unknown;
+  try {
+    brut = JSON.parse(texte);
+  } catch {
+    return invalide;
+  }
   if (!estObjet(brut)) return invalide;
   if (versionPlusRecente(brut.version_format)) return { ok: false, message: MESSAGES_ECHANGE.paquetTropRecent };
   if (brut.tables === undefined && brut.tombstones === undefined) return invalide;

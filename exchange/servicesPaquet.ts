@@ -4,7 +4,7 @@ import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrire
 import type { ConflitSync } from './conflits';
 import { fusionnerTable } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
-import { blobParTranches, jsonParTranches } from './tranches';
+import { blobParTranches, ceder, jsonParTranches } from './tranches';
 import { construirePaquet, lirePaquet, nomFichierPaquet } from './paquet';
 
 const CLE_APPAREIL = 'appareil_emetteur';
@@ -35,7 +35,9 @@ export type IssueImport = { ok: true; message: string; bilan: BilanImport<Confli
 
 /** Checks the whole file, then imports it in one transaction; conflicts are the caller's to queue. */
 export async function importerTextePaquet(texte: string, utilisateur: string): Promise<IssueImport> {
-  const lu = await lirePaquet(texte);
+  // The parse of megabytes of text is a task of its own, apart from the caller's.
+  await ceder();
+  const lu = lirePaquet(texte);
   if (!lu.ok) return lu;
   const bilan = await importerPaquet(lu.valeur, utilisateur, fusionnerTable);
   return {
