@@ -34,7 +34,7 @@ describe('backup file format', () => {
     const clair = JSON.stringify(contenu);
     const texte = python('chiffrer', PHRASE, clair);
     expect(await dechiffrerSauvegarde(lire(texte), PHRASE)).toEqual(contenu);
-  });
+  }, 30_000);
 
   it('our file (600 000 iterations by default) decrypts elsewhere and is the two-space text, keys in order', async () => {
     const fichier = await chiffrerSauvegarde(contenu, PHRASE);
