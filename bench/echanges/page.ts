@@ -29,7 +29,7 @@ type ConstructeurProfileur = new (options: { sampleInterval: number; maxBufferSi
 function profiler(): Profileur | null {
   const Constructeur = (globalThis as { Profiler?: ConstructeurProfileur }).Profiler;
   try {
-    return Constructeur ? new Constructeur({ sampleInterval: 2, maxBufferSize: 1_000_000 }) : null;
+    return Constructeur ? new Constructeur({ sampleInterval: 5, maxBufferSize: 1_000_000 }) : null;
   } catch {
     return null;
   }
