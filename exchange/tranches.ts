@@ -32,11 +32,13 @@ export async function octetsSauvegardeParTranches(
   }
   const debut = encodeur.encode(`${entete.slice(0, -fin.length)}[`);
   const queue = encodeur.encode('\n  ]\n}');
+  // The allocation of tens of megabytes, and each slice after it, in tasks of their own.
+  await ceder();
   // At most ",\n    255" per byte.
   const sortie = new Uint8Array(debut.length + octets.length * 9 + queue.length);
   sortie.set(debut);
   let p = debut.length;
-  let debutTranche = performance.now();
+  let debutTranche = -Infinity;
   for (let bloc = 0; bloc < octets.length; bloc += BLOC_OCTETS) {
     if (performance.now() - debutTranche > BUDGET_TRANCHE_MS) {
       await ceder();

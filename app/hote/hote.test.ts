@@ -269,23 +269,4 @@ describe('enregistrerContenu', () => {
     });
     expect(telecharge).toBe(blob);
   });
-
-  it('dans un navigateur, des octets de plusieurs tranches sont téléchargés entiers', async () => {
-    let telecharge: Blob | undefined;
-    URL.createObjectURL = vi.fn((b: Blob) => {
-      telecharge = b;
-      return 'blob:essai';
-    });
-    URL.revokeObjectURL = vi.fn();
-    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => undefined);
-    const octets = new Uint8Array(17_000_001).map((_, i) => (i * 13) % 256);
-    expect((await enregistrerContenu('s.json', 'application/json', octets)).ok).toBe(true);
-    expect(telecharge?.type).toBe('application/json');
-    const lu = await new Promise<ArrayBuffer>((ok) => {
-      const lecteur = new FileReader();
-      lecteur.onload = () => ok(lecteur.result as ArrayBuffer);
-      lecteur.readAsArrayBuffer(telecharge!);
-    });
-    expect(Buffer.from(lu).equals(Buffer.from(octets))).toBe(true);
-  });
 });

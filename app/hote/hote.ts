@@ -146,17 +146,8 @@ export async function base64VersOctets(contenuBase64: string): Promise<Uint8Arra
 /** A file's content: its bytes, or a Blob (whose parts may be texts, written as UTF-8). */
 export type ContenuFichier = Uint8Array | Blob;
 
-const OCTETS_PAR_BLOB = 8 * 1_048_576;
-
-/** Bytes into a Blob 8 MB at a time with pauses: copying tens of megabytes at once holds the page. */
-async function enBlob(contenu: ContenuFichier, typeMime: string): Promise<Blob> {
-  if (contenu instanceof Blob) return contenu;
-  const morceaux: Blob[] = [];
-  for (let debut = 0; debut < contenu.length; debut += OCTETS_PAR_BLOB) {
-    if (debut > 0) await ceder();
-    morceaux.push(new Blob([contenu.subarray(debut, debut + OCTETS_PAR_BLOB) as BlobPart]));
-  }
-  return new Blob(morceaux, { type: typeMime });
+function enBlob(contenu: ContenuFichier, typeMime: string): Blob {
+  return contenu instanceof Blob ? contenu : new Blob([contenu as BlobPart], { type: typeMime });
 }
 
 function telecharger(nomFichier: string, typeMime: string, contenu: Blob): ResultatEnregistrement {
@@ -231,7 +222,7 @@ export async function enregistrerFichier(
   } catch (erreur) {
     return echecTelechargement(erreur);
   }
-  return telecharger(nomFichier, typeMime, await enBlob(octets, typeMime));
+  return telecharger(nomFichier, typeMime, enBlob(octets, typeMime));
 }
 
 /**
@@ -252,7 +243,7 @@ export async function enregistrerContenu(
     const octets = contenu instanceof Blob ? new Uint8Array(await contenu.arrayBuffer()) : contenu;
     return enregistrerParAndroid(android, nomFichier, typeMime, octetsVersBase64(octets), ouvrirApres);
   }
-  return telecharger(nomFichier, typeMime, await enBlob(contenu, typeMime));
+  return telecharger(nomFichier, typeMime, enBlob(contenu, typeMime));
 }
 
 // A lone half of a surrogate pair has no UTF-8 form, and encodeURIComponent throws on it.
