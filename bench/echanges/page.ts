@@ -205,6 +205,20 @@ async function sauvegarde() {
   return { ...mesure, resultat: undefined, etapes, derivation: await derivation(), octetsClair: clair, octetsFichier: octets.length, reference };
 }
 
+/** The bare engine in one transaction: each table cleared or read whole, then one bulkPut of `fiches`. */
+function refaireTables(avant: 'vider' | 'lire', fiches: Record<string, FicheStockee[]>): Promise<number> {
+  const db = base();
+  return chrono(() =>
+    db.transaction('rw', MODULES.map((m) => db.table(m.table)), async () => {
+      for (const m of MODULES) {
+        const table = db.table(m.table);
+        await (avant === 'vider' ? table.clear() : table.toArray());
+        await table.bulkPut(fiches[m.table]);
+      }
+    }),
+  );
+}
+
 async function restauration() {
   await supprimerBase();
   await ouvrirBase().open();
@@ -213,15 +227,7 @@ async function restauration() {
   if (!mesure.resultat.fermer) throw new Error(mesure.resultat.message);
   const lignes = (await Promise.all(MODULES.map((m) => lireTable(m.table)))).flat().length;
   // Reference: the bare engine, one transaction clearing and refilling the tables.
-  const db = base();
-  const brut = await chrono(() =>
-    db.transaction('rw', MODULES.map((m) => db.table(m.table)), async () => {
-      for (const m of MODULES) {
-        await db.table(m.table).clear();
-        await db.table(m.table).bulkPut(jeu[m.table]);
-      }
-    }),
-  );
+  const brut = await refaireTables('vider', jeu);
   return { duree: mesure.duree, tacheMax: mesure.tacheMax, tacheMaxQuoi: mesure.tacheMaxQuoi, message: mesure.resultat.message, lignes, derivation: await derivation(), brut };
 }
 
@@ -238,15 +244,7 @@ async function fusion() {
   // References: the engine's parse of the whole text, and the bare engine reading the tables and
   // writing the same records back in one transaction (one bulkPut per table).
   const analyse = await chrono(() => JSON.parse(texte));
-  const db = base();
-  const brut = await chrono(() =>
-    db.transaction('rw', MODULES.map((m) => db.table(m.table)), async () => {
-      for (const m of MODULES) {
-        await db.table(m.table).toArray();
-        await db.table(m.table).bulkPut(plus[m.table]);
-      }
-    }),
-  );
+  const brut = await refaireTables('lire', plus);
   return { duree: mesure.duree, tacheMax: mesure.tacheMax, tacheMaxQuoi: mesure.tacheMaxQuoi, message: mesure.resultat.message, pure, analyse, brut, octets: texte.length };
 }
 
