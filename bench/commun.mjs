@@ -28,7 +28,9 @@ export function servir(dossier) {
     if (!fichier.startsWith(dossier + sep)) return res.writeHead(403).end();
     try {
       const corps = await readFile(fichier);
-      res.writeHead(200, { 'Content-Type': TYPES[extname(fichier)] ?? 'application/octet-stream' }).end(corps);
+      // The policy lets a page sample its own stacks (the JS Self-Profiling API) to say what a long task ran.
+      const entetes = { 'Content-Type': TYPES[extname(fichier)] ?? 'application/octet-stream', 'Document-Policy': 'js-profiling' };
+      res.writeHead(200, entetes).end(corps);
     } catch {
       res.writeHead(404).end();
     }
@@ -39,8 +41,9 @@ export function servir(dossier) {
 /**
  * Builds the given HTML pages of the repository (Vite input, paths from its root) into a new
  * temporary folder and serves it on loopback. `fermer()` stops the server and removes the folder.
+ * `lisible`: not minified, so that a profile names the functions.
  */
-export async function servirPages(nom, entrees, { dossierPublic = false } = {}) {
+export async function servirPages(nom, entrees, { dossierPublic = false, lisible = false } = {}) {
   const dossier = await mkdtemp(join(tmpdir(), `ferrolia-banc-${nom}-`));
   const effacer = () => rm(dossier, { recursive: true, force: true });
   let serveur;
@@ -54,7 +57,13 @@ export async function servirPages(nom, entrees, { dossierPublic = false } = {}) 
       build: {
         outDir: sortie,
         emptyOutDir: true,
-        rollupOptions: { input: Object.fromEntries(Object.entries(entrees).map(([n, f]) => [n, join(RACINE, f)])) },
+        // Readable function names for a profile of the page; the engine runs it just as fast.
+        ...(lisible ? { minify: false } : {}),
+        rollupOptions: {
+          input: Object.fromEntries(Object.entries(entrees).map(([n, f]) => [n, join(RACINE, f)])),
+          // Libraries in a chunk of their own, so that a profile tells their functions from ours.
+          ...(lisible ? { output: { manualChunks: (id) => (id.includes('node_modules') ? 'bibliotheques' : undefined) } } : {}),
+        },
       },
     });
     serveur = await servir(sortie);

@@ -1,3 +1,4 @@
+import { texteUtf8ParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
@@ -84,7 +85,7 @@ export async function dechiffrerSauvegarde(sauvegarde: SauvegardeLue, phrase: st
     cle,
     sauvegarde.donnees as BufferSource,
   );
-  return JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(clair));
+  return JSON.parse(await texteUtf8ParTranches(new Uint8Array(clair)));
 }
 
 /** The file's text: indented by two spaces, every byte on its own line. */

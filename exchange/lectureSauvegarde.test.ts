@@ -32,6 +32,8 @@ describe('reading a backup text with its bytes in slices', () => {
     ['above 255', '{"donnees": [1, 256]}'],
     ['a second donnees key wins', '{"donnees": [9], "v": 1, "donnees": [4, 5]}'],
     ['a nested donnees', '{"a": {"donnees": [1]}}'],
+    ['a nested donnees before the real one', '{"a": {"donnees": [7]}, "donnees": [1, 2]}'],
+    ['donnees as an earlier value', '{"a": "donnees", "donnees": [1, 2]}'],
     ['donnees inside a string', '{"a": "\\"donnees\\": [1]}"}'],
     ['a leading zero (not JSON)', '{"donnees": [01]}'],
     ['a trailing comma (not JSON)', '{"donnees": [1,]}'],

@@ -1,6 +1,8 @@
 import { ceder } from '../app/hote/hote';
 
-const TRANCHE_CARACTERES = 4_000_000;
+/** Characters read between two looks at the clock. */
+const BLOC_CARACTERES = 262_144;
+const BUDGET_TRANCHE_MS = 25;
 const CLE_DONNEES = '"donnees"';
 const ZERO = 0x30;
 const NEUF = 0x39;
@@ -21,7 +23,8 @@ async function lireOctetsFinals(texte: string, debut: number): Promise<Uint8Arra
   let i = debut;
   let attendValeur = true; // after `[` or `,`
   let premier = true;
-  for (let pause = debut + TRANCHE_CARACTERES; ; pause += TRANCHE_CARACTERES) {
+  let debutTranche = performance.now();
+  for (let pause = debut + BLOC_CARACTERES; ; pause += BLOC_CARACTERES) {
     const bout = Math.min(texte.length, pause);
     while (i < bout) {
       const c = texte.charCodeAt(i);
@@ -58,7 +61,10 @@ async function lireOctetsFinals(texte: string, debut: number): Promise<Uint8Arra
       }
     }
     if (i >= texte.length) return null;
-    await ceder();
+    if (performance.now() - debutTranche > BUDGET_TRANCHE_MS) {
+      await ceder();
+      debutTranche = performance.now();
+    }
   }
 }
 
@@ -70,32 +76,43 @@ async function lireOctetsFinals(texte: string, debut: number): Promise<Uint8Arra
  * not JSON.
  */
 export async function analyserTexteSauvegarde(texte: string): Promise<unknown> {
-  const cle = texte.lastIndexOf(CLE_DONNEES);
-  if (cle >= 0) {
-    let i = cle + CLE_DONNEES.length;
-    while (i < texte.length && estEspaceJson(texte.charCodeAt(i))) i++;
-    if (texte.charCodeAt(i) === 0x3a) {
-      i++;
-      while (i < texte.length && estEspaceJson(texte.charCodeAt(i))) i++;
-      if (texte.charCodeAt(i) === 0x5b) {
-        const donnees = await lireOctetsFinals(texte, i + 1);
-        if (donnees) {
-          try {
-            const tete: unknown = JSON.parse(`${texte.slice(0, i)}[]}`);
-            if (typeof tete === 'object' && tete !== null && !Array.isArray(tete)) {
-              // The key read here is the text's last, so it wins over an earlier one as in JSON.parse.
-              return { ...(tete as Record<string, unknown>), donnees };
-            }
-          } catch {
-            // Not JSON before the array: the whole text is refused by the ordinary parse below.
-          }
-        }
-      }
-    }
-  }
+  // The key comes before tens of megabytes of digits: look for it from the start first. Another
+  // occurrence before the real key leaves the bytes short of the end, and the last one is tried.
+  const premiere = texte.indexOf(CLE_DONNEES);
+  const lu = premiere >= 0 ? await lireAPartirDe(texte, premiere) : undefined;
+  if (lu !== undefined) return lu;
+  const derniere = texte.lastIndexOf(CLE_DONNEES);
+  const luFin = derniere > premiere ? await lireAPartirDe(texte, derniere) : undefined;
+  if (luFin !== undefined) return luFin;
   try {
     return JSON.parse(texte) as unknown;
   } catch {
     return undefined;
   }
+}
+
+/**
+ * The object whose `donnees` key starts at `cle`, its array read as bytes up to the end of the
+ * text; undefined when the text has another shape there.
+ */
+async function lireAPartirDe(texte: string, cle: number): Promise<Record<string, unknown> | undefined> {
+  let i = cle + CLE_DONNEES.length;
+  while (i < texte.length && estEspaceJson(texte.charCodeAt(i))) i++;
+  if (texte.charCodeAt(i) !== 0x3a) return undefined;
+  i++;
+  while (i < texte.length && estEspaceJson(texte.charCodeAt(i))) i++;
+  if (texte.charCodeAt(i) !== 0x5b) return undefined;
+  const donnees = await lireOctetsFinals(texte, i + 1);
+  if (!donnees) return undefined;
+  try {
+    const tete: unknown = JSON.parse(`${texte.slice(0, i)}[]}`);
+    if (typeof tete === 'object' && tete !== null && !Array.isArray(tete)) {
+      // Only digits follow the key read here, so it is the text's last and wins over an earlier
+      // one as in JSON.parse.
+      return { ...(tete as Record<string, unknown>), donnees };
+    }
+  } catch {
+    // Not JSON before the array: the whole text goes to the ordinary parse.
+  }
+  return undefined;
 }

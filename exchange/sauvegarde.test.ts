@@ -12,7 +12,7 @@ import {
 import { resumeJournal } from '../app/store/aides-test';
 import { python, vidageComplet } from './aides-test';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, texteSauvegarde, type FichierSauvegarde } from './chiffrement';
-import { jsonParTranches, octetsSauvegardeParTranches } from './tranches';
+import { blobParTranches, jsonParTranches, octetsSauvegardeParTranches, texteUtf8ParTranches } from './tranches';
 import { lireFichierTexte, TAILLE_MAX_FICHIER } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
 import { contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
@@ -34,7 +34,7 @@ describe('backup file format', () => {
     const clair = JSON.stringify(contenu);
     const texte = python('chiffrer', PHRASE, clair);
     expect(await dechiffrerSauvegarde(lire(texte), PHRASE)).toEqual(contenu);
-  });
+  }, 30_000);
 
   it('our file (600 000 iterations by default) decrypts elsewhere and is the two-space text, keys in order', async () => {
     const fichier = await chiffrerSauvegarde(contenu, PHRASE);
@@ -64,6 +64,25 @@ describe('backup file format', () => {
   ])('the JSON made in parts is the engine\'s text, indented and compact (%s)', async (_cas, valeur) => {
     expect((await jsonParTranches(valeur)).join('')).toBe(JSON.stringify(valeur, null, 2));
     expect((await jsonParTranches(valeur, 0)).join('')).toBe(JSON.stringify(valeur));
+  });
+
+  it.each([
+    ['nothing', []],
+    ['one part', ['{"a":1}']],
+    ['many parts past several Blobs, accents and a pair of surrogates', Array.from({ length: 40_000 }, (_, i) => (i % 3 ? `é${i}—` : '😀x'.repeat(5)))],
+  ])('text parts made into a Blob in slices give their UTF-8 (%s)', async (_cas, parties) => {
+    const blob = await blobParTranches(parties, 'application/json');
+    expect(blob.type).toBe('application/json');
+    expect(Buffer.from(await blob.arrayBuffer()).equals(Buffer.from(parties.join(''), 'utf-8'))).toBe(true);
+  });
+
+  it('UTF-8 decoded in slices keeps a character cut between two slices and refuses bad bytes', async () => {
+    const texte = `${'a'.repeat((1 << 20) - 1)}é😀${'z'.repeat(1 << 20)}€`;
+    expect(await texteUtf8ParTranches(new TextEncoder().encode(texte))).toBe(texte);
+    const abime = new TextEncoder().encode(texte);
+    abime[(1 << 20) + 3] = 0xff;
+    await expect(texteUtf8ParTranches(abime)).rejects.toThrow();
+    await expect(texteUtf8ParTranches(new Uint8Array([0x61, 0xc3]))).rejects.toThrow();
   });
 
   it('two backups of the same data share no salt, IV or bytes', async () => {

@@ -4,7 +4,7 @@ import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrire
 import type { ConflitSync } from './conflits';
 import { fusionnerTable } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
-import { jsonParTranches } from './tranches';
+import { blobParTranches, ceder, jsonParTranches } from './tranches';
 import { construirePaquet, lirePaquet, nomFichierPaquet } from './paquet';
 
 const CLE_APPAREIL = 'appareil_emetteur';
@@ -26,7 +26,7 @@ export async function exporterPaquet(): Promise<string> {
   const tombstones = await lireTombstones();
   const paquet = construirePaquet(tables, tombstones, await identifiantAppareil(), maintenant);
   // The file's text in parts (the same text as `textePaquet`), made without one long task.
-  const contenu = new Blob(await jsonParTranches(paquet), { type: 'application/json' });
+  const contenu = await blobParTranches(await jsonParTranches(paquet), 'application/json');
   const resultat = await enregistrerContenu(nomFichierPaquet(maintenant.getTime()), 'application/json', contenu, false);
   return resultat.ok ? MESSAGES_ECHANGE.paquetExporte(paquet.tombstones.length, resultat.message) : resultat.message;
 }
@@ -35,6 +35,8 @@ export type IssueImport = { ok: true; message: string; bilan: BilanImport<Confli
 
 /** Checks the whole file, then imports it in one transaction; conflicts are the caller's to queue. */
 export async function importerTextePaquet(texte: string, utilisateur: string): Promise<IssueImport> {
+  // The parse of megabytes of text is a task of its own, apart from the caller's.
+  await ceder();
   const lu = lirePaquet(texte);
   if (!lu.ok) return lu;
   const bilan = await importerPaquet(lu.valeur, utilisateur, fusionnerTable);

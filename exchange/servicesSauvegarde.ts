@@ -2,7 +2,7 @@ import { APPLICATION, MODULES } from '../app/definitions';
 import { enregistrerContenu } from '../app/hote/hote';
 import { ErreurStockage, lireTable, restaurerTables, type ResultatRestauration } from '../app/store';
 import { chiffrerClair, dechiffrerSauvegarde, nomFichierSauvegarde, phraseAssezLongue } from './chiffrement';
-import { jsonParTranches, octetsSauvegardeParTranches } from './tranches';
+import { blobParTranches, jsonParTranches, octetsSauvegardeParTranches } from './tranches';
 import { MESSAGES_ECHANGE } from './messages';
 import { lireFichierSauvegardeParTranches, verifierContenuSauvegarde } from './verifications';
 
@@ -32,9 +32,9 @@ export async function exporterSauvegarde(phrase: string, structure: unknown): Pr
   let octets: Uint8Array;
   const maintenant = new Date();
   try {
-    // The compact plaintext made in parts, and encoded by the Blob rather than in one long task.
+    // The compact plaintext made in parts and encoded by Blobs, slice by slice rather than in one long task.
     const parties = await jsonParTranches(await contenuSauvegarde(structure, maintenant), 0);
-    const clair = new Uint8Array(await new Blob(parties).arrayBuffer());
+    const clair = new Uint8Array(await (await blobParTranches(parties)).arrayBuffer());
     octets = await octetsSauvegardeParTranches(await chiffrerClair(clair, phrase));
   } catch (erreur) {
     return { fermer: false, message: texteErreur(erreur) };

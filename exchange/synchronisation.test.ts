@@ -1,6 +1,8 @@
 import 'fake-indexeddb/auto';
-import { beforeEach, describe, expect, it } from 'vitest';
+import Dexie from 'dexie';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import {
+  base,
   ecrireFiche,
   enregistrerFiche,
   fusionnerTombstones,
@@ -156,6 +158,31 @@ describe('importing a package', () => {
     expect(seconde.message).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
     expect(await vidageComplet()).toEqual(avant.vidage);
     expect(file.instantane()).toEqual(avant.file);
+    expect(await verifierJournal()).toMatchObject({ intact: true });
+  });
+
+  it('a write failing after several batches leaves the store, the journal and the tombstone list unchanged', async () => {
+    const avant = await vidageComplet();
+    const stockee = (await lireFiche(T, 'ex-module1-1'))!;
+    const nombreux = Array.from({ length: 700 }, (_, i) => fiche(`n${i}`, 1));
+    const texte = paquetTexte(
+      { [T]: [...nombreux, { ...stockee, version_enregistrement: 9 }], caisse_quincaillerie: [fiche('c1', 1)] },
+      [tb('ex-module1-2')],
+    );
+    const tableCatalogue = base().tableModule(T);
+    const bulkPut = tableCatalogue.bulkPut.bind(tableCatalogue);
+    let lots = 0;
+    const espion = vi.spyOn(tableCatalogue, 'bulkPut').mockImplementation((...args: Parameters<typeof bulkPut>) => {
+      if (++lots === 3) return Dexie.Promise.reject(new Error('disque plein'));
+      return bulkPut(...args);
+    });
+    try {
+      await expect(importerTextePaquet(texte, 'owner')).rejects.toThrow();
+    } finally {
+      espion.mockRestore();
+    }
+    expect(lots).toBe(3);
+    expect(await vidageComplet()).toEqual(avant);
     expect(await verifierJournal()).toMatchObject({ intact: true });
   });
 

@@ -3,8 +3,13 @@ import { ceder } from '../app/hote/hote';
 export { ceder };
 import type { FichierSauvegarde } from './chiffrement';
 
-const TRANCHE_OCTETS = 400_000;
+/** Bytes of `donnees` written between two looks at the clock. */
+const BLOC_OCTETS = 32_768;
 const BUDGET_TRANCHE_MS = 25;
+/** Characters encoded into one Blob at a time. */
+const CARACTERES_PAR_BLOB = 256 * 1024;
+/** Bytes decoded at a time (some 10 ms of work on a quiet machine). */
+const OCTETS_PAR_DECODAGE = 256 * 1024;
 const VIRGULE = 0x2c;
 const SAUT = 0x0a;
 const ESPACE = 0x20;
@@ -27,14 +32,20 @@ export async function octetsSauvegardeParTranches(
   }
   const debut = encodeur.encode(`${entete.slice(0, -fin.length)}[`);
   const queue = encodeur.encode('\n  ]\n}');
+  // The allocation of tens of megabytes, and each slice after it, in tasks of their own.
+  await ceder();
   // At most ",\n    255" per byte.
   const sortie = new Uint8Array(debut.length + octets.length * 9 + queue.length);
   sortie.set(debut);
   let p = debut.length;
-  for (let tranche = 0; tranche < octets.length; tranche += TRANCHE_OCTETS) {
-    if (tranche > 0) await ceder();
-    const bout = Math.min(octets.length, tranche + TRANCHE_OCTETS);
-    for (let i = tranche; i < bout; i++) {
+  let debutTranche = -Infinity;
+  for (let bloc = 0; bloc < octets.length; bloc += BLOC_OCTETS) {
+    if (performance.now() - debutTranche > BUDGET_TRANCHE_MS) {
+      await ceder();
+      debutTranche = performance.now();
+    }
+    const bout = Math.min(octets.length, bloc + BLOC_OCTETS);
+    for (let i = bloc; i < bout; i++) {
       if (i > 0) sortie[p++] = VIRGULE;
       sortie[p++] = SAUT;
       sortie[p++] = ESPACE;
@@ -105,4 +116,44 @@ export async function jsonParTranches(valeur: unknown, espaces: 0 | 2 = 2): Prom
   if (!peutEtreEcrit(valeur)) return [];
   await ecrire(valeur, '');
   return parties;
+}
+
+/**
+ * Text parts as one Blob (UTF-8), encoded a few hundred kilobytes at a time with pauses: a Blob
+ * made over the whole list at once encodes and copies megabytes in one task. The Blob of Blobs
+ * costs no further copy.
+ */
+export async function blobParTranches(parties: readonly string[], type = ''): Promise<Blob> {
+  const morceaux: Blob[] = [];
+  let debutTranche = performance.now();
+  let premier = 0;
+  let caracteres = 0;
+  for (let i = 0; i < parties.length; i++) {
+    caracteres += parties[i]!.length;
+    if (caracteres < CARACTERES_PAR_BLOB && i < parties.length - 1) continue;
+    morceaux.push(new Blob(parties.slice(premier, i + 1)));
+    premier = i + 1;
+    caracteres = 0;
+    if (performance.now() - debutTranche > BUDGET_TRANCHE_MS) {
+      await ceder();
+      debutTranche = performance.now();
+    }
+  }
+  return new Blob(morceaux, { type });
+}
+
+/**
+ * Strict UTF-8 decoding a quarter megabyte at a time with pauses (a character cut between two
+ * slices is carried over by the decoder). Throws, like a fatal TextDecoder, on bytes that are not
+ * UTF-8.
+ */
+export async function texteUtf8ParTranches(octets: Uint8Array): Promise<string> {
+  const decodeur = new TextDecoder('utf-8', { fatal: true });
+  const parties: string[] = [];
+  for (let debut = 0; debut < octets.length; debut += OCTETS_PAR_DECODAGE) {
+    if (debut > 0) await ceder();
+    parties.push(decodeur.decode(octets.subarray(debut, debut + OCTETS_PAR_DECODAGE), { stream: true }));
+  }
+  parties.push(decodeur.decode());
+  return parties.join('');
 }

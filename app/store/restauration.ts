@@ -1,6 +1,7 @@
 import { MODULES } from '../definitions/modules';
 import { base } from './base';
 import { apresValidation } from './cache';
+import { ecrireParLots } from './ecritureParLots';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import type { FicheStockee, ResultatRestauration } from './types';
@@ -26,7 +27,7 @@ export function restaurerTables(payload: Record<string, unknown>, utilisateur: s
         if (!Array.isArray(lignes)) continue;
         apresValidation(tx, table.name);
         await table.clear();
-        await table.bulkPut(lignes as FicheStockee[]);
+        await ecrireParLots(table, lignes as FicheStockee[]);
         tablesRestaurees++;
         lignesRestaurees += lignes.length;
       }

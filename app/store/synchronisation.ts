@@ -1,6 +1,7 @@
 import { MODULES, estTableModule } from '../definitions/modules';
 import { base } from './base';
 import { apresValidation, remplacer, retirer } from './cache';
+import { ecrireParLots } from './ecritureParLots';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
 import { ecrireListeTombstones, fusionnerListes, lireListeTombstones } from './tombstones';
@@ -60,15 +61,20 @@ export function importerPaquet<C>(paquet: ContenuPaquet, utilisateur: string, fu
         await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), paquet.tombstones));
       }
       if (bilan.supprimes > 0) await ajouterJournal(utilisateur, 'SYNC_TOMBSTONES', 'sync_locale', `nb=${bilan.supprimes}`);
-      for (const table of tables) {
+      // Every table the package carries is read at once: the engine reads the next ones while the
+      // page takes in the first.
+      const lectures = tables.map((table) => (paquet.tables[table.name] ? table.toArray() : undefined));
+      for (const lecture of lectures) lecture?.catch(() => undefined);
+      for (const [i, table] of tables.entries()) {
         const entrantes = paquet.tables[table.name];
-        if (!entrantes) continue;
-        const issue = fusionner(await table.toArray(), entrantes, table.name);
+        const lecture = lectures[i];
+        if (!entrantes || !lecture) continue;
+        const issue = fusionner(await lecture, entrantes, table.name);
         const ecrites = [...issue.ajoutes, ...issue.remplaces];
         if (ecrites.length > 0) {
           // The memory copy is read again after the commit: patching it record by record costs more.
           apresValidation(tx, table.name);
-          await table.bulkPut(ecrites);
+          await ecrireParLots(table, ecrites);
         }
         bilan.ajoutes += issue.ajoutes.length;
         bilan.remplaces += issue.remplaces.length;
