@@ -224,13 +224,23 @@ interface ExportsPbkdf2 {
  * stay in the slow tier throughout.
  */
 const TRANCHE = 1024;
+/** Iterations of one probe of the function, and of the script slice run between two probes. */
+const SONDE = 64;
+const TRANCHE_SCRIPT = 4096;
 
 let instance: Promise<ExportsPbkdf2> | null = null;
+/** Whether this thread's function has been seen running its optimised code. */
+let optimisee = false;
 
 /**
  * The iterations in WebAssembly, compiled once per thread (asynchronously: pages may not compile
  * a module this size synchronously on their main thread). Rejects where WebAssembly is missing
  * or refused, so that the caller falls back to script.
+ *
+ * The engine optimises the function in the background after its first calls, and until then runs it
+ * many times slower than script (a fresh worker waits about as long as a tenth of a derivation). So
+ * script slices run meanwhile, each followed by a short probe of the function, and the rest goes to
+ * the function once a probe runs faster per iteration than the script slice did.
  */
 export async function iterationsWasm(): Promise<IterationsPbkdf2> {
   instance ??= WebAssembly.instantiate(octetsModulePbkdf2()).then((r) => r.instance.exports as unknown as ExportsPbkdf2);
@@ -241,9 +251,29 @@ export async function iterationsWasm(): Promise<IterationsPbkdf2> {
     mots.set(externe, MOTS.externe);
     mots.set(u, MOTS.u);
     mots.set(t, MOTS.t);
-    for (let reste = n; reste > 0; reste -= TRANCHE) iterer(Math.min(reste, TRANCHE));
-    u.set(mots.subarray(MOTS.u, MOTS.u + 8));
-    t.set(mots.subarray(MOTS.t, MOTS.t + 8));
+    const relire = () => {
+      u.set(mots.subarray(MOTS.u, MOTS.u + 8));
+      t.set(mots.subarray(MOTS.t, MOTS.t + 8));
+    };
+    let reste = n;
+    while (reste > 0 && !optimisee) {
+      const sonde = Math.min(reste, SONDE);
+      const debutSonde = performance.now();
+      iterer(sonde);
+      const dureeSonde = performance.now() - debutSonde;
+      reste -= sonde;
+      relire();
+      const tranche = Math.min(reste, TRANCHE_SCRIPT);
+      const debutScript = performance.now();
+      iterationsScript(interne, externe, u, t, tranche);
+      const dureeScript = performance.now() - debutScript;
+      reste -= tranche;
+      mots.set(u, MOTS.u);
+      mots.set(t, MOTS.t);
+      if (tranche > 0 && dureeSonde * tranche < dureeScript * sonde) optimisee = true;
+    }
+    for (; reste > 0; reste -= TRANCHE) iterer(Math.min(reste, TRANCHE));
+    relire();
   };
 }
 

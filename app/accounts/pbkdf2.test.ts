@@ -58,6 +58,18 @@ describe.each(iterateurs)('pbkdf2HmacSha256, iterations in %s', (_nom, iterateur
 describe('pbkdf2Rapide', () => {
   afterEach(() => vi.unstubAllGlobals());
 
+  it('runs iterations in WebAssembly exactly as in script, from any state', async () => {
+    const { instance } = await WebAssembly.instantiate(octetsModulePbkdf2());
+    const { memoire, iterer } = instance.exports as { memoire: WebAssembly.Memory; iterer: (n: number) => void };
+    const etat = Int32Array.from({ length: 32 }, (_, i) => (Math.imul(i + 1, 0x9e3779b9) ^ (i << 27)) | 0);
+    const mots = new Int32Array(memoire.buffer, 0, 32);
+    mots.set(etat);
+    iterer(777);
+    const [interne, externe, u, t] = [0, 8, 16, 24].map((d) => etat.slice(d, d + 8));
+    iterationsScript(interne, externe, u, t, 777);
+    expect([...mots.subarray(16, 32)]).toEqual([...u, ...t]);
+  });
+
   it('builds the same module every time, a valid one', () => {
     const octets = octetsModulePbkdf2();
     expect(octets).toEqual(octetsModulePbkdf2());
