@@ -5,8 +5,8 @@
  * (a 32-byte digest after a 64-byte pad state). The code is generated fully unrolled: round
  * constants and the padding words folded into the arithmetic, the message schedule and the working
  * variables in locals (the eight variables renamed round to round instead of moved), and the
- * majority function sharing one XOR with the next round. This runs about twice as fast as the same
- * rounds in script.
+ * majority function sharing one XOR with the next round. Measured in V8, this runs 1.3 to 2 times
+ * as fast as the same rounds in script.
  *
  * Memory layout of the module's own memory, as 32-bit words: inner pad state 0..7, outer pad state
  * 8..15, the running U 16..23, the running XOR T 24..31. `iterer(n)` advances U and T by n iterations.

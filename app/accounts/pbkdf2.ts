@@ -5,8 +5,8 @@
  *
  * Speed matters: 600 000 iterations are 1.2 million compressions. The HMAC key's inner and outer
  * pad states are computed once per call, and each iteration then costs exactly two compressions
- * with no allocation in the loop: in script here, or in generated WebAssembly (pbkdf2-wasm.ts)
- * about twice as fast.
+ * with no allocation in the loop: in script here, or in generated WebAssembly (pbkdf2-wasm.ts),
+ * faster.
  */
 
 import { compresserMots, ETAT_INITIAL_SHA256 } from '../store/sha256';
