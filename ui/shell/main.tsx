@@ -24,8 +24,12 @@ if (pageProprietaireSansReseau(indices)) {
   const collaborateur = import('./demarrageCollaborateur');
   // An owner's page that got this far never needs it: a failed fetch then means nothing.
   collaborateur.catch(() => undefined);
-  // A tab that holds a session token goes straight to the shell (the module the shell's lazy screen loads).
-  if (jetonDeSession().lire()) import('./ShellComplet').catch(() => undefined);
+  // A tab that holds a session token goes straight to the shell (the module the shell's lazy screen
+  // loads), over the snapshot with the offline queue laid on it (the module the queue loads on first use).
+  if (jetonDeSession().lire()) {
+    import('./ShellComplet').catch(() => undefined);
+    import('../../lan_client/collaborateur/brouillons').catch(() => undefined);
+  }
   detecterDepuisLaPage(indices)
     .then(async (detection) => {
       if (!detection.estSecondaire) return demarrerProprietaire();
