@@ -62,19 +62,35 @@ async function telephone() {
   return { contexte, page };
 }
 
-/** From the start of navigation to the selector shown (and, if given, the condition true). */
-async function chargement(page, url, selecteur, condition) {
+/**
+ * From the start of navigation to the screen usable: measured inside the page, from the moment the
+ * selector's element is added to the first task that can run after it (the main thread free to
+ * answer a touch). Also returned: the same instant as the driver sees it (its selector wait and a
+ * round trip, which at ÷4 include compiling the driver's own injected script).
+ */
+async function chargement(page, url, selecteur) {
+  await page.addInitScript((sel) => {
+    const observateur = new MutationObserver(() => {
+      if (!document.querySelector(sel)) return;
+      observateur.disconnect();
+      setTimeout(() => (window.__bancUtilisable = performance.now()), 0);
+    });
+    observateur.observe(document, { childList: true, subtree: true });
+  }, selecteur);
   await page.goto(url, { waitUntil: 'commit' });
   await page.waitForSelector(selecteur, { timeout: 60_000 });
-  if (condition) await page.waitForFunction(condition, null, { timeout: 60_000, polling: 16 });
-  return page.evaluate(() => performance.now());
+  const pilote = await page.evaluate(() => performance.now());
+  await page.waitForFunction(() => window.__bancUtilisable !== undefined, null, { timeout: 60_000 });
+  return { page: await page.evaluate(() => window.__bancUtilisable), pilote };
 }
 
-const mesures = { rejoindre: [], accueil: [], proprietaire: [], instantane: [] };
+const mesures = { rejoindre: [], rejoindrePilote: [], accueil: [], proprietaire: [], proprietairePilote: [], instantane: [] };
 try {
   for (let i = 0; i < TOURS; i++) {
     let { contexte, page } = await telephone();
-    mesures.rejoindre.push(await chargement(page, `${origine}/rejoindre-equipe?invite=123456`, '[data-testid="wifi-input-code"]'));
+    const rejoindre = await chargement(page, `${origine}/rejoindre-equipe?invite=123456`, '[data-testid="wifi-input-code"]');
+    mesures.rejoindre.push(rejoindre.page);
+    mesures.rejoindrePilote.push(rejoindre.pilote);
     // Same origin, signed in: the tab's token is in its session storage, then the reload.
     await page.evaluate((jeton) => sessionStorage.setItem('zelvar-wifi-secondary-token', jeton), connexion.token);
     await page.reload({ waitUntil: 'commit' });
@@ -98,7 +114,9 @@ try {
     await contexte.close();
 
     ({ contexte, page } = await telephone());
-    mesures.proprietaire.push(await chargement(page, `http://127.0.0.1:${statique.address().port}/`, '[data-testid="champ-pin"]'));
+    const proprietaire = await chargement(page, `http://127.0.0.1:${statique.address().port}/`, '[data-testid="champ-pin"]');
+    mesures.proprietaire.push(proprietaire.page);
+    mesures.proprietairePilote.push(proprietaire.pilote);
     await contexte.close();
   }
 } finally {
@@ -110,7 +128,8 @@ try {
 
 const ms = (v) => `${Math.round(v)} ms`;
 console.log(`Collaborateur, 360 × 740, DPR 2, CPU ÷4, ${TOURS} tour(s), médianes (charge ${loadavg().map((l) => l.toFixed(2)).join(' ')}) :`);
-console.log(`  écran « Rejoindre l'équipe » utilisable : ${ms(mediane(mesures.rejoindre))} ${verdict(mediane(mesures.rejoindre), 1200)}`);
-console.log(`    référence : page du Propriétaire (serveur statique) jusqu'à son premier écran : ${ms(mediane(mesures.proprietaire))}`);
+console.log(`  écran « Rejoindre l'équipe » utilisable (mesuré dans la page) : ${ms(mediane(mesures.rejoindre))} ${verdict(mediane(mesures.rejoindre), 1200)}`);
+console.log(`    référence : page du Propriétaire (serveur statique) jusqu'à son premier écran utilisable : ${ms(mediane(mesures.proprietaire))}`);
+console.log(`    vus par le pilote (attente du sélecteur et aller-retour) : rejoindre ${ms(mediane(mesures.rejoindrePilote))}, Propriétaire ${ms(mediane(mesures.proprietairePilote))}`);
 console.log(`  rechargement connecté jusqu'à l'accueil compté (5 × 2 000 fiches) : ${ms(mediane(mesures.accueil))} ${verdict(mediane(mesures.accueil), 2000)}`);
 console.log(`    référence : téléchargement et lecture de l'instantané seuls : ${ms(mediane(mesures.instantane))}`);

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // PBKDF2 without Web Crypto: builds bench/pbkdf2/ with Vite, serves it on loopback and, in Debian's
-// Chromium, prints one 600 000-iteration digest by the plain-code fallback (on the page's thread,
-// and a PIN and a password in two workers at once) beside Web Crypto's in the same page, with
+// Chromium, prints one 600 000-iteration digest by the fallback (WebAssembly iterations on the page's
+// thread, the same in script, and a PIN and a password in two workers at once) beside Web Crypto's in the same page, with
 // Python's hashlib on this machine as a native reference.
 // Usage: node bench/pbkdf2-bench.mjs [runs, default 5]
 import { spawnSync } from 'node:child_process';
@@ -36,7 +36,8 @@ try {
   const med = (cle) => mediane(mesures.map((m) => m[cle]));
   const rapport = med('filPrincipal') / med('webCrypto');
   console.log(`Web Crypto (hacherSecret) : médiane ${ms(med('webCrypto'))} sur ${essais}${juste ? '' : ' — EMPREINTE FAUSSE'}`);
-  console.log(`repli en code (fil de la page) : médiane ${ms(med('filPrincipal'))} — rapport ${rapport.toFixed(2)}× — ${rapport <= 2.5 ? 'objectif ≤ 2,5× atteint' : 'OBJECTIF ≤ 2,5× MANQUÉ'}`);
+  console.log(`repli WebAssembly (fil de la page) : médiane ${ms(med('filPrincipal'))} — rapport ${rapport.toFixed(2)}× — ${rapport <= 2.5 ? 'objectif ≤ 2,5× atteint' : 'OBJECTIF ≤ 2,5× MANQUÉ'}`);
+  console.log(`  le même en script seul : médiane ${ms(med('script'))} — rapport ${(med('script') / med('webCrypto')).toFixed(2)}×`);
   console.log(`repli en code, PIN et mot de passe dans deux workers à la fois : médiane ${ms(med('travailleursEnParallele'))}`);
   const python = pythonHashlib();
   if (python) console.log(`référence native python hashlib.pbkdf2_hmac : médiane ${ms(mediane(python))}`);

@@ -5,7 +5,7 @@
  * slower to the eye, same result.
  */
 
-import { pbkdf2HmacSha256 } from './pbkdf2';
+import { pbkdf2Rapide } from './pbkdf2-wasm';
 
 export interface DemandePbkdf2 {
   secret: Uint8Array;
@@ -17,7 +17,7 @@ export interface DemandePbkdf2 {
 export type ReponsePbkdf2 = { octets: Uint8Array } | { erreur: string };
 
 function surCeFil(d: DemandePbkdf2): Promise<Uint8Array> {
-  return new Promise((resolve) => resolve(pbkdf2HmacSha256(d.secret, d.sel, d.iterations, d.octets)));
+  return pbkdf2Rapide(d.secret, d.sel, d.iterations, d.octets);
 }
 
 export function pbkdf2ArrierePlan(demande: DemandePbkdf2): Promise<Uint8Array> {

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { pbkdf2HmacSha256 } from './pbkdf2';
+import { iterationsScript, pbkdf2HmacSha256, type IterationsPbkdf2 } from './pbkdf2';
+import { iterationsWasm, octetsModulePbkdf2, pbkdf2Rapide } from './pbkdf2-wasm';
 import { hacherSecret, hexEnOctets, octetsEnHex } from './secret';
 
 const texte = new TextEncoder();
@@ -10,7 +11,25 @@ async function webCrypto(secret: Uint8Array<ArrayBuffer>, sel: Uint8Array<ArrayB
   return octetsEnHex(new Uint8Array(bits));
 }
 
-describe('pbkdf2HmacSha256', () => {
+const iterateurs: [string, () => Promise<IterationsPbkdf2>][] = [
+  ['script', async () => iterationsScript],
+  ['WebAssembly', iterationsWasm],
+];
+
+describe.each(iterateurs)('pbkdf2HmacSha256, iterations in %s', (_nom, iterateur) => {
+  // Published PBKDF2-HMAC-SHA-256 vectors (RFC 7914 section 11, and RFC 6070's inputs with SHA-256).
+  it.each([
+    ['passwd', 'salt', 1, 64, '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783'],
+    ['Password', 'NaCl', 80_000, 64, '4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d'],
+    ['password', 'salt', 2, 32, 'ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43'],
+    ['password', 'salt', 4096, 32, 'c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a'],
+    ['passwordPASSWORDpassword', 'saltSALTsaltSALTsaltSALTsaltSALTsalt', 4096, 40, '348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9'],
+    ['pass\0word', 'sa\0lt', 4096, 16, '89b69d0516f829893c696226650a8687'],
+  ])('gives the published vector for %j / %j, %i iterations', async (secret, sel, iterations, longueur, attendu) => {
+    const iterer = await iterateur();
+    expect(octetsEnHex(pbkdf2HmacSha256(texte.encode(secret), texte.encode(sel), iterations, longueur, iterer))).toBe(attendu);
+  });
+
   // Shapes where a hand-written HMAC goes wrong: keys around the 64-byte block (hashed when
   // longer), salts whose first inner hash spans one or two blocks, outputs of several blocks.
   const octets = (n: number, depart = 1) => Uint8Array.from({ length: n }, (_, i) => (i * 7 + depart) & 0xff);
@@ -27,11 +46,43 @@ describe('pbkdf2HmacSha256', () => {
     ['1 000 iterations', texte.encode('passé'), octets(16), 1000, 32],
   ])('gives the same bytes as Web Crypto: %s', async (_cas, secret, sel, iterations, longueur) => {
     const attendu = await webCrypto(secret, sel, iterations, longueur);
-    expect(octetsEnHex(pbkdf2HmacSha256(secret, sel, iterations, longueur))).toBe(attendu);
+    expect(octetsEnHex(pbkdf2HmacSha256(secret, sel, iterations, longueur, await iterateur()))).toBe(attendu);
   });
 
-  it.each([0, -1, 1.5, Number.NaN])('refuses %s iterations', (n) => {
-    expect(() => pbkdf2HmacSha256(new Uint8Array(1), new Uint8Array(1), n, 32)).toThrow();
+  it.each([0, -1, 1.5, Number.NaN])('refuses %s iterations', async (n) => {
+    const iterer = await iterateur();
+    expect(() => pbkdf2HmacSha256(new Uint8Array(1), new Uint8Array(1), n, 32, iterer)).toThrow();
+  });
+});
+
+describe('pbkdf2Rapide', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('runs iterations in WebAssembly exactly as in script, from any state', async () => {
+    const { instance } = await WebAssembly.instantiate(octetsModulePbkdf2());
+    const { memoire, iterer } = instance.exports as { memoire: WebAssembly.Memory; iterer: (n: number) => void };
+    const etat = Int32Array.from({ length: 32 }, (_, i) => (Math.imul(i + 1, 0x9e3779b9) ^ (i << 27)) | 0);
+    const mots = new Int32Array(memoire.buffer, 0, 32);
+    mots.set(etat);
+    iterer(777);
+    const [interne, externe, u, t] = [0, 8, 16, 24].map((d) => etat.slice(d, d + 8));
+    iterationsScript(interne, externe, u, t, 777);
+    expect([...mots.subarray(16, 32)]).toEqual([...u, ...t]);
+  });
+
+  it('builds the same module every time, a valid one', () => {
+    const octets = octetsModulePbkdf2();
+    expect(octets).toEqual(octetsModulePbkdf2());
+    expect(WebAssembly.validate(octets)).toBe(true);
+  });
+
+  it('falls back to script where WebAssembly cannot run, with the same bytes', async () => {
+    const attendu = octetsEnHex(await pbkdf2Rapide(texte.encode('password'), texte.encode('salt'), 4096, 32));
+    vi.stubGlobal('WebAssembly', undefined);
+    vi.resetModules(); // the compiled module is kept per thread: start from a fresh one
+    const frais = await import('./pbkdf2-wasm');
+    await expect(frais.iterationsWasm()).rejects.toThrow();
+    expect(octetsEnHex(await frais.pbkdf2Rapide(texte.encode('password'), texte.encode('salt'), 4096, 32))).toBe(attendu);
   });
 });
 

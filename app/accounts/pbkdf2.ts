@@ -5,7 +5,8 @@
  *
  * Speed matters: 600 000 iterations are 1.2 million compressions. The HMAC key's inner and outer
  * pad states are computed once per call, and each iteration then costs exactly two compressions
- * over preallocated word buffers, with no allocation in the loop.
+ * with no allocation in the loop: in script here, or in generated WebAssembly (pbkdf2-wasm.ts),
+ * faster.
  */
 
 import { compresserMots, ETAT_INITIAL_SHA256 } from '../store/sha256';
@@ -46,8 +47,34 @@ function etatPad(cle: Uint8Array, octetPad: number, w: Int32Array): Int32Array {
   return etat;
 }
 
+/**
+ * Iterations 2..c of one output block: advances `u` (the last HMAC) and `t` (their XOR) by `n`
+ * iterations, with the key's inner and outer pad states given.
+ */
+export type IterationsPbkdf2 = (interne: Int32Array, externe: Int32Array, u: Int32Array, t: Int32Array, n: number) => void;
+
+/** The iterations in script: two compressions each over reused word buffers. */
+export function iterationsScript(interne: Int32Array, externe: Int32Array, u: Int32Array, t: Int32Array, n: number): void {
+  const w = new Int32Array(64);
+  const h = new Int32Array(8);
+  for (let k = 0; k < n; k++) {
+    // Ui = HMAC(secret, Ui-1): both hashes are one block of 32 bytes after the pad state.
+    h.set(interne);
+    remplirBlocEmpreinte(w, u);
+    compresserMots(h, w);
+    exterieur(h, externe, w, u);
+    for (let i = 0; i < 8; i++) t[i] ^= u[i];
+  }
+}
+
 /** PBKDF2-HMAC-SHA-256 of `secret` (bytes) with `sel`, `octets` bytes long. */
-export function pbkdf2HmacSha256(secret: Uint8Array, sel: Uint8Array, iterations: number, octets: number): Uint8Array {
+export function pbkdf2HmacSha256(
+  secret: Uint8Array,
+  sel: Uint8Array,
+  iterations: number,
+  octets: number,
+  iterer: IterationsPbkdf2 = iterationsScript,
+): Uint8Array {
   if (!Number.isInteger(iterations) || iterations < 1) throw new Error("Nombre d'itérations invalide.");
   const w = new Int32Array(64);
   let cle = secret;
@@ -71,14 +98,7 @@ export function pbkdf2HmacSha256(secret: Uint8Array, sel: Uint8Array, iterations
     sha256Mots(h, w, interne, selEtIndice);
     exterieur(h, externe, w, u);
     t.set(u);
-    for (let n = 1; n < iterations; n++) {
-      // Ui = HMAC(secret, Ui-1): both hashes are one block of 32 bytes after the pad state.
-      h.set(interne);
-      remplirBlocEmpreinte(w, u);
-      compresserMots(h, w);
-      exterieur(h, externe, w, u);
-      for (let i = 0; i < 8; i++) t[i] ^= u[i];
-    }
+    iterer(interne, externe, u, t, iterations - 1);
     const bloc = motsEnOctets(t);
     const n = Math.min(32, octets - ecrits);
     resultat.set(bloc.subarray(0, n), ecrits);

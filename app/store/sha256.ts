@@ -15,6 +15,9 @@ const K = new Int32Array([
   0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 ]);
 
+/** The 64 round constants, also used by the generated PBKDF2 code. */
+export { K as CONSTANTES_SHA256 };
+
 const encodeur = new TextEncoder();
 const w = new Int32Array(64);
 

@@ -1,7 +1,7 @@
-import { type FormEvent, type ReactNode, useRef, useState } from 'react';
-import { APPLICATION } from '../../app/definitions';
+import { type FormEvent, type ReactNode, useEffect, useRef, useState } from 'react';
+import { APPLICATION } from '../../app/definitions/identite';
 import { EDITEUR } from '../../app/definitions/editeur';
-import { Icone } from '../../ui/input';
+import { Icone } from '../../ui/input/Icone';
 import type { ClientCollaborateur } from './client';
 import { connecter, infoInvitation, validerCode, type CompteInvite } from './connexion';
 import type { ResultatDetection } from './detection';
@@ -30,8 +30,19 @@ function Champ(p: { libelle: string; testId: string; valeur: string; surChangeme
   );
 }
 
-/** The join and sign-in screen of a collaborator's page. */
-export function EcranRejoindreEquipe({ client, detection }: { client: ClientCollaborateur; detection: ResultatDetection }) {
+/**
+ * The join and sign-in screen of a collaborator's page. `surConnexionProchaine` runs once the
+ * sign-in form shows: the moment to fetch what the signed-in page needs, while credentials are typed.
+ */
+export function EcranRejoindreEquipe({
+  client,
+  detection,
+  surConnexionProchaine,
+}: {
+  client: ClientCollaborateur;
+  detection: ResultatDetection;
+  surConnexionProchaine?: () => void;
+}) {
   const [onglet, definirOnglet] = useState<Onglet>('code');
   const [code, definirCode] = useState(() => chiffresSeuls(detection.inviteParam));
   const [info, definirInfo] = useState('');
@@ -48,6 +59,11 @@ export function EcranRejoindreEquipe({ client, detection }: { client: ClientColl
   const [confirmationMdp, definirConfirmationMdp] = useState('');
   const [nouveauPin, definirNouveauPin] = useState('');
   const [confirmationPin, definirConfirmationPin] = useState('');
+
+  const formulaireConnexion = onglet === 'connexion';
+  useEffect(() => {
+    if (formulaireConnexion) surConnexionProchaine?.();
+  }, [formulaireConnexion, surConnexionProchaine]);
 
   const changerOnglet = (cible: Onglet) => {
     if (cible === 'connexion' && onglet !== 'connexion') {

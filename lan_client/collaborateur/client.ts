@@ -7,7 +7,7 @@
 
 import type { FicheStockee } from '../../app/store';
 import { versionEnregistrement } from '../../app/store/enveloppe';
-import type { FileBrouillons } from './brouillons';
+import type { FileOperations } from './fileDifferee';
 import { appliquerOperation, estFiche, miroirDepuisInstantane, type Miroir } from './miroir';
 import { construireOperation, type Changement, type OperationFile } from './operation';
 import { RejeuBrouillons, type BilanRejeu, type ConflitWifi } from './rejeu';
@@ -23,7 +23,7 @@ export interface StockageJeton {
 
 export interface DependancesClient {
   transport: Transport;
-  file: FileBrouillons;
+  file: FileOperations;
   jeton: StockageJeton;
   /** Hands version conflicts to the conflict dialog's queue. */
   signalerConflits(conflits: ConflitWifi[]): void;

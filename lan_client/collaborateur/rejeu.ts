@@ -5,7 +5,7 @@
  */
 
 import type { FicheStockee } from '../../app/store';
-import type { FileBrouillons } from './brouillons';
+import type { FileOperations } from './fileDifferee';
 import { estFiche } from './miroir';
 import type { OperationFile } from './operation';
 import type { ResultatMutation } from './reponse';
@@ -44,7 +44,7 @@ export class RejeuBrouillons {
   private enCours: Promise<BilanRejeu> | null = null;
   private relancer = false;
 
-  constructor(private readonly file: FileBrouillons) {}
+  constructor(private readonly file: FileOperations) {}
 
   /** Replays the account's queue; a call during a running replay joins it (and makes it look again at the end). */
   rejouer(compte_id: string, envoyer: EnvoiMutation): Promise<BilanRejeu> {

@@ -1,5 +1,4 @@
 import { Suspense, useEffect } from 'react';
-import { APPLICATION } from '../../app/definitions';
 import { ContexteWifi, useServiceWifi } from '../../lan_client/useServiceWifi';
 import { EcranInstallationDiffere, prechargerShell, ShellCompletDiffere } from './ecransDifferes';
 import { EnTete } from './entete/EnTete';
@@ -7,10 +6,9 @@ import { GardeChargement } from './GardeChargement';
 import { ContexteSession } from './session/contexteSession';
 import { useSessionProprietaire } from './session/useSessionProprietaire';
 import { EcranVerrouillage } from './verrouillage/EcranVerrouillage';
+import { TEXTE_CHARGEMENT } from './texteChargement';
 import { useShell } from './useShell';
 
-/** Also written in index.html, so the text shows before any script has run. */
-export const TEXTE_CHARGEMENT = `Chargement de ${APPLICATION.nom}...`;
 
 function Chargement({ erreur }: { erreur?: string | null }) {
   return (

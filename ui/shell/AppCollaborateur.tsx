@@ -1,13 +1,13 @@
-import { Suspense, useEffect, useMemo, useState } from 'react';
+import { Suspense, useCallback, useEffect, useMemo, useState } from 'react';
 import { nouvelUuid } from '../../app/store/uuid';
 import { fileConflits } from '../../exchange/conflits';
-import { FileBrouillons } from '../../lan_client/collaborateur/brouillons';
 import { ClientCollaborateur } from '../../lan_client/collaborateur/client';
 import type { ResultatDetection } from '../../lan_client/collaborateur/detection';
 import { EcranRejoindreEquipe } from '../../lan_client/collaborateur/EcranRejoindreEquipe';
+import { fileDifferee, type FileDifferee } from '../../lan_client/collaborateur/fileDifferee';
 import { jetonDeSession } from '../../lan_client/collaborateur/jeton';
 import { transportFetch } from '../../lan_client/collaborateur/service';
-import { TEXTE_CHARGEMENT } from './App';
+import { TEXTE_CHARGEMENT } from './texteChargement';
 import { prechargerShell, ShellCompletDiffere } from './ecransDifferes';
 import { EnTete } from './entete/EnTete';
 import { GardeChargement } from './GardeChargement';
@@ -19,20 +19,22 @@ function Chargement() {
   return <div data-testid="chargement">{TEXTE_CHARGEMENT}</div>;
 }
 
-function nouveauClient(): ClientCollaborateur {
-  return new ClientCollaborateur({
+function nouveauClient(): { client: ClientCollaborateur; file: FileDifferee } {
+  const file = fileDifferee();
+  const client = new ClientCollaborateur({
     transport: transportFetch(),
-    file: new FileBrouillons(),
+    file,
     jeton: jetonDeSession(),
     signalerConflits: (conflits) => fileConflits.ajouter(conflits),
     maintenant: () => new Date(),
     nouvelUuid,
   });
+  return { client, file };
 }
 
 /** Root of a collaborator's page: the join screen until signed in, then the shell over the owner's snapshot. */
 export function AppCollaborateur({ detection }: { detection: ResultatDetection }) {
-  const [client] = useState(nouveauClient);
+  const [{ client, file }] = useState(nouveauClient);
   const session = useSessionCollaborateur(client);
   const { navigation, preferences } = useShell(session);
   const page = useMemo<PageCollaborateur>(
@@ -40,9 +42,15 @@ export function AppCollaborateur({ detection }: { detection: ResultatDetection }
     [client, detection],
   );
   const rejoindre = session.etat === 'verrouille';
+  const connecte = session.etat === 'ouvert';
+  // The join screen is drawn without the shell and the offline queue. Both are fetched when the
+  // sign-in form shows, while credentials are typed: not at first paint, which would keep the code
+  // screen busy, nor at submit, which would hold the page while the digests run. A signed-in page
+  // fetches the queue at once: it must be there before the network goes.
+  const precharger = useCallback(() => prechargerShell(() => file.precharger()), [file]);
   useEffect(() => {
-    if (rejoindre) prechargerShell();
-  }, [rejoindre]);
+    if (connecte) file.precharger();
+  }, [connecte, file]);
 
   let contenu;
   if (session.etat === 'chargement') contenu = <Chargement />;
@@ -50,7 +58,7 @@ export function AppCollaborateur({ detection }: { detection: ResultatDetection }
     contenu = (
       <>
         <EnTete />
-        <EcranRejoindreEquipe client={client} detection={detection} />
+        <EcranRejoindreEquipe client={client} detection={detection} surConnexionProchaine={precharger} />
       </>
     );
   } else contenu = <ShellCompletDiffere session={session} navigation={navigation} preferences={preferences} />;

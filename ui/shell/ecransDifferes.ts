@@ -12,13 +12,15 @@ export const EcranInstallationDiffere = lazy(() =>
 
 /**
  * Fetches the signed-in shell while the PIN is being typed, so signing in is not followed by a
- * download. It waits for an idle moment (the lock screen's first frame comes first) unless told to
- * start at once (a collaborator's tab resuming its session: the shell is its first screen). A failed fetch
- * is left to the lazy screen, which tries again when it is drawn.
+ * download. It waits for an idle moment (the lock screen's first frame comes first), then also runs
+ * `ensuite` (another fetch of the same kind). A failed fetch is left to the lazy screen, which tries
+ * again when it is drawn.
  */
-export function prechargerShell(maintenant = false): void {
-  const charger = () => void chargerShell().catch(() => undefined);
-  if (maintenant) charger();
-  else if (typeof requestIdleCallback === 'function') requestIdleCallback(charger, { timeout: 1000 });
+export function prechargerShell(ensuite?: () => void): void {
+  const charger = () => {
+    void chargerShell().catch(() => undefined);
+    ensuite?.();
+  };
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(charger, { timeout: 1000 });
   else setTimeout(charger, 300);
 }

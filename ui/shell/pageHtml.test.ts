@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { APPLICATION } from '../../app/definitions';
-import { TEXTE_CHARGEMENT } from './App';
+import { TEXTE_CHARGEMENT } from './texteChargement';
 
 const page = readFileSync(join(import.meta.dirname, '../../index.html'), 'utf8');
 

@@ -1,4 +1,4 @@
-import { createServer, type Server } from 'node:http';
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
@@ -24,10 +24,17 @@ export interface ServeurStatique {
   fermer(): Promise<void>;
 }
 
-/** Serves a built page folder on loopback, on a free port, the way a plain web server would. */
-export async function servirDist(dossier = dossierDist): Promise<ServeurStatique> {
+/** Answers a request itself (true) or leaves it to the file server (false). */
+export type RoutesSupplementaires = (req: IncomingMessage, res: ServerResponse) => Promise<boolean>;
+
+/**
+ * Serves a built page folder on loopback, on a free port, the way a plain web server would; `routes`
+ * may answer some requests first (a stand-in for a service's API).
+ */
+export async function servirDist(dossier = dossierDist, routes?: RoutesSupplementaires): Promise<ServeurStatique> {
   const racine = resolve(dossier);
   const server: Server = createServer(async (req, res) => {
+    if (routes && (await routes(req, res))) return;
     const chemin = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     let fichier = normalize(join(racine, chemin));
     if (!fichier.startsWith(racine + sep) && fichier !== racine) {

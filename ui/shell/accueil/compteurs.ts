@@ -1,5 +1,4 @@
 import { MODULES } from '../../../app/definitions';
-import { lireTable } from '../../../app/store';
 
 /** Home counts: per module id, the records that are not training records (examples included). */
 export type CompteursAccueil = Readonly<Record<string, number>>;
@@ -17,10 +16,4 @@ export function totalCompteurs(compteurs: CompteursAccueil | null): number {
 /** Counts from tables already in memory (a collaborator page counts its snapshot's tables). */
 export function compteursDepuisTables(tables: Readonly<Record<string, readonly { est_formation?: unknown }[] | undefined>>): CompteursAccueil {
   return Object.fromEntries(MODULES.map((m) => [m.id, compterHorsFormation(tables[m.table] ?? [])]));
-}
-
-/** Counts of the owner's installation, read from the store (tables read whole, in parallel). */
-export async function lireCompteurs(): Promise<CompteursAccueil> {
-  const tables = await Promise.all(MODULES.map((m) => lireTable(m.table)));
-  return compteursDepuisTables(Object.fromEntries(MODULES.map((m, i) => [m.table, tables[i]])));
 }

@@ -1,4 +1,4 @@
-import { APPLICATION } from '../../../app/definitions';
+import { APPLICATION } from '../../../app/definitions/identite';
 import { LogoApplication } from '../chrome/LogoApplication';
 
 /** The header over the set-up and lock screens: the application's logo and name. */

@@ -1,5 +1,7 @@
 import { createContext, useContext, useEffect, useMemo, useState } from 'react';
-import { type Compte, permissionsRole, profilAvecDefauts } from '../../../app/accounts';
+import type { Compte } from '../../../app/accounts/compte';
+import { profilAvecDefauts } from '../../../app/accounts/profil';
+import { permissionsRole } from '../../../app/accounts/roles';
 import { enregistrerResolution } from '../../../exchange/conflits';
 import { MESSAGES_ECHANGE } from '../../../exchange/messages';
 import type { ClientCollaborateur, CompteCollaborateur } from '../../../lan_client/collaborateur/client';

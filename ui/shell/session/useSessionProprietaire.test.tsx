@@ -10,8 +10,8 @@ vi.mock('../../../app/accounts', async (original) => ({
   lireProfil: lectures.profil,
 }));
 
-vi.mock('../accueil/compteurs', async (original) => ({
-  ...(await original<typeof import('../accueil/compteurs')>()),
+vi.mock('../accueil/lireCompteurs', async (original) => ({
+  ...(await original<typeof import('../accueil/lireCompteurs')>()),
   lireCompteurs: lectures.compteurs,
 }));
 

@@ -17,7 +17,8 @@ import {
   surveillerSession,
   verifierConnexion,
 } from '../../../app/accounts';
-import { type CompteursAccueil, lireCompteurs } from '../accueil/compteurs';
+import type { CompteursAccueil } from '../accueil/compteurs';
+import { lireCompteurs } from '../accueil/lireCompteurs';
 import type { EtatSession, SessionShell } from './contexteSession';
 import { prendreLectureDemarrage, type ResultatDemarrage } from './lectureDemarrage';
 

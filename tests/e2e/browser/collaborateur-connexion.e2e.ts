@@ -1,0 +1,140 @@
+import { pbkdf2Sync, randomBytes } from 'node:crypto';
+import { readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import type { IncomingMessage, ServerResponse } from 'node:http';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { lancerChromiumCollaborateur, nouvellePage } from '../support/navigateur';
+import { dossierDist, servirDist, type ServeurStatique } from '../support/serveur';
+
+// A phone's page at http://collab.test:{port}/: loopback, yet not a secure context, so no Web Crypto.
+// The service's routes that signing in uses are stood in for here; the sign-in checks the digests
+// the page sent against Node's own PBKDF2.
+
+const SEL = randomBytes(16).toString('hex');
+const MDP = 'Quincaille-2026';
+const PIN = '482913';
+const TOKEN = 'a'.repeat(64);
+const COMPTE = { id: 'c-caisse', identifiant: 'caisse1', nom_complet: 'Awa Caisse', role: 'operateur', actif: true };
+const empreinte = (secret: string) => pbkdf2Sync(secret, Buffer.from(SEL, 'hex'), 600_000, 32, 'sha256').toString('hex');
+
+let connexions: Record<string, unknown>[] = [];
+
+function json(res: ServerResponse, corps: unknown, statut = 200) {
+  res.writeHead(statut, { 'Content-Type': 'application/json; charset=utf-8', 'Cache-Control': 'no-store' });
+  res.end(JSON.stringify(corps));
+}
+
+async function corpsJson(req: IncomingMessage): Promise<Record<string, unknown>> {
+  let texte = '';
+  for await (const morceau of req) texte += morceau;
+  return JSON.parse(texte) as Record<string, unknown>;
+}
+
+async function service(req: IncomingMessage, res: ServerResponse): Promise<boolean> {
+  const chemin = new URL(req.url ?? '/', 'http://x').pathname;
+  if (chemin === '/api/wifi/info') json(res, { ok: true, mode_principal: true, app_nom: 'ZELVAR Ferrolia', structure_nom: 'Quincaillerie du Port', revision: 1 });
+  else if (chemin === '/api/wifi/rejoindre') json(res, { ok: true, identifiant: COMPTE.identifiant, nom_complet: COMPTE.nom_complet, sel_hex: SEL, a_mot_de_passe: true, premier_acces: false });
+  else if (chemin === '/api/wifi/login') {
+    const demande = await corpsJson(req);
+    connexions.push(demande);
+    const juste = demande.pin_hash_hex === empreinte(PIN) && demande.mot_de_passe_hash_hex === empreinte(MDP);
+    if (juste) json(res, { ok: true, token: TOKEN, compte: COMPTE });
+    else json(res, { ok: false, erreur: 'Identifiants incorrects.' }, 401);
+  } else if (chemin === '/api/wifi/snapshot') json(res, { ok: true, revision: 1, compte: COMPTE, structure: {}, tables: {} });
+  else if (chemin.startsWith('/api/')) json(res, { ok: false, erreur: 'Route inconnue.' }, 404);
+  else return false;
+  return true;
+}
+
+let serveur: ServeurStatique;
+let navigateur: Browser;
+let origine: string;
+
+beforeAll(async () => {
+  serveur = await servirDist(dossierDist, service);
+  origine = `http://collab.test:${new URL(serveur.url).port}`;
+  navigateur = await lancerChromiumCollaborateur();
+});
+afterAll(async () => {
+  await navigateur?.close();
+  await serveur?.fermer();
+});
+
+describe('PBKDF2 worker on a plain-HTTP page', () => {
+  // Published PBKDF2-HMAC-SHA-256 vectors (RFC 7914 section 11, RFC 6070's inputs with SHA-256), and
+  // the application's own parameters (600 000 iterations) checked against Node.
+  const vecteurs: [string, string, number, number, string][] = [
+    ['passwd', 'salt', 1, 64, '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783'],
+    ['password', 'salt', 4096, 32, 'c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a'],
+    ['passwordPASSWORDpassword', 'saltSALTsaltSALTsaltSALTsaltSALTsalt', 4096, 40, '348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9'],
+    ['pass\0word', 'sa\0lt', 4096, 16, '89b69d0516f829893c696226650a8687'],
+    ['123456', 'Quincaillerie', 600_000, 32, pbkdf2Sync('123456', 'Quincaillerie', 600_000, 32, 'sha256').toString('hex')],
+  ];
+
+  it('gives the known digests, several workers at once, where the page has no Web Crypto', async () => {
+    const travailleur = readdirSync(join(dossierDist, 'assets')).find((f) => /^pbkdf2\.worker-.*\.js$/.test(f));
+    expect(travailleur, 'script du worker PBKDF2 dans dist/assets').toBeDefined();
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    await page.goto(`${origine}/rejoindre-equipe`);
+    await page.getByTestId('ecran-rejoindre-equipe').waitFor({ timeout: 60_000 });
+    expect(await page.evaluate(() => [isSecureContext, typeof crypto.subtle])).toEqual([false, 'undefined']);
+
+    const obtenus = await page.evaluate(
+      ({ url, vecteurs }) =>
+        Promise.all(
+          vecteurs.map(
+            ([secret, sel, iterations, octets]) =>
+              new Promise<string>((ok, ko) => {
+                const w = new Worker(url, { type: 'module' });
+                w.onmessage = (ev: MessageEvent<{ octets?: Uint8Array; erreur?: string }>) => {
+                  w.terminate();
+                  if (ev.data.octets) ok(Array.from(ev.data.octets, (o) => o.toString(16).padStart(2, '0')).join(''));
+                  else ko(new Error(ev.data.erreur));
+                };
+                w.onerror = (e) => ko(new Error(e.message));
+                const texte = new TextEncoder();
+                w.postMessage({ secret: texte.encode(secret), sel: texte.encode(sel), iterations, octets });
+              }),
+          ),
+        ),
+      { url: `/assets/${travailleur}`, vecteurs },
+    );
+    expect(obtenus).toEqual(vecteurs.map((v) => v[4]));
+    await contexte.close();
+  });
+});
+
+describe('signing in on a plain-HTTP page', () => {
+  it('keeps every main-thread task under 50 ms while the credentials are hashed, and sends the right digests', async () => {
+    connexions = [];
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
+    await page.getByTestId('btn-verifier-invitation-wifi').tap({ timeout: 60_000 });
+    await page.getByTestId('wifi-login-pin').waitFor({ timeout: 60_000 });
+    await page.getByTestId('wifi-login-mdp').fill(MDP);
+    await page.getByTestId('wifi-login-pin').fill(PIN);
+    // What the signed-in page needs is fetched while the credentials are typed; a user takes longer
+    // than this test to type them, so let that finish before timing the sign-in itself.
+    await page.waitForLoadState('networkidle');
+    await page.evaluate(() => new Promise((ok) => requestIdleCallback(ok, { timeout: 2000 })));
+
+    await page.evaluate(() => {
+      const w = window as unknown as { tachesLongues: number[] };
+      w.tachesLongues = [];
+      new PerformanceObserver((liste) => {
+        for (const e of liste.getEntries()) w.tachesLongues.push(Math.round(e.duration));
+      }).observe({ type: 'longtask' });
+    });
+    const connexion = page.waitForRequest((r) => r.url().endsWith('/api/wifi/login'), { timeout: 60_000 });
+    await page.getByTestId('btn-connexion-collaborateur-wifi').tap();
+    await connexion;
+    const taches = await page.evaluate(() => (window as unknown as { tachesLongues: number[] }).tachesLongues);
+    expect(taches.filter((d) => d > 50)).toEqual([]);
+
+    await page.getByTestId('banniere-wifi-secondaire').waitFor({ timeout: 60_000 });
+    expect(connexions).toHaveLength(1);
+    expect(connexions[0]).toMatchObject({ identifiant: 'caisse1', pin_hash_hex: empreinte(PIN), mot_de_passe_hash_hex: empreinte(MDP), code_invite: '123456' });
+    await contexte.close();
+  });
+});

@@ -1,0 +1,4 @@
+import { APPLICATION } from '../../app/definitions/identite';
+
+/** Also written in index.html, so the text shows before any script has run. */
+export const TEXTE_CHARGEMENT = `Chargement de ${APPLICATION.nom}...`;
