@@ -125,35 +125,44 @@ std::string texteTropDEnvois() {
 
 ResultatCommande EnvoisFichiers::ouvrir(const std::filesystem::path& base,
                                         std::string_view dossierApp, std::string_view nomFichier) {
-    {
-        const std::lock_guard verrou(verrou_);
-        if (envois_.size() >= MAXIMUM) return ResultatCommande::echec(texteTropDEnvois());
-    }
     auto ouvert = FichierEnCours::ouvrir(base, dossierApp, nomFichier);
     if (auto* erreur = std::get_if<std::string>(&ouvert)) return ResultatCommande::echec(*erreur);
     std::random_device alea;
     std::string identifiant;
     for (int i = 0; i < 4; ++i) identifiant += std::to_string(alea()) + "-";
     identifiant.pop_back();
+    std::unique_ptr<FichierEnCours> delaisse;  // removed after the lock
     const std::lock_guard verrou(verrou_);
-    if (envois_.size() >= MAXIMUM) return ResultatCommande::echec(texteTropDEnvois());
-    envois_.emplace(identifiant,
-                    std::make_unique<FichierEnCours>(std::move(std::get<FichierEnCours>(ouvert))));
+    if (envois_.size() >= MAXIMUM) {
+        auto plusAncien = envois_.end();
+        for (auto it = envois_.begin(); it != envois_.end(); ++it) {
+            if (it->second.fichier && (plusAncien == envois_.end() ||
+                                       it->second.dernierUsage < plusAncien->second.dernierUsage))
+                plusAncien = it;
+        }
+        if (plusAncien == envois_.end()) return ResultatCommande::echec(texteTropDEnvois());
+        delaisse = std::move(plusAncien->second.fichier);
+        envois_.erase(plusAncien);
+    }
+    envois_.emplace(identifiant, Envoi{std::make_unique<FichierEnCours>(
+                                           std::move(std::get<FichierEnCours>(ouvert))),
+                                       ++horloge_});
     return ResultatCommande::succes(identifiant);
 }
 
 std::unique_ptr<FichierEnCours> EnvoisFichiers::prendre(std::string_view identifiant) {
     const std::lock_guard verrou(verrou_);
     const auto trouve = envois_.find(identifiant);
-    if (trouve == envois_.end() || !trouve->second) return nullptr;
-    return std::move(trouve->second);  // the entry stays, empty, while a call works on it
+    if (trouve == envois_.end() || !trouve->second.fichier) return nullptr;
+    trouve->second.dernierUsage = ++horloge_;
+    return std::move(trouve->second.fichier);  // the entry stays, empty, while a call works on it
 }
 
 void EnvoisFichiers::rendre(std::string_view identifiant, std::unique_ptr<FichierEnCours> fichier) {
     const std::lock_guard verrou(verrou_);
     const auto trouve = envois_.find(identifiant);
     if (fichier) {
-        trouve->second = std::move(fichier);
+        trouve->second.fichier = std::move(fichier);
     } else {
         envois_.erase(trouve);
     }

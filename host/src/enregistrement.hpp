@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -72,10 +73,12 @@ class FichierEnCours {
 
 // Files the page sends in several calls (each part a request of its own: WebKit carries a body of
 // a few megabytes far faster per byte than one of tens). Opened, filled in order, then put in
-// place or abandoned; those never finished are removed with this object.
+// place or abandoned; those never finished are removed with this object. At most MAXIMUM are kept:
+// a new one drops the one left idle the longest (a page reloaded in the middle of a save never
+// comes back for it), never one a call is working on.
 class EnvoisFichiers {
   public:
-    static constexpr std::size_t MAXIMUM = 8;  // files in progress at once
+    static constexpr std::size_t MAXIMUM = 8;
 
     // The new file's identifier (a text), or the error.
     ResultatCommande ouvrir(const std::filesystem::path& base, std::string_view dossierApp,
@@ -90,8 +93,13 @@ class EnvoisFichiers {
     std::unique_ptr<FichierEnCours> prendre(std::string_view identifiant);
     void rendre(std::string_view identifiant, std::unique_ptr<FichierEnCours> fichier);
 
+    struct Envoi {
+        std::unique_ptr<FichierEnCours> fichier;  // null while a call works on it
+        std::uint64_t dernierUsage = 0;
+    };
     std::mutex verrou_;
-    std::map<std::string, std::unique_ptr<FichierEnCours>, std::less<>> envois_;
+    std::map<std::string, Envoi, std::less<>> envois_;
+    std::uint64_t horloge_ = 0;
 };
 
 std::string texteEnvoiInconnu();

@@ -282,14 +282,19 @@ TEST(EnvoiEnParties, UnePartieInterrompueOuUnAbandonNeLaissentRien) {
     EXPECT_EQ(fenetre.fichiers(), 0u);
 }
 
-TEST(EnvoiEnParties, LeNombreEnCoursEstBorneEtLesInachevesDisparaissentAvecLaTable) {
+TEST(EnvoiEnParties, AuDelaDuMaximumLePlusLongtempsDelaisseEstAbandonneEtLesInachevesDisparaissentAvecLaTable) {
     auto fenetre = std::make_unique<Fenetre>();
+    std::vector<std::string> envois;
     for (std::size_t n = 0; n < ferrolia::EnvoisFichiers::MAXIMUM; ++n) {
-        ASSERT_TRUE(partie(fenetre->table, ouvrirEnvoi(fenetre->table), "x").ok());
+        envois.push_back(ouvrirEnvoi(fenetre->table));
+        ASSERT_TRUE(partie(fenetre->table, envois.back(), "x").ok());
     }
-    const auto refuse = fenetre->table.executer(
-        "ouvrir_envoi_fichier", {{"dossierApp", "ZELVAR Ferrolia"}, {"nomFichier", "un-de-trop"}});
-    EXPECT_EQ(refuse.erreur(), ferrolia::texteTropDEnvois());
+    // The first one is used again: the second is now the one left idle the longest.
+    ASSERT_TRUE(partie(fenetre->table, envois[0], "y").ok());
+    const std::string nouveau = ouvrirEnvoi(fenetre->table);
+    EXPECT_EQ(partie(fenetre->table, envois[1], "z").erreur(), ferrolia::texteEnvoiInconnu());
+    EXPECT_TRUE(partie(fenetre->table, envois[0], "z").ok());
+    EXPECT_TRUE(partie(fenetre->table, nouveau, "z").ok());
     EXPECT_EQ(fenetre->fichiers(), ferrolia::EnvoisFichiers::MAXIMUM);
     const std::filesystem::path dossier = fenetre->base.chemin() / "ZELVAR Ferrolia";
     fenetre->table = ferrolia::TableCommandes();  // the window closes
