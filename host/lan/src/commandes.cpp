@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <variant>
 
@@ -38,7 +39,11 @@ std::variant<json, std::string> lireSnapshot(const std::string& texte) {
 // of records take about as long to free as to read, and the page waits for the answer.
 void libererAPart(json remplaces) {
     if (remplaces.empty()) return;
-    std::thread([ancien = std::move(remplaces)]() mutable { ancien = nullptr; }).detach();
+    try {
+        std::thread([ancien = std::move(remplaces)]() mutable { ancien = nullptr; }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: freed here, the publish having succeeded all the same.
+    }
 }
 
 }  // namespace

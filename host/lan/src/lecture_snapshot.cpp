@@ -3,6 +3,7 @@
 #include <cstring>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "lan/routes.hpp"
@@ -101,7 +102,7 @@ std::optional<std::vector<Membre>> membres(Curseur& c) {
         c.espaces();
         debut = c.i;
         if (!c.passerValeur()) return std::nullopt;
-        liste.push_back({cle.get<std::string>(), c.texte.substr(debut, c.i - debut)});
+        liste.push_back({cle.get<std::string>(), c.texte.substr(debut, c.i - debut), {}});
         c.espaces();
         if (c.fini()) return std::nullopt;
         const char separateur = c.texte[c.i++];
@@ -148,14 +149,16 @@ std::optional<json> lireParTables(std::string_view texte) {
     for (Membre& m : *haut) {
         if (&m != membreTables) partages[1].push_back(&m);
     }
-    bool lu = false;
+    std::future<bool> autre;
     if (texte.size() >= TAILLE_PARTAGE && !partages[0].empty()) {
-        auto autre = std::async(std::launch::async, [&] { return lireValeurs(partages[0]); });
-        const bool ici = lireValeurs(partages[1]);
-        lu = autre.get() && ici;
-    } else {
-        lu = lireValeurs(partages[0]) && lireValeurs(partages[1]);
+        try {
+            autre = std::async(std::launch::async, [&] { return lireValeurs(partages[0]); });
+        } catch (const std::system_error&) {
+            // No thread to spare: both halves are read here.
+        }
     }
+    const bool ici = lireValeurs(partages[1]);
+    const bool lu = (autre.valid() ? autre.get() : lireValeurs(partages[0])) && ici;
     if (!lu) return std::nullopt;
 
     // Later members of the same name replace earlier ones, as in one reading.
