@@ -39,5 +39,7 @@ export async function construireSnapshot(): Promise<string> {
     invitations: invitationsPourSnapshot(listeInvitations(invitations)),
   });
   const parties = TABLES_MODULES.map((t, i) => `${JSON.stringify(t)}:${texteTable(tables[i])}`);
-  return `${tete.slice(0, -1)},"tables":{${parties.join(',')}},"tombstones":${JSON.stringify(tombstones)}}`;
+  // Joined into one flat text: left as a chain of concatenations, the text was seen to reach the
+  // host through the web view's bridge far slower than the same text made in one piece.
+  return [tete.slice(0, -1), ',"tables":{', parties.join(','), '},"tombstones":', JSON.stringify(tombstones), '}'].join('');
 }
