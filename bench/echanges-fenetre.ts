@@ -1,8 +1,8 @@
 /**
  * Backup and restore of 10 000 records in the real desktop window (build/host/ferrolia, or
  * FERROLIA_HOTE), driven through WebKitWebDriver, with the share of the host's command bridge for the
- * file (its bytes as the backup sends them, and the same size as a Base64 argument) beside Python
- * decoding and writing the same Base64.
+ * file (its bytes in parts as the backup sends them, in one call, and the same size as a Base64
+ * argument) beside Python decoding and writing the same Base64.
  * Usage: npx vite-node bench/echanges-fenetre.ts [records, default 10000]. Needs DISPLAY (Xvfb).
  */
 import { execFileSync } from 'node:child_process';
@@ -80,17 +80,24 @@ try {
   const chemin = exportation.message.slice(prefixe.length);
   const taille = statSync(chemin).size;
 
-  // The bridge alone for a file of that size: its bytes, as the backup sends them, then the same
-  // size as Base64 text (the path of the other files), each to the host's file saving.
-  const pont = await session.executerAsync<{ octets: number; base64: number; longueur: number }>(
+  // The bridge alone for a file of that size: its bytes in parts of 2 MiB, as the backup sends
+  // them, the same bytes in one call, then the same size as Base64 text (the path of the other
+  // files), each to the host's file saving.
+  const pont = await session.executerAsync<{ parties: number; octets: number; base64: number; longueur: number }>(
     `const octets = new Uint8Array(args[0]).fill(120);
+     const hote = window.zelvarHote;
      let debut = performance.now();
+     const envoi = await hote.invoke('ouvrir_envoi_fichier', { dossierApp: 'ZELVAR Ferrolia', nomFichier: 'banc-pont.json' });
+     for (let p = 0; p < octets.length; p += 2097152) await hote.invoke('ajouter_envoi_fichier', { envoi, contenu: octets.subarray(p, p + 2097152) });
+     await hote.invoke('terminer_envoi_fichier', { envoi, ouvrirApres: false });
+     const dureeParties = performance.now() - debut;
+     debut = performance.now();
      await window.zelvarHote.invoke('enregistrer_octets_local', { dossierApp: 'ZELVAR Ferrolia', nomFichier: 'banc-pont.json', contenu: octets, ouvrirApres: false });
      const dureeOctets = performance.now() - debut;
      const b64 = btoa('x'.repeat(args[0]));
      debut = performance.now();
      await window.zelvarHote.invoke('enregistrer_fichier_local', { dossierApp: 'ZELVAR Ferrolia', nomFichier: 'banc-pont.json', contenuBase64: b64, ouvrirApres: false });
-     return { octets: dureeOctets, base64: performance.now() - debut, longueur: b64.length };`,
+     return { parties: dureeParties, octets: dureeOctets, base64: performance.now() - debut, longueur: b64.length };`,
     taille,
   );
   const fichierB64 = join(racine, 'banc.b64');
@@ -103,7 +110,7 @@ try {
   const sansDerivation = exportation.duree - derivation;
   console.log(`sauvegarde (${(taille / 1e6).toFixed(1)} Mo) : ${ms(exportation.duree)} dont dérivation ${ms(derivation)} — hors dérivation ${ms(sansDerivation)} ` +
     `(${sansDerivation < 2000 ? 'objectif < 2000 ms atteint' : 'OBJECTIF < 2000 ms MANQUÉ'})`);
-  console.log(`  part du pont de l'hôte : les ${(taille / 1e6).toFixed(1)} Mo d'octets du fichier ${ms(pont.octets)}, ${(pont.longueur / 1e6).toFixed(1)} Mo de Base64 ${ms(pont.base64)} ; ` +
+  console.log(`  part du pont de l'hôte : les ${(taille / 1e6).toFixed(1)} Mo d'octets du fichier en parties de 2 Mio ${ms(pont.parties)} (en un seul appel ${ms(pont.octets)}), ${(pont.longueur / 1e6).toFixed(1)} Mo de Base64 ${ms(pont.base64)} ; ` +
     `Python décode et écrit le même Base64 : ${ms(python)}`);
 
   // Restore: the file given to the input the WebDriver way.

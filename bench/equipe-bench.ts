@@ -5,7 +5,8 @@
  *   the same text through WebKit's script-message path (the bridge's path for small calls) and the
  *   page's JSON.parse of it;
  * - page time of a poll that pulled nothing;
- * - delay from a collaborator's accepted change to its row in the owner's open list (50 changes);
+ * - delay from a collaborator's accepted change to its row in the owner's open list (50 changes),
+ *   and the publish that follows each (one table's text made anew, the others kept);
  * - the team screen drawn with 50 accounts and 30 invitations; the QR code of a 60-byte link.
  *
  *   npx vite-node bench/equipe-bench.ts [changes]   (FERROLIA_HOTE=<host>, default build/host/ferrolia)
@@ -214,9 +215,12 @@ async function principal() {
     // Only the rows in view are drawn: the search keeps the bench's records in view.
     await f.saisir(await f.trouver('input.zelvar-recherche', 60_000), 'Banc-');
     const delais: number[] = [];
+    // Each applied change is followed by a publish in which one table was written anew.
+    const publicationsApresChangement: number[] = [];
     for (let i = 0; i < changements; i++) {
       const op = randomUUID();
       const marque = `Banc-${i}-${op.slice(0, 8)}`;
+      const tPage = await maintenant(f);
       const d = Date.now();
       const accepte = await appel('/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLES[0], record: { id: op, op_uuid: op, code_article: marque, designation: marque, prix_achat: 1, prix_unitaire: 2 } }, jeton);
       if (accepte.ok !== true) throw new Error(`Changement refusé : ${JSON.stringify(accepte)}`);
@@ -226,7 +230,9 @@ async function principal() {
         60_000,
       );
       delais.push(Date.now() - d);
+      publicationsApresChangement.push((await mesure(f, 'ferrolia-wifi-publication', tPage)).duree);
     }
+    console.log(`Publication après un changement appliqué (une table réécrite, ${changements}) : médiane ${ms(mediane(publicationsApresChangement))}, pire ${ms(Math.max(...publicationsApresChangement))}`);
     console.log(`Changement d'un collaborateur jusqu'à la liste ouverte (${changements}) : médiane ${(mediane(delais) / 1000).toFixed(2)} s, p95 ${(p95(delais) / 1000).toFixed(2)} s (objectif p95 ≤ 2,5 s)`);
     await f.fermer();
   } finally {

@@ -13,6 +13,7 @@ import {
   octetsVersBase64,
   ouvrirWhatsApp,
   texteVersBase64,
+  TAILLE_PARTIE_ENVOI,
   type PontHote,
 } from './hote';
 
@@ -20,6 +21,14 @@ function installerHote(invoke: PontHote['invoke']) {
   window.zelvarHote = { invoke: vi.fn(invoke) };
   return window.zelvarHote.invoke as ReturnType<typeof vi.fn>;
 }
+
+// jsdom's Blob has no arrayBuffer().
+const lireBlob = (b: Blob) =>
+  new Promise<Uint8Array>((ok) => {
+    const lecteur = new FileReader();
+    lecteur.onload = () => ok(new Uint8Array(lecteur.result as ArrayBuffer));
+    lecteur.readAsArrayBuffer(b);
+  });
 
 afterEach(() => {
   delete window.zelvarHote;
@@ -233,6 +242,55 @@ describe('enregistrerContenu', () => {
       contenu: octets,
       ouvrirApres: false,
     });
+  });
+
+  it('un grand contenu part en parties, dans l’ordre, puis le hôte le met en place', async () => {
+    const recus: Uint8Array[] = [];
+    const invoke = installerHote(async (commande, args) => {
+      if (commande === 'ouvrir_envoi_fichier') return 'envoi-1';
+      if (commande === 'ajouter_envoi_fichier') {
+        const partie = args?.contenu;
+        recus.push(partie instanceof Blob ? await lireBlob(partie) : (partie as Uint8Array).slice());
+        return null;
+      }
+      return '/d/ZELVAR Ferrolia/g.json';
+    });
+    const octets = new Uint8Array(2 * TAILLE_PARTIE_ENVOI + 5);
+    for (let i = 0; i < octets.length; i += 1) octets[i] = i % 251;
+    for (const contenu of [octets, new Blob([octets])]) {
+      recus.length = 0;
+      invoke.mockClear();
+      expect(await enregistrerContenu('g.json', 'application/json', contenu, true)).toEqual({ ok: true, chemin: '/d/ZELVAR Ferrolia/g.json', message: 'Fichier enregistré dans : /d/ZELVAR Ferrolia/g.json' });
+      expect(invoke.mock.calls.map(([c]) => c)).toEqual([
+        'ouvrir_envoi_fichier',
+        'ajouter_envoi_fichier',
+        'ajouter_envoi_fichier',
+        'ajouter_envoi_fichier',
+        'terminer_envoi_fichier',
+      ]);
+      expect(invoke.mock.calls[0]![1]).toEqual({ dossierApp: 'ZELVAR Ferrolia', nomFichier: 'g.json' });
+      expect(invoke.mock.calls.at(-1)![1]).toEqual({ envoi: 'envoi-1', ouvrirApres: true });
+      expect(Buffer.concat(recus).equals(octets)).toBe(true);
+    }
+  });
+
+  it('une partie refusée abandonne le fichier et rapporte l’erreur du hôte', async () => {
+    const invoke = installerHote(async (commande) => {
+      if (commande === 'ouvrir_envoi_fichier') return 'envoi-2';
+      if (commande === 'ajouter_envoi_fichier' && invoke.mock.calls.length > 2) throw 'Écriture fichier impossible : disque plein';
+      return null;
+    });
+    expect(await enregistrerContenu('g.json', 'application/json', new Uint8Array(3 * TAILLE_PARTIE_ENVOI))).toEqual({
+      ok: false,
+      message: "Échec d'enregistrement du fichier : Écriture fichier impossible : disque plein",
+    });
+    expect(invoke.mock.calls.map(([c]) => c)).toEqual([
+      'ouvrir_envoi_fichier',
+      'ajouter_envoi_fichier',
+      'ajouter_envoi_fichier',
+      'abandonner_envoi_fichier',
+    ]);
+    expect(invoke).toHaveBeenLastCalledWith('abandonner_envoi_fichier', { envoi: 'envoi-2' });
   });
 
   it('rapporte l’échec du hôte', async () => {

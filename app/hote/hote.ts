@@ -173,17 +173,49 @@ function echecTelechargement(erreur: unknown): ResultatEnregistrement {
 }
 
 /** One of the host's file savings, into the application's folder of the user's documents. */
-async function enregistrerParHote(
-  hote: PontHote,
-  commande: 'enregistrer_fichier_local' | 'enregistrer_octets_local',
-  args: Record<string, unknown>,
-): Promise<ResultatEnregistrement> {
+async function enregistrerParHote(enregistrer: (dossierApp: string) => Promise<unknown>): Promise<ResultatEnregistrement> {
   try {
-    const chemin = String(await hote.invoke(commande, { dossierApp: nomDossierApplication(), ...args }));
+    const chemin = String(await enregistrer(nomDossierApplication()));
     return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
   } catch (erreur) {
     // No fallback: the user is in the desktop window and must learn that the save failed.
     return { ok: false, message: `Échec d'enregistrement du fichier : ${texteErreur(erreur)}` };
+  }
+}
+
+/**
+ * Bytes per call when the window's host receives a file in parts: its web view carries a body of a
+ * few megabytes several times faster per byte than one of tens.
+ */
+export const TAILLE_PARTIE_ENVOI = 2 * 1_048_576;
+
+/**
+ * A file sent to the host in parts, each written to disk as it arrives; the host puts the file in
+ * place only once all of it is there. A failed part abandons the file (nothing is left of it).
+ */
+async function envoyerParParties(
+  hote: PontHote,
+  dossierApp: string,
+  nomFichier: string,
+  contenu: ContenuFichier,
+  ouvrirApres: boolean,
+): Promise<unknown> {
+  const taille = contenu instanceof Blob ? contenu.size : contenu.length;
+  if (taille <= TAILLE_PARTIE_ENVOI) {
+    return hote.invoke('enregistrer_octets_local', { dossierApp, nomFichier, contenu, ouvrirApres });
+  }
+  const envoi = String(await hote.invoke('ouvrir_envoi_fichier', { dossierApp, nomFichier }));
+  try {
+    for (let debut = 0; debut < taille; debut += TAILLE_PARTIE_ENVOI) {
+      const fin = Math.min(taille, debut + TAILLE_PARTIE_ENVOI);
+      const partie = contenu instanceof Blob ? contenu.slice(debut, fin) : contenu.subarray(debut, fin);
+      await hote.invoke('ajouter_envoi_fichier', { envoi, contenu: partie });
+    }
+    return await hote.invoke('terminer_envoi_fichier', { envoi, ouvrirApres });
+  } catch (erreur) {
+    // The host may still hold the file begun: it is dropped, whatever the reason of the failure.
+    await hote.invoke('abandonner_envoi_fichier', { envoi }).catch(() => undefined);
+    throw erreur;
   }
 }
 
@@ -213,7 +245,11 @@ export async function enregistrerFichier(
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
   const hote = pontHote();
-  if (hote) return enregistrerParHote(hote, 'enregistrer_fichier_local', { nomFichier, contenuBase64, ouvrirApres });
+  if (hote) {
+    return enregistrerParHote((dossierApp) =>
+      hote.invoke('enregistrer_fichier_local', { dossierApp, nomFichier, contenuBase64, ouvrirApres }),
+    );
+  }
   const android = pontAndroid();
   if (android) return enregistrerParAndroid(android, nomFichier, typeMime, contenuBase64, ouvrirApres);
   let octets: Uint8Array;
@@ -227,7 +263,7 @@ export async function enregistrerFichier(
 
 /**
  * The same saving for a large file held as bytes or a Blob: no Base64 is made for the desktop
- * window (the bytes go to the host as they are) nor for a browser's download.
+ * window (the bytes go to the host as they are, in parts when large) nor for a browser's download.
  */
 export async function enregistrerContenu(
   nomFichier: string,
@@ -236,7 +272,7 @@ export async function enregistrerContenu(
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
   const hote = pontHote();
-  if (hote) return enregistrerParHote(hote, 'enregistrer_octets_local', { nomFichier, contenu, ouvrirApres });
+  if (hote) return enregistrerParHote((dossierApp) => envoyerParParties(hote, dossierApp, nomFichier, contenu, ouvrirApres));
   const android = pontAndroid();
   if (android) {
     // The Android bridge takes Base64 text only.

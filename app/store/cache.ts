@@ -58,8 +58,16 @@ const copies = (fiches: readonly FicheStockee[]): FicheStockee[] => fiches.map((
 
 /** The table from memory when current, otherwise read by `lire` (concurrent callers share one read). */
 export async function lireTableCachee(table: string, lire: () => Promise<FicheStockee[]>): Promise<FicheStockee[]> {
+  return copies(await lireTableFigee(table, lire));
+}
+
+/**
+ * The kept table itself, frozen and shared by every caller: the same array until a change to the
+ * table commits, so a reader may keep what it made from it for as long as it gets that array back.
+ */
+export async function lireTableFigee(table: string, lire: () => Promise<FicheStockee[]>): Promise<readonly FicheStockee[]> {
   const connue = entrees.get(table);
-  if (connue) return copies(connue);
+  if (connue) return connue;
   const gen = generation(table);
   let attente = enCours.get(table);
   if (!attente || attente.generation !== gen) {
@@ -76,7 +84,7 @@ export async function lireTableCachee(table: string, lire: () => Promise<FicheSt
       },
     );
   }
-  return copies(await attente.lecture);
+  return attente.lecture;
 }
 
 /** What one outermost transaction will do to the memory copy of one table when it commits. */

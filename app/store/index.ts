@@ -41,6 +41,7 @@ export { champsCompares, champsDifferents, memeFiche, versionNormalisee } from '
 export {
   lireFiche,
   lireTable,
+  lireTablePartagee,
   prechaufferTables,
   ecrireFiche,
   lireComptes,

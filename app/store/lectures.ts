@@ -1,6 +1,6 @@
 import Dexie from 'dexie';
 import { base } from './base';
-import { apresValidation, lireTableCachee, remplacer } from './cache';
+import { apresValidation, lireTableCachee, lireTableFigee, remplacer } from './cache';
 import { executer } from './erreurs';
 import type { CompteStocke, FicheStockee } from './types';
 
@@ -20,6 +20,18 @@ export function lireTable(table: string): Promise<FicheStockee[]> {
     const tableFiches = base().tableModule(table);
     if (Dexie.currentTransaction) return tableFiches.toArray();
     return lireTableCachee(table, () => tableFiches.toArray());
+  });
+}
+
+/**
+ * The same table as kept in memory, shared and frozen (never to be changed): the same array until a
+ * change to the table commits. Inside a transaction it is read through it, into a new array each time.
+ */
+export function lireTablePartagee(table: string): Promise<readonly FicheStockee[]> {
+  return executer(async () => {
+    const tableFiches = base().tableModule(table);
+    if (Dexie.currentTransaction) return Object.freeze(await tableFiches.toArray());
+    return lireTableFigee(table, () => tableFiches.toArray());
   });
 }
 

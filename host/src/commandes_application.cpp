@@ -1,5 +1,7 @@
 #include "commandes_application.hpp"
 
+#include <memory>
+
 #include "enregistrement.hpp"
 
 #ifndef FERROLIA_PREFIXE_WHATSAPP
@@ -36,21 +38,48 @@ void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme serv
                                         args["nomFichier"].get_ref<const std::string&>(),
                                         args["contenuBase64"].get_ref<const std::string&>()));
                       });
-    // The same file saving with the bytes themselves, for large files sent by request body.
-    table.enregistrer("enregistrer_octets_local",
-                      {{"dossierApp", TypeArgument::Texte},
-                       {"nomFichier", TypeArgument::Texte},
-                       {"contenu", TypeArgument::Octets},
-                       {"ouvrirApres", TypeArgument::Booleen}},
-                      [services, ouvrirSiDemande](const nlohmann::json& args) {
-                          const auto& octets = args["contenu"].get_binary();
+    // The same file saving with the bytes themselves, for large files sent by request body: they
+    // go to the file as they arrive.
+    table.enregistrerFlux("enregistrer_octets_local",
+                          {{"dossierApp", TypeArgument::Texte},
+                           {"nomFichier", TypeArgument::Texte},
+                           {"contenu", TypeArgument::Octets},
+                           {"ouvrirApres", TypeArgument::Booleen}},
+                          "contenu",
+                          [services, ouvrirSiDemande](const nlohmann::json& args,
+                                                      const LectureOctets& lire) {
+                              return ouvrirSiDemande(
+                                  args, enregistrerFluxLocal(
+                                            services.dossierBase(),
+                                            args["dossierApp"].get_ref<const std::string&>(),
+                                            args["nomFichier"].get_ref<const std::string&>(), lire));
+                          });
+
+    // A large file in parts, each written as it arrives (see EnvoisFichiers).
+    const auto envois = std::make_shared<EnvoisFichiers>();
+    table.enregistrer("ouvrir_envoi_fichier",
+                      {{"dossierApp", TypeArgument::Texte}, {"nomFichier", TypeArgument::Texte}},
+                      [services, envois](const nlohmann::json& args) {
+                          return envois->ouvrir(services.dossierBase(),
+                                                args["dossierApp"].get_ref<const std::string&>(),
+                                                args["nomFichier"].get_ref<const std::string&>());
+                      });
+    table.enregistrerFlux("ajouter_envoi_fichier",
+                          {{"envoi", TypeArgument::Texte}, {"contenu", TypeArgument::Octets}},
+                          "contenu",
+                          [envois](const nlohmann::json& args, const LectureOctets& lire) {
+                              return envois->ajouter(args["envoi"].get_ref<const std::string&>(),
+                                                     lire);
+                          });
+    table.enregistrer("terminer_envoi_fichier",
+                      {{"envoi", TypeArgument::Texte}, {"ouvrirApres", TypeArgument::Booleen}},
+                      [envois, ouvrirSiDemande](const nlohmann::json& args) {
                           return ouvrirSiDemande(
-                              args, enregistrerOctetsLocal(
-                                        services.dossierBase(),
-                                        args["dossierApp"].get_ref<const std::string&>(),
-                                        args["nomFichier"].get_ref<const std::string&>(),
-                                        std::string_view(reinterpret_cast<const char*>(octets.data()),
-                                                         octets.size())));
+                              args, envois->terminer(args["envoi"].get_ref<const std::string&>()));
+                      });
+    table.enregistrer("abandonner_envoi_fichier", {{"envoi", TypeArgument::Texte}},
+                      [envois](const nlohmann::json& args) {
+                          return envois->abandonner(args["envoi"].get_ref<const std::string&>());
                       });
 
     table.enregistrer(

@@ -23,7 +23,9 @@ std::string_view prefixeWhatsApp();
 
 std::string texteAdresseRefusee();
 
-// Registers `enregistrer_fichier_local`, `enregistrer_octets_local` and `ouvrir_url_externe`.
+// Registers `enregistrer_fichier_local`, `enregistrer_octets_local`, the four commands of a file
+// sent in parts (`ouvrir_envoi_fichier`, `ajouter_envoi_fichier`, `terminer_envoi_fichier`,
+// `abandonner_envoi_fichier`) and `ouvrir_url_externe`.
 void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme services);
 
 // Registers `preparer_impression`: the page announces the orientation of the page it prints next.

@@ -159,25 +159,15 @@ struct AppelParRequete {
     std::string reponse;
 };
 
-// Reads a whole stream into memory; nullopt on a read error. The announced size, when there is
-// one, spares the copies of a growing buffer (a backup is tens of megabytes).
-std::optional<std::string> lireTout(GInputStream* flux, std::size_t tailleAnnoncee) {
-    std::string tout;
-    if (flux == nullptr) return tout;
-    constexpr std::size_t RESERVE_MAX = std::size_t{1} << 30;
-    tout.reserve(std::min(tailleAnnoncee, RESERVE_MAX) + 1);
-    constexpr std::size_t TRANCHE = 1 << 20;
-    for (;;) {
-        // Fills what was reserved first, so a body of the announced size is read in one go.
-        const std::size_t deja = tout.size();
-        const std::size_t place = tout.capacity() > deja ? tout.capacity() - deja : TRANCHE;
-        tout.resize(deja + place);
+// The request's body as a reader: each reading fills the buffer unless the body ends.
+LectureOctets lectureFlux(GInputStream* flux) {
+    return [flux](char* tampon, std::size_t taille) -> std::optional<std::size_t> {
+        if (flux == nullptr) return 0;
         gsize lus = 0;
-        if (!g_input_stream_read_all(flux, tout.data() + deja, place, &lus, nullptr, nullptr))
+        if (!g_input_stream_read_all(flux, tampon, taille, &lus, nullptr, nullptr))
             return std::nullopt;
-        tout.resize(deja + lus);
-        if (lus < place) return tout;
-    }
+        return lus;
+    };
 }
 
 class CoquilleGtk final : public CoquilleFenetre {
@@ -408,18 +398,8 @@ class CoquilleGtk final : public CoquilleFenetre {
         });
         g_task_run_in_thread(tache, [](GTask*, gpointer, gpointer donneesTache, GCancellable*) {
             auto* a = static_cast<AppelParRequete*>(donneesTache);
-            const std::optional<std::string> corps = lireTout(a->corps.get(), a->tailleAnnoncee);
-            if (!corps) {
-                a->reponse = texteReponseAppel(ResultatCommande::echec(texteMessageInvalide()));
-                return;
-            }
-            auto lu = lireAppelCommande(*corps);
-            if (auto* erreur = std::get_if<std::string>(&lu)) {
-                a->reponse = texteReponseAppel(ResultatCommande::echec(*erreur));
-                return;
-            }
-            auto& appelLu = std::get<AppelCommande>(lu);
-            a->reponse = texteReponseAppel(a->table->executer(appelLu.commande, appelLu.arguments));
+            a->reponse = texteReponseAppel(executerAppelParCorps(
+                *a->table, lectureFlux(a->corps.get()), a->tailleAnnoncee));
         });
         g_object_unref(tache);
     }

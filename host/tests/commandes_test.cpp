@@ -134,6 +134,20 @@ TEST(CommandesApplication, EnregistrerPuisOuvrirLeFichierEcrit) {
     EXPECT_EQ(systeme.ouverts, std::vector<std::string>{chemin});
 }
 
+TEST(CommandesApplication, LesOctetsDonnesEnArgumentSontEnregistres) {
+    Systeme systeme;
+    const std::string octets("\x00\xff\n", 3);
+    const auto resultat = systeme.table().executer(
+        "enregistrer_octets_local",
+        {{"dossierApp", "Z"},
+         {"nomFichier", "a.bin"},
+         {"contenu", json::binary(std::vector<std::uint8_t>(octets.begin(), octets.end()))},
+         {"ouvrirApres", false}});
+    ASSERT_TRUE(resultat.ok()) << resultat.erreur();
+    std::ifstream f(resultat.valeur().get<std::string>(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), octets);
+}
+
 TEST(CommandesApplication, UnEchecDOuvertureApresEnregistrementEstIgnore) {
     Systeme systeme;
     systeme.echecOuverture = "pas de lecteur PDF";

@@ -3,8 +3,11 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <variant>
 
+#include "lan/lecture_snapshot.hpp"
 #include "lan/reponse.hpp"
 #include "lan/routes.hpp"
 #include "lan/service_http.hpp"
@@ -29,11 +32,17 @@ ResultatCommande argumentInvalide(std::string_view cle) {
 
 // Not JSON, or nested too deeply to be written back: the error text of the JSON reader.
 std::variant<json, std::string> lireSnapshot(const std::string& texte) {
-    if (!profondeurAcceptable(texte, 512)) return std::string("profondeur d'imbrication excessive");
+    return lireSnapshotJson(texte);
+}
+
+// What a publish replaced is freed on a thread of its own once the swap is done: tens of thousands
+// of records take about as long to free as to read, and the page waits for the answer.
+void libererAPart(json remplaces) {
+    if (remplaces.empty()) return;
     try {
-        return json::parse(texte);
-    } catch (const json::exception& e) {
-        return std::string(e.what());
+        std::thread([ancien = std::move(remplaces)]() mutable { ancien = nullptr; }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: freed here, the publish having succeeded all the same.
     }
 }
 
@@ -103,6 +112,7 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
         remplaces = appliquerSnapshot(runtime.etat, std::move(std::get<json>(snapshot)));
         revision = runtime.etat.revision;
     }
+    libererAPart(std::move(remplaces));
     return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", revision}}));
 }
 

@@ -270,7 +270,7 @@ describe('la fenêtre et ses commandes', () => {
     expect(readFileSync(attendu, 'utf8')).toBe(contenu);
   });
 
-  it('un grand contenu (texte Base64, octets, Blob) arrive entier, et ses erreurs reviennent comme les autres', async () => {
+  it('un grand contenu (texte Base64, octets, Blob, envoyés par parties au-delà de 2 Mio) arrive entier, et ses erreurs reviennent comme les autres', async () => {
     const resultat = await session.executerAsync<Record<string, unknown>>(
       `const h = window.zelvarEssaiHote;
        const octets = new Uint8Array(3_000_001).map((_, i) => (i * 31 + (i >> 8)) % 256);
@@ -280,7 +280,7 @@ describe('la fenêtre et ses commandes', () => {
        return {
          base64: (await h.enregistrerFichier('grand-b64.bin', 'application/octet-stream', b64)).ok,
          octets: (await h.enregistrerContenu('grand-octets.bin', 'application/octet-stream', octets)).ok,
-         blob: (await h.enregistrerContenu('grand-blob.txt', 'text/plain', new Blob(['début ', 'é'.repeat(50_000), ' fin']))).ok,
+         blob: (await h.enregistrerContenu('grand-blob.txt', 'text/plain', new Blob(['début ', 'é'.repeat(1_200_000), ' fin']))).ok,
          manquant: await window.zelvarHote.invoke('enregistrer_fichier_local', { nomFichier: 'x', contenuBase64: b64, ouvrirApres: false }).catch((e) => e),
          malType: await window.zelvarHote.invoke('enregistrer_octets_local', { dossierApp: 'x', nomFichier: 'x', contenu: 'x'.repeat(70_000), ouvrirApres: false }).catch((e) => e),
          invalide: await window.zelvarHote.invoke('enregistrer_fichier_local', { dossierApp: 'x', nomFichier: 'mauvais.bin', contenuBase64: b64.slice(0, 80_000) + '-', ouvrirApres: false }).catch((e) => e),
@@ -298,7 +298,7 @@ describe('la fenêtre et ses commandes', () => {
     const attendu = Buffer.from(Uint8Array.from({ length: 3_000_001 }, (_, i) => (i * 31 + (i >> 8)) % 256));
     expect(readFileSync(join(dossier, 'grand-b64.bin')).equals(attendu)).toBe(true);
     expect(readFileSync(join(dossier, 'grand-octets.bin')).equals(attendu)).toBe(true);
-    expect(readFileSync(join(dossier, 'grand-blob.txt'), 'utf8')).toBe(`début ${'é'.repeat(50_000)} fin`);
+    expect(readFileSync(join(dossier, 'grand-blob.txt'), 'utf8')).toBe(`début ${'é'.repeat(1_200_000)} fin`);
     expect(existsSync(join(home, 'Documents', 'x', 'mauvais.bin'))).toBe(false);
   });
 
