@@ -43,6 +43,13 @@ describe('list documents', () => {
     expect(requeteListe(VENTES, [vente('x', 'VEN-9', 1)], dispositionParDefaut(), 'portrait', CONTEXTE).reference).toBe('VEN-9');
   });
 
+  it('gives every row its own amount when amounts repeat, are missing or are not numbers', () => {
+    const valeurs = [1500, '1500', 1500, undefined, 'abc', 2500.5, 1500, null, -0];
+    const r = requeteListe(VENTES, valeurs.map((v, i) => ({ ...vente(`v${i}`, `VEN-${i}`, 0), montant_total: v })), dispositionParDefaut(), 'landscape', CONTEXTE);
+    const iTotal = r.entetes.indexOf('Total TTC');
+    expect(r.lignes.map((l) => l[iTotal])).toEqual(['1\u00A0500 FCFA', '1\u00A0500 FCFA', '1\u00A0500 FCFA', '0 FCFA', '0 FCFA', '2\u00A0501 FCFA', '1\u00A0500 FCFA', '0 FCFA', '0 FCFA']);
+  });
+
   it('passes the resolved layouts of headers and cells, and the density', () => {
     let d = avecColonne(dispositionParDefaut(), 'designation', { h: 'right' });
     d = avecCellule(d, 'r2', 'designation', { h: 'left', v: 'top' });

@@ -28,9 +28,18 @@ export function colonnesDocument(module: Pick<DefinitionModule, 'champs' | 'colo
   return colonnes.slice(0, max);
 }
 
-function texteCellule(fiche: Fiche, c: DefinitionChamp | undefined, cle: string, devise: string): string {
-  if (c && estArgentAffichage(c)) return formaterMontant(fiche[cle], devise);
-  return texteValeur(fiche[cle]);
+/**
+ * A column's cell texts. Amounts repeat along a long list: each distinct one is formatted once and
+ * its text shared by the rows, so the request builds faster and holds fewer strings.
+ */
+function texteColonne(c: DefinitionChamp | undefined, devise: string): (valeur: unknown) => string {
+  if (!c || !estArgentAffichage(c)) return texteValeur;
+  const faits = new Map<unknown, string>();
+  return (valeur) => {
+    let t = faits.get(valeur);
+    if (t === undefined) faits.set(valeur, (t = formaterMontant(valeur, devise)));
+    return t;
+  };
 }
 
 /**
@@ -68,6 +77,7 @@ export function requeteListe(
   const champs = cles.map((k) => champ(module, k));
   const alignementsEntetes = cles.map((k, i) => resoudreCellule(disposition, LIGNE_ENTETE, k, champs[i]?.type));
   const argent = champs.map((c) => c !== undefined && estArgentAffichage(c));
+  const textes = champs.map((c) => texteColonne(c, contexte.devise));
   let ligneTotaux: string[] | undefined;
   if (argent.some(Boolean) && fiches.length > 1) {
     ligneTotaux = cles.map((k, i) => {
@@ -87,7 +97,7 @@ export function requeteListe(
     dateDocument: contexte.date,
     structure: contexte.structure,
     entetes: cles.map((k, i) => champs[i]?.libelle ?? k),
-    lignes: fiches.map((f) => cles.map((k, i) => texteCellule(f, champs[i], k, contexte.devise))),
+    lignes: fiches.map((f) => cles.map((k, i) => textes[i](f[k]))),
     ...(ligneTotaux ? { ligneTotaux } : {}),
     alignements: alignementsEntetes.map((c) => c.h),
     alignementsEntetes,

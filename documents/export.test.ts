@@ -23,16 +23,16 @@ describe('export', () => {
   it('renders, appends .pdf and saves with the PDF type', async () => {
     const sauvegarder = vi.fn(async () => ({ ok: true, chemin: '/d/m.pdf', message: 'ok' }));
     const pdf = new Blob(['%PDF-'], { type: 'application/pdf' });
-    const r = await exporterPdf(requete, 'module2-landscape-1', { sauvegarder, rendre: async () => ({ ok: true, pdf }), ouvrirApres: true });
+    const r = await exporterPdf(() => requete, 'module2-landscape-1', { sauvegarder, rendre: async () => ({ ok: true, pdf }), ouvrirApres: true });
     expect(sauvegarder).toHaveBeenCalledWith('module2-landscape-1.pdf', 'application/pdf', pdf, true);
     expect(r).toMatchObject({ ok: true, chemin: '/d/m.pdf', pdf });
   });
 
   it('reports a rendering failure or a thrown error without saving', async () => {
     const sauvegarder = vi.fn();
-    const echec = await exporterPdf(requete, 'a.pdf', { sauvegarder, rendre: async () => ({ ok: false, message: 'Invalid image: Error: Unknown image format.' }) });
+    const echec = await exporterPdf(() => requete, 'a.pdf', { sauvegarder, rendre: async () => ({ ok: false, message: 'Invalid image: Error: Unknown image format.' }) });
     expect(echec).toEqual({ ok: false, message: 'Erreur export PDF : Invalid image: Error: Unknown image format.' });
-    const jete = await exporterPdf(requete, 'a.pdf', { sauvegarder, rendre: () => Promise.reject('chargement impossible') });
+    const jete = await exporterPdf(() => requete, 'a.pdf', { sauvegarder, rendre: () => Promise.reject('chargement impossible') });
     expect(jete.message).toBe('Erreur export PDF : chargement impossible');
     expect(sauvegarder).not.toHaveBeenCalled();
   });

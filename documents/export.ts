@@ -37,9 +37,22 @@ export function messageExport(
   return issue.ok ? `Export PDF terminé (${libelle}).` : "Échec de l'export PDF.";
 }
 
-/** Renders the request (or reuses a given rendition) and saves it; never throws. */
+/**
+ * Builds the request and hands it to the rendering in one step, keeping only its orientation: the
+ * rows of a long list are sent to the engine and let go, rather than kept on the page while the
+ * engine works (there they would wait in the young heap for a full collection to copy them).
+ */
+function lancerRendu(construire: () => RequeteDocument, rendre: Rendre, progression?: (part: number) => void) {
+  const requete = construire();
+  return { orientation: requete.orientation, resultat: rendre({ requete }, progression) };
+}
+
+/**
+ * Renders the request built by `construire` (or reuses a given rendition of it) and saves it;
+ * never throws.
+ */
 export async function exporterPdf(
-  requete: RequeteDocument,
+  construire: () => RequeteDocument,
   nomFichier: string,
   options: {
     sauvegarder: SauvegarderFichier;
@@ -51,16 +64,19 @@ export async function exporterPdf(
   },
 ): Promise<ResultatExport> {
   const genre = options.genre ?? 'document';
+  let orientation: unknown;
   try {
     let pdf = options.dejaRendu;
     if (pdf === undefined) {
-      const r = await options.rendre({ requete }, options.progression);
-      if (!r.ok) return { ok: false, message: messageExport(genre, { erreur: r.message }, requete.orientation) };
+      const rendu = lancerRendu(construire, options.rendre, options.progression);
+      orientation = rendu.orientation;
+      const r = await rendu.resultat;
+      if (!r.ok) return { ok: false, message: messageExport(genre, { erreur: r.message }, orientation) };
       pdf = r.pdf;
-    }
+    } else orientation = construire().orientation;
     const s = await options.sauvegarder(avecExtensionPdf(nomFichier), 'application/pdf', pdf, options.ouvrirApres ?? false);
-    return { ok: s.ok, chemin: s.chemin, pdf, message: messageExport(genre, s, requete.orientation) };
+    return { ok: s.ok, chemin: s.chemin, pdf, message: messageExport(genre, s, orientation) };
   } catch (e) {
-    return { ok: false, message: messageExport(genre, { erreur: e instanceof Error ? e.message : String(e) }, requete.orientation) };
+    return { ok: false, message: messageExport(genre, { erreur: e instanceof Error ? e.message : String(e) }, orientation) };
   }
 }

@@ -149,9 +149,10 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
    * The progress text: the engine's share done and the seconds spent to the tenth, renewed twice a
    * second, so that it changes at least every second even while the engine measures text without
    * reporting. It goes to the message line alone (not through the screen's message), so a long
-   * list on screen is not drawn again at each renewal.
+   * list on screen is not drawn again at each renewal. The request is built as the rendering
+   * starts and is not kept here: a long list's rows leave the page once sent to the engine.
    */
-  const exporter = (requete: RequeteDocument, nom: string, ouvrirApres = false, genre: 'document' | 'vierge' = 'document') =>
+  const exporter = (construire: () => RequeteDocument, nom: string, ouvrirApres = false, genre: 'document' | 'vierge' = 'document') =>
     tache(async () => {
       const numero = ouverture.current;
       const debut = Date.now();
@@ -163,7 +164,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       montrer();
       const minuterie = setInterval(montrer, 500);
       try {
-        const r = await exporterPdf(requete, nom, {
+        const r = await exporterPdf(construire, nom, {
           sauvegarder: hote.enregistrerContenu,
           rendre: rendrePdf,
           ouvrirApres,
@@ -180,12 +181,12 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       }
     });
   const exporterListe = (fiches: readonly Fiche[], selection: boolean, ouvrirApres = false) =>
-    exporter(requetePour('liste', fiches, selection, orientations.liste), nomFichierDocument(config.id, orientations.liste), ouvrirApres);
+    exporter(() => requetePour('liste', fiches, selection, orientations.liste), nomFichierDocument(config.id, orientations.liste), ouvrirApres);
   const exporterFiche = (fiche: Fiche, ouvrirApres = false) =>
-    exporter(requetePour('fiche', [fiche], false, orientations.fiche), nomFichierDocument(config.id, orientations.fiche), ouvrirApres);
+    exporter(() => requetePour('fiche', [fiche], false, orientations.fiche), nomFichierDocument(config.id, orientations.fiche), ouvrirApres);
   const ficheVierge = () => {
     const o = listeChangee ? orientations.liste : orientations.vierge;
-    return exporter(requeteVierge(config, o, contexte()), nomFichierVierge(config.id, o), false, 'vierge');
+    return exporter(() => requeteVierge(config, o, contexte()), nomFichierVierge(config.id, o), false, 'vierge');
   };
 
   const imprimer = (requete: RequeteDocument) =>
@@ -220,7 +221,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
       signaler('Préparation du partage PDF…');
       try {
         const deja = dernierRendu.current?.requete === requeteApercu ? dernierRendu.current.pdf : undefined;
-        const r = await exporterPdf(requeteApercu, nomFichierPartage(config.id, requeteApercu.orientation), {
+        const r = await exporterPdf(() => requeteApercu, nomFichierPartage(config.id, requeteApercu.orientation), {
           sauvegarder: hote.enregistrerContenu,
           rendre: rendrePdf,
           dejaRendu: deja,
@@ -264,7 +265,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     fermerApercu,
     partagerApercu,
     exporterApercu: (ouvrirApres: boolean) =>
-      requeteApercu ? exporter(requeteApercu, nomFichierDocument(config.id, requeteApercu.orientation), ouvrirApres) : Promise.resolve(),
+      requeteApercu ? exporter(() => requeteApercu, nomFichierDocument(config.id, requeteApercu.orientation), ouvrirApres) : Promise.resolve(),
     imprimerApercu: () => (requeteApercu ? imprimer(requeteApercu) : Promise.resolve()),
   };
 }
