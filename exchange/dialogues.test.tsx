@@ -74,6 +74,12 @@ it('conflict dialog: labels from the definition, differing rows marked, a missin
   expect(screen.getAllByRole('columnheader').map((c) => c.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Version distante / Maître (v1)']);
   const lignes = screen.getAllByRole('row').slice(1).map((r) => [...r.querySelectorAll('td')].map((c) => c.textContent).join('|') + (r.className ? ' *' : ''));
   expect(lignes).toEqual(['Matériau / Outil / Peinture|Ciment|Ciment', 'Prix achat|10|12 *', 'remarque|—|x *']);
+  // The keyboard starts in the dialog and stays there.
+  expect(document.activeElement).toBe(screen.getByTestId('modal-conflits-sync'));
+  fireEvent.keyDown(document, { key: 'Tab', shiftKey: true });
+  expect(document.activeElement).toBe(screen.getByTestId('conflit-garder-local'));
+  fireEvent.keyDown(document, { key: 'Tab' });
+  expect(document.activeElement).toBe(screen.getByTestId('conflit-reporter'));
   fireEvent.click(screen.getByTestId('conflit-garder-local'));
   for (const b of screen.getAllByRole('button')) expect((b as HTMLButtonElement).disabled).toBe(true);
   await act(async () => travail.finir());

@@ -1,4 +1,4 @@
-import { type FormEvent, type ReactNode, useRef, useState } from 'react';
+import { type FormEvent, type ReactNode, useEffect, useRef, useState } from 'react';
 import { APPLICATION } from '../../app/definitions';
 import { EDITEUR } from '../../app/definitions/editeur';
 import { Icone } from '../../ui/input';
@@ -48,6 +48,12 @@ export function EcranRejoindreEquipe({ client, detection }: { client: ClientColl
   const [confirmationMdp, definirConfirmationMdp] = useState('');
   const [nouveauPin, definirNouveauPin] = useState('');
   const [confirmationPin, definirConfirmationPin] = useState('');
+  /** An accepted code swaps the form: the keyboard goes on at its first field to fill. */
+  const formulaireConnexion = useRef<HTMLFormElement>(null);
+  const [suiteAuCode, definirSuiteAuCode] = useState(0);
+  useEffect(() => {
+    if (suiteAuCode > 0) formulaireConnexion.current?.querySelector<HTMLInputElement>('input:not([readonly])')?.focus();
+  }, [suiteAuCode]);
 
   const changerOnglet = (cible: Onglet) => {
     if (cible === 'connexion' && onglet !== 'connexion') {
@@ -83,6 +89,7 @@ export function EcranRejoindreEquipe({ client, detection }: { client: ClientColl
       definirCodeAccepte(code);
       definirInfo(infoInvitation(r.compte));
       definirOnglet('connexion');
+      definirSuiteAuCode((n) => n + 1);
     });
   };
 
@@ -143,7 +150,7 @@ export function EcranRejoindreEquipe({ client, detection }: { client: ClientColl
     );
   } else {
     formulaire = (
-      <form data-testid="form-connexion-collaborateur" className="zelvar-rejoindre-form" onSubmit={soumettreConnexion} noValidate>
+      <form ref={formulaireConnexion} data-testid="form-connexion-collaborateur" className="zelvar-rejoindre-form" onSubmit={soumettreConnexion} noValidate>
         {compte.nom && <p className="zelvar-session-discret">Collaborateur : {compte.nom}</p>}
         <Champ libelle="Identifiant collaborateur *" testId="wifi-login-identifiant" autoComplete="username" valeur={compte.identifiant}
           lectureSeule={codeAccepte !== ''} surChangement={saisirIdentifiant} />
