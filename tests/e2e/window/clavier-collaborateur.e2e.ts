@@ -142,6 +142,14 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur au clavier seul', () =>
     await page.keyboard.press('Enter');
     await expect.poll(() => id('statut-wifi-secondaire').innerText(), { timeout: 20_000 }).toBe('Connecté au Wi-Fi équipe · Awa Clavier (Opérateur)');
     await verifierAffichage('accueil');
+
+    // On a phone-sized page, a control reached by Tab is scrolled clear of the bottom bar.
+    await page.setViewportSize({ width: 390, height: 700 });
+    await depuisLeDebut();
+    await tabulerJusqua(page, 'acces-module5', 20);
+    const [controle, barre] = await Promise.all([id('acces-module5').boundingBox(), id('barre-navigation-bas').boundingBox()]);
+    expect(controle!.y + controle!.height).toBeLessThanOrEqual(barre!.y);
+    await page.setViewportSize({ width: 800, height: 800 });
   }, 120_000);
 
   it('the workspace over the mirror: a sale is recorded from the keyboard, Escape leaves an untouched form', async () => {
