@@ -1,4 +1,4 @@
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -7,6 +7,7 @@ import { focusActuel, focusPeuVisibles, tabulerJusqua } from '../support/clavier
 import { basculerPartage, inviterCollaborateur, portPartage } from '../support/collaborateur';
 import { cliquer, saisir, sel } from '../support/etapesFenetre';
 import { lancerChromiumCollaborateur } from '../support/navigateur';
+import { appelService as appelServiceCommun, fermerBanc, verifierAffichage as verifierAffichageCommun } from '../support/pageCollaborateur';
 import { binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
 /**
@@ -44,31 +45,8 @@ async function depuisLeDebut() {
   });
 }
 
-/** At 390, 800 and 1280 px in both themes: no sideways page scrolling; a screenshot of each to look at. */
-async function verifierAffichage(nom: string) {
-  for (const largeur of [390, 800, 1280]) {
-    await page.setViewportSize({ width: largeur, height: 800 });
-    for (const theme of ['clair', 'sombre']) {
-      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-      const debord = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-      expect(debord, `${nom} ${largeur} ${theme}`).toBeLessThanOrEqual(0);
-      await page.screenshot({ path: join(tmpdir(), `ferrolia-clavier-${nom}-${largeur}-${theme}.png`), fullPage: true });
-    }
-  }
-  await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'clair'));
-  await page.setViewportSize({ width: 800, height: 800 });
-}
-
-/** A call to the service from outside the page, with the page's own token. */
-async function appelService(chemin: string, corps?: unknown) {
-  const jeton = await page.evaluate(() => sessionStorage.getItem('zelvar-wifi-secondary-token'));
-  const r = await fetch(`http://127.0.0.1:${port}${chemin}`, {
-    method: corps === undefined ? 'GET' : 'POST',
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${jeton}` },
-    body: corps === undefined ? undefined : JSON.stringify(corps),
-  });
-  return (await r.json()) as Record<string, unknown>;
-}
+const verifierAffichage = (nom: string) => verifierAffichageCommun(page, `ferrolia-clavier-${nom}`, { width: 800, height: 800 });
+const appelService = (chemin: string, corps?: unknown) => appelServiceCommun(page, port, chemin, corps);
 
 describe.skipIf(!existsSync(binaireHote))('collaborateur au clavier seul', () => {
   beforeAll(async () => {
@@ -90,16 +68,10 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur au clavier seul', () =>
   }, 180_000);
 
   afterAll(async () => {
-    await contexte?.close().catch(() => undefined);
-    await navigateur?.close().catch(() => undefined);
-    try {
-      await fenetre?.fermer();
-    } catch {
-      // Already closed.
-    }
-    await pilote?.arreter();
-    rmSync(racine, { recursive: true, force: true });
-  });
+    // Sharing stops first: the next file's service then finds the usual port free at once.
+    await basculerPartage(fenetre, 'arrete').catch(() => undefined);
+    await fermerBanc({ contexte, navigateur, fenetre, pilote, racine });
+  }, 120_000);
 
   it('joins from the keyboard: tabs, code, first access, every focus visible; Enter submits', async () => {
     await page.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${code}`);
