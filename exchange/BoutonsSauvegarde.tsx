@@ -23,17 +23,21 @@ export interface PropsBoutonsSauvegarde {
 /** The settings buttons "Exporter sauvegarde AES-256-GCM" and "Restaurer sauvegarde", with their dialog. */
 export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresRestauration }: PropsBoutonsSauvegarde) {
   const [dialogue, definirDialogue] = useState<Dialogue>(null);
+  /** Back or Escape was asked for while the dialog worked: it says why it stays. */
+  const [fermetureRefusee, definirFermetureRefusee] = useState(false);
   const occupe = useRef(false);
   const ouvert = useRef(false);
   ouvert.current = dialogue !== null;
 
-  // The back action (and Escape) closes the dialog, except while it works.
+  // The back action (and Escape) closes the dialog, except while it works: stopping halfway could
+  // leave a partial file or a partial restore, so the dialog stays and says so.
   useEffect(
     () =>
       enregistrerParticipantRetour('sauvegarde', {
         actif: () => ouvert.current,
         fermer: () => {
-          if (!occupe.current) definirDialogue(null);
+          if (occupe.current) definirFermetureRefusee(true);
+          else definirDialogue(null);
         },
       }),
     [],
@@ -66,6 +70,7 @@ export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresResta
       return MESSAGES_ECHANGE.echecSauvegarde;
     } finally {
       occupe.current = false;
+      definirFermetureRefusee(false);
     }
   };
 
@@ -83,7 +88,9 @@ export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresResta
       >
         Restaurer sauvegarde
       </ChoixFichier>
-      {mode && <ModaleSauvegarde key={mode} mode={mode} confirmer={confirmer} annuler={() => definirDialogue(null)} />}
+      {mode && (
+        <ModaleSauvegarde key={mode} mode={mode} confirmer={confirmer} annuler={() => definirDialogue(null)} fermetureRefusee={fermetureRefusee} />
+      )}
     </>
   );
 }

@@ -1,4 +1,4 @@
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { ErreurStockage } from '../app/store';
 import { enregistrerParticipantRetour } from '../ui/shell/navigation/participantsRetour';
 import { fileConflits, type ChoixConflit, type ConflitSync } from './conflits';
@@ -8,7 +8,7 @@ import './echange.css';
 
 /**
  * The conflict dialog bound to the application's queue, mounted once by the shell. The outcome of
- * each choice shows in a message line at the bottom of the page, whatever screen is open.
+ * each choice shows in a message line in the page's flow above the open screen, brought into view.
  */
 export function ConflitsSync({ utilisateur, apresResolution }: {
   utilisateur: string;
@@ -17,6 +17,10 @@ export function ConflitsSync({ utilisateur, apresResolution }: {
 }) {
   const conflits = useSyncExternalStore(fileConflits.abonner, fileConflits.instantane);
   const [message, definirMessage] = useState('');
+  const ligne = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (message) ligne.current?.scrollIntoView?.({ block: 'nearest' });
+  }, [message]);
 
   useEffect(
     () =>
@@ -47,7 +51,7 @@ export function ConflitsSync({ utilisateur, apresResolution }: {
     <>
       <ModaleConflitsSync conflits={conflits} resoudre={resoudre} fermer={() => fileConflits.vider()} />
       {message && (
-        <div className="zelvar-ligne-message zelvar-message-conflits" role="status" data-testid="message-conflits">
+        <div ref={ligne} className="zelvar-ligne-message zelvar-message-conflits" role="status" data-testid="message-conflits">
           <span>{message}</span>
           <button type="button" className="zelvar-bouton" onClick={() => definirMessage('')}>
             Fermer

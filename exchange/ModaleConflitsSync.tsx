@@ -1,6 +1,7 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { moduleParTable } from '../app/definitions/modules';
 import { versionNormalisee } from '../app/store';
+import { useFocusDialogue } from '../ui/input';
 import { lignesComparaison, titreConflits } from './comparaison';
 import type { ChoixConflit, ConflitSync } from './conflits';
 import './echange.css';
@@ -15,7 +16,9 @@ export function ModaleConflitsSync({ conflits, resoudre, fermer }: {
   fermer: () => void;
 }) {
   const [occupe, definirOccupe] = useState(false);
+  const boite = useRef<HTMLDivElement>(null);
   const conflit = conflits[0];
+  useFocusDialogue(boite, conflit !== undefined);
   if (!conflit) return null;
   const module = moduleParTable(conflit.table);
   const lignes = lignesComparaison(conflit.table, conflit.local, conflit.distant);
@@ -32,6 +35,8 @@ export function ModaleConflitsSync({ conflits, resoudre, fermer }: {
   return (
     <div className="zelvar-fond-modal">
       <div
+        ref={boite}
+        tabIndex={-1}
         className="zelvar-modal zelvar-modal-conflits"
         role="dialog"
         aria-modal="true"

@@ -3,14 +3,19 @@ import './echange.css';
 
 export type ModeSauvegarde = 'export' | 'import';
 
+/** Shown when closing is asked for while the dialog works. */
+export const ATTENTE_FIN_SAUVEGARDE = "Traitement en cours… La fenêtre ne peut pas être fermée avant la fin de l'opération.";
+
 /**
  * The passphrase dialog of a backup export or restore. `confirmer` returns the error to show, or
- * null when the dialog closes; every button is disabled while it works.
+ * null when the dialog closes; every button is disabled while it works, and a request to close
+ * meanwhile (`fermetureRefusee`) is answered in its status line.
  */
-export function ModaleSauvegarde({ mode, confirmer, annuler }: {
+export function ModaleSauvegarde({ mode, confirmer, annuler, fermetureRefusee = false }: {
   mode: ModeSauvegarde;
   confirmer: (phrase: string) => Promise<string | null>;
   annuler: () => void;
+  fermetureRefusee?: boolean;
 }) {
   const [phrase, definirPhrase] = useState('');
   const [erreur, definirErreur] = useState('');
@@ -67,8 +72,8 @@ export function ModaleSauvegarde({ mode, confirmer, annuler }: {
         <p className="zelvar-modal-erreur" role="alert" data-testid="erreur-sauvegarde">
           {erreur}
         </p>
-        <p className="zelvar-modal-note" role="status">
-          {occupe ? 'Traitement en cours…' : ''}
+        <p className="zelvar-modal-note" role="status" data-testid="statut-sauvegarde">
+          {occupe ? (fermetureRefusee ? ATTENTE_FIN_SAUVEGARDE : 'Traitement en cours…') : ''}
         </p>
         <div className="zelvar-modal-actions">
           <button type="button" className="zelvar-bouton" disabled={occupe} onClick={annuler}>

@@ -1,10 +1,15 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, expect, it } from 'vitest';
+import { afterEach, expect, it, vi } from 'vitest';
 import type { FicheStockee } from '../app/store';
+import { participantActif } from '../ui/shell/navigation/participantsRetour';
+import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import type { ConflitSync } from './conflits';
 import { ModaleConflitsSync } from './ModaleConflitsSync';
-import { ModaleSauvegarde } from './ModaleSauvegarde';
+import { ATTENTE_FIN_SAUVEGARDE, ModaleSauvegarde } from './ModaleSauvegarde';
+import { exporterSauvegarde } from './servicesSauvegarde';
+
+vi.mock('./servicesSauvegarde', () => ({ exporterSauvegarde: vi.fn(), restaurerSauvegarde: vi.fn() }));
 
 afterEach(cleanup);
 
@@ -29,6 +34,28 @@ it('backup dialog: every button disabled while it works, the error shown after, 
   expect(screen.getByTestId('erreur-sauvegarde').textContent).toBe('');
 });
 
+it('backup dialog: back or Escape while it works keeps it open and says why; it closes with its result; idle, it closes', async () => {
+  const travail = differe<{ fermer: boolean; message: string }>();
+  vi.mocked(exporterSauvegarde).mockReturnValue(travail.promesse as ReturnType<typeof exporterSauvegarde>);
+  const signaler = vi.fn();
+  render(<BoutonsSauvegarde utilisateur="proprietaire" structure={{}} signaler={signaler} apresRestauration={() => undefined} />);
+  fireEvent.click(screen.getByTestId('btn-exporter-sauvegarde'));
+  fireEvent.change(screen.getByTestId('input-phrase-sauvegarde'), { target: { value: 'phrase!' } });
+  fireEvent.click(screen.getByTestId('confirmer-sauvegarde'));
+  expect(screen.getByTestId('statut-sauvegarde').textContent).toBe('Traitement en cours…');
+  act(() => participantActif('sauvegarde')!.fermer());
+  expect(screen.getByTestId('modal-sauvegarde')).toBeTruthy();
+  expect(screen.getByTestId('statut-sauvegarde').textContent).toBe(ATTENTE_FIN_SAUVEGARDE);
+  await act(async () => travail.finir({ fermer: true, message: 'Sauvegarde créée.' }));
+  expect(screen.queryByTestId('modal-sauvegarde')).toBeNull();
+  expect(signaler).toHaveBeenCalledWith('Sauvegarde créée.');
+
+  fireEvent.click(screen.getByTestId('btn-exporter-sauvegarde'));
+  expect(screen.getByTestId('statut-sauvegarde').textContent).toBe('');
+  act(() => participantActif('sauvegarde')!.fermer());
+  expect(screen.queryByTestId('modal-sauvegarde')).toBeNull();
+});
+
 const fiche = (champs: Record<string, unknown>) => ({ id: 'abcdefghijklmnop', op_uuid: 'o', cree_le: 'c', modifie_le: 'm', est_formation: false, ...champs }) as FicheStockee;
 
 it('conflict dialog: labels from the definition, differing rows marked, a missing version shown as 1, buttons disabled while applying', async () => {
@@ -47,6 +74,12 @@ it('conflict dialog: labels from the definition, differing rows marked, a missin
   expect(screen.getAllByRole('columnheader').map((c) => c.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Version distante / Maître (v1)']);
   const lignes = screen.getAllByRole('row').slice(1).map((r) => [...r.querySelectorAll('td')].map((c) => c.textContent).join('|') + (r.className ? ' *' : ''));
   expect(lignes).toEqual(['Matériau / Outil / Peinture|Ciment|Ciment', 'Prix achat|10|12 *', 'remarque|—|x *']);
+  // The keyboard starts in the dialog and stays there.
+  expect(document.activeElement).toBe(screen.getByTestId('modal-conflits-sync'));
+  fireEvent.keyDown(document, { key: 'Tab', shiftKey: true });
+  expect(document.activeElement).toBe(screen.getByTestId('conflit-garder-local'));
+  fireEvent.keyDown(document, { key: 'Tab' });
+  expect(document.activeElement).toBe(screen.getByTestId('conflit-reporter'));
   fireEvent.click(screen.getByTestId('conflit-garder-local'));
   for (const b of screen.getAllByRole('button')) expect((b as HTMLButtonElement).disabled).toBe(true);
   await act(async () => travail.finir());

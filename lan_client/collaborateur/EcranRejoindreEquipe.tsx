@@ -59,11 +59,17 @@ export function EcranRejoindreEquipe({
   const [confirmationMdp, definirConfirmationMdp] = useState('');
   const [nouveauPin, definirNouveauPin] = useState('');
   const [confirmationPin, definirConfirmationPin] = useState('');
-
-  const formulaireConnexion = onglet === 'connexion';
+  /** An accepted code swaps the form: the keyboard goes on at its first field to fill. */
+  const formulaireConnexion = useRef<HTMLFormElement>(null);
+  const [suiteAuCode, definirSuiteAuCode] = useState(0);
   useEffect(() => {
-    if (formulaireConnexion) surConnexionProchaine?.();
-  }, [formulaireConnexion, surConnexionProchaine]);
+    if (suiteAuCode > 0) formulaireConnexion.current?.querySelector<HTMLInputElement>('input:not([readonly])')?.focus();
+  }, [suiteAuCode]);
+
+  const ongletConnexion = onglet === 'connexion';
+  useEffect(() => {
+    if (ongletConnexion) surConnexionProchaine?.();
+  }, [ongletConnexion, surConnexionProchaine]);
 
   const changerOnglet = (cible: Onglet) => {
     if (cible === 'connexion' && onglet !== 'connexion') {
@@ -99,6 +105,7 @@ export function EcranRejoindreEquipe({
       definirCodeAccepte(code);
       definirInfo(infoInvitation(r.compte));
       definirOnglet('connexion');
+      definirSuiteAuCode((n) => n + 1);
     });
   };
 
@@ -159,7 +166,7 @@ export function EcranRejoindreEquipe({
     );
   } else {
     formulaire = (
-      <form data-testid="form-connexion-collaborateur" className="zelvar-rejoindre-form" onSubmit={soumettreConnexion} noValidate>
+      <form ref={formulaireConnexion} data-testid="form-connexion-collaborateur" className="zelvar-rejoindre-form" onSubmit={soumettreConnexion} noValidate>
         {compte.nom && <p className="zelvar-session-discret">Collaborateur : {compte.nom}</p>}
         <Champ libelle="Identifiant collaborateur *" testId="wifi-login-identifiant" autoComplete="username" valeur={compte.identifiant}
           lectureSeule={codeAccepte !== ''} surChangement={saisirIdentifiant} />

@@ -33,3 +33,4 @@ export { BlocChamp, type PlaceChamp } from './BlocChamp';
 export { ChampDate, type ChampDateProps } from './ChampDate';
 export { ChampSaisie, type ChampSaisieProps } from './ChampSaisie';
 export { OptionsPays } from './OptionsPays';
+export { useFocusDialogue } from './useFocusDialogue';

@@ -143,8 +143,9 @@ export function ShellComplet(props: Props) {
       disponibles={DISPONIBLES}
       banniere={collaborateur && <BanniereWifi client={collaborateur.client} deconnecter={collaborateur.deconnecter} />}
     >
-      {rendu?.({ ...props, apresModificationDonnees, wifi, donneesCollaborateur })}
+      {/* The conflicts' message line takes its place above the screen, never over it. */}
       {dialogueConflits(session, apresModificationDonnees)}
+      {rendu?.({ ...props, apresModificationDonnees, wifi, donneesCollaborateur })}
     </CadreApplication>
   );
 }

@@ -4,6 +4,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { nouvellePage } from '../support/navigateur';
 import { bancNavigateur, id, installer } from './outils-shell';
+import { defautsListeLarge } from './listes';
 import { analyserLisibilite } from './lisibilite';
 
 /**
@@ -80,6 +81,7 @@ describe.each(LARGEURS)('at %i × %i', (largeur, hauteur) => {
           await id(page, `acces-${m}`).click();
           await id(page, 'ligne-fiche').first().waitFor();
           await examiner(`${m}-liste`);
+          for (const d of await defautsListeLarge(page)) defauts.push(`${m}-liste: ${d}`);
           const ligne = id(page, 'ligne-fiche').first();
           if (await ligne.getByRole('button', { name: 'Ouvrir' }).count()) await ligne.getByRole('button', { name: 'Ouvrir' }).click();
           else {

@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { id, bancNavigateur, lireTable } from './outils-shell';
+import { id, bancNavigateur, controlesSousLigne, lireTable } from './outils-shell';
 
 const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
 const DECHIFFREUR = fileURLToPath(new URL('../../outils/sauvegarde.py', import.meta.url));
@@ -97,7 +97,7 @@ describe('sync packages and conflicts', () => {
   }
 
   it('three conflicts: "(3 restants)" … "(1 restant)", each choice written and journaled, "Reporter" and Escape empty the queue', async () => {
-    const { page, erreurs } = await ouvrir();
+    const { page, erreurs } = await ouvrir({ largeur: 800, hauteur: 600 });
     await allerParametres(page);
     await id(page, 'btn-generer-exemples').click();
     await expect.poll(() => message(page, 'message-parametres'), { timeout: 60_000 }).toContain('16');
@@ -127,6 +127,9 @@ describe('sync packages and conflicts', () => {
     await expect.poll(titre, { timeout: 30_000 }).toBe('Conflit de synchronisation (1 restant)');
     await id(page, 'conflit-reporter').click();
     await id(page, 'modal-conflits-sync').waitFor({ state: 'detached' });
+    // The last choice's outcome stays readable in its own place: no control of the screen under it.
+    await expect.poll(() => id(page, 'message-conflits').innerText()).not.toBe('');
+    expect(await controlesSousLigne(page, 'message-conflits', 'ecran-equipe')).toEqual([]);
 
     const catalogue = await lireTable(page, 'catalogue_quincaillerie');
     const [premier, second, troisieme] = propre.tables.catalogue_quincaillerie.map((f: { id: string }) => catalogue.find((c) => c.id === f.id));

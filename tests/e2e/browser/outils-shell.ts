@@ -162,3 +162,28 @@ export async function ecranVisible(page: Page): Promise<string> {
     return 'autre';
   });
 }
+
+/**
+ * The controls of a screen that lie under a message line, at the current scroll position, at the
+ * top and a third of the way down: none when the line takes its own place in the page.
+ */
+export function controlesSousLigne(page: Page, ligne: string, ecran: string): Promise<string[]> {
+  return page.evaluate(
+    ([selLigne, selEcran]) => {
+      const sous: string[] = [];
+      const y = scrollY;
+      for (const position of [y, 0, document.documentElement.scrollHeight / 3]) {
+        scrollTo(0, position);
+        const boite = document.querySelector(selLigne)!.getBoundingClientRect();
+        for (const e of document.querySelectorAll(`${selEcran} :is(button, input, select, textarea, a)`)) {
+          const r = e.getBoundingClientRect();
+          const dessous = r.width > 0 && r.bottom > boite.top && r.top < boite.bottom && r.right > boite.left && r.left < boite.right;
+          if (dessous && !e.closest(selLigne)) sous.push(e.outerHTML.slice(0, 80));
+        }
+      }
+      scrollTo(0, y);
+      return sous;
+    },
+    [`[data-testid=${ligne}]`, `[data-testid=${ecran}]`],
+  );
+}

@@ -4,7 +4,7 @@ import { dirname, join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { OptionsPage } from '../support/navigateur';
-import { bancNavigateur, id, installer, lireTable } from './outils-shell';
+import { bancNavigateur, controlesSousLigne, id, installer, lireTable } from './outils-shell';
 
 const banc = bancNavigateur();
 
@@ -173,22 +173,7 @@ describe('examples', () => {
     expect(boite!.y).toBeGreaterThanOrEqual(0);
     expect(boite!.y + boite!.height).toBeLessThanOrEqual(hauteur);
     // It takes its own place: wherever the page is scrolled, no control of the screen lies under it.
-    const couverts = await page.evaluate(() => {
-      const sous: string[] = [];
-      const y = scrollY;
-      for (const position of [y, 0, document.documentElement.scrollHeight / 3]) {
-        scrollTo(0, position);
-        const ligne = document.querySelector('[data-testid=message-parametres]')!.getBoundingClientRect();
-        for (const e of document.querySelectorAll('[data-testid=ecran-parametres] :is(button, input, select, textarea, a)')) {
-          const r = e.getBoundingClientRect();
-          const dessous = r.width > 0 && r.bottom > ligne.top && r.top < ligne.bottom && r.right > ligne.left && r.left < ligne.right;
-          if (dessous && !e.closest('[data-testid=message-parametres]')) sous.push(e.outerHTML.slice(0, 80));
-        }
-      }
-      scrollTo(0, y);
-      return sous;
-    });
-    expect(couverts).toEqual([]);
+    expect(await controlesSousLigne(page, 'message-parametres', 'ecran-parametres')).toEqual([]);
     await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
     await id(page, 'btn-effacer-exemples').click();
     await id(page, 'confirmer-effacer-exemples').click();

@@ -1,5 +1,8 @@
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { attendre, PiloteWebKit, type SessionFenetre } from './webdriver';
+import { afterAll, beforeAll } from 'vitest';
+import { attendre, PiloteWebKit, processusVivant, type SessionFenetre } from './webdriver';
 
 /** Shared steps of the window flows: elements found by test id, waited for generously. */
 
@@ -29,14 +32,45 @@ export async function saisir(fenetre: SessionFenetre, selecteur: string, valeur:
   await fenetre.saisir(await fenetre.trouver(selecteur, 30_000), valeur);
 }
 
-/**
- * The driver and a window of the host run in a private home folder (so saved files land in its own
- * Documents folder), the owner created: the signed-in home screen is shown.
- */
-export async function fenetreInstallee(maison: string): Promise<{ pilote: PiloteWebKit; fenetre: SessionFenetre }> {
-  const pilote = await PiloteWebKit.demarrer({
-    env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
+/** One owner's computer for a test file: a private home folder and the driver started in it. */
+export interface MaisonFenetre {
+  /** The home folder, made before the file's flows run. */
+  readonly dossier: string;
+  /** The driver started in it, stopped once the file's flows are done. */
+  pilote?: PiloteWebKit;
+}
+
+/** Makes a home folder before the file's flows and removes it after them, the driver stopped first. */
+export function maisonFenetre(nom: string): MaisonFenetre {
+  const maison: { dossier: string; pilote?: PiloteWebKit } = { dossier: '' };
+  beforeAll(async () => {
+    maison.dossier = await mkdtemp(join(tmpdir(), `ferrolia-fenetre-${nom}-`));
   });
+  afterAll(async () => {
+    await maison.pilote?.arreter();
+    if (maison.dossier) await rm(maison.dossier, { recursive: true, force: true });
+  });
+  return maison;
+}
+
+/** The driver in the home folder, so saved files land in its own Documents folder and data stay in it. */
+export async function demarrerPilote(maison: MaisonFenetre): Promise<PiloteWebKit> {
+  const { dossier } = maison;
+  maison.pilote = await PiloteWebKit.demarrer({
+    env: { ...process.env, HOME: dossier, XDG_DATA_HOME: join(dossier, 'donnees'), XDG_CONFIG_HOME: join(dossier, 'config') },
+  });
+  return maison.pilote;
+}
+
+/** Closes the window and waits for the host to end with it. */
+export async function fermerFenetre(fenetre: SessionFenetre): Promise<void> {
+  await fenetre.fermer();
+  await attendre(() => !processusVivant(fenetre.pidHote), "l'hôte devrait se terminer avec sa fenêtre", 15_000);
+}
+
+/** The driver and a window of the host in the home folder, the owner created: the signed-in home screen is shown. */
+export async function fenetreInstallee(maison: MaisonFenetre): Promise<{ pilote: PiloteWebKit; fenetre: SessionFenetre }> {
+  const pilote = await demarrerPilote(maison);
   const fenetre = await pilote.ouvrirFenetre();
   await saisir(fenetre, sel('champ-pin'), '123456');
   await cliquer(fenetre, sel('bouton-creer-proprietaire'));

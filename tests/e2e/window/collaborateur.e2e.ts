@@ -1,10 +1,11 @@
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { basculerPartage as basculer, inviterCollaborateur, personnaliser } from '../support/collaborateur';
 import { lancerChromiumCollaborateur } from '../support/navigateur';
+import { appelService as appelServiceCommun, fermerBanc, verifierAffichage as verifierAffichageCommun } from '../support/pageCollaborateur';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
 /**
@@ -131,31 +132,8 @@ async function montrer(etat: 'hidden' | 'visible') {
   }, etat);
 }
 
-/** At 390, 800 and 1280 px, in both themes: no horizontal overflow; a screenshot of each to look at. */
-async function verifierAffichage(nom: string) {
-  for (const largeur of [390, 800, 1280]) {
-    await telephone.setViewportSize({ width: largeur, height: 800 });
-    for (const theme of ['clair', 'sombre']) {
-      await telephone.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-      const debord = await telephone.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-      expect(debord, `${nom} ${largeur} ${theme}`).toBeLessThanOrEqual(0);
-      await telephone.screenshot({ path: join(tmpdir(), `ferrolia-collaborateur-${nom}-${largeur}-${theme}.png`), fullPage: true });
-    }
-  }
-  await telephone.evaluate(() => document.documentElement.setAttribute('data-theme', 'clair'));
-  await telephone.setViewportSize({ width: 360, height: 740 });
-}
-
-/** A call to the service from outside the phone, with the phone's own token. */
-async function appelService(chemin: string, corps?: unknown) {
-  const jeton = await telephone.evaluate(() => sessionStorage.getItem('zelvar-wifi-secondary-token'));
-  const r = await fetch(`http://127.0.0.1:${port}${chemin}`, {
-    method: corps === undefined ? 'GET' : 'POST',
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${jeton}` },
-    body: corps === undefined ? undefined : JSON.stringify(corps),
-  });
-  return (await r.json()) as Record<string, unknown>;
-}
+const verifierAffichage = (nom: string) => verifierAffichageCommun(telephone, `ferrolia-collaborateur-${nom}`, { width: 360, height: 740 });
+const appelService = (chemin: string, corps?: unknown) => appelServiceCommun(telephone, port, chemin, corps);
 
 describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à la fenêtre du Propriétaire', () => {
   beforeAll(async () => {
@@ -172,17 +150,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     telephone = await contexte.newPage();
   }, 180_000);
 
-  afterAll(async () => {
-    await contexte?.close().catch(() => undefined);
-    await navigateur?.close().catch(() => undefined);
-    try {
-      await fenetre?.fermer();
-    } catch {
-      // Already closed.
-    }
-    await pilote?.arreter();
-    rmSync(racine, { recursive: true, force: true });
-  });
+  afterAll(() => fermerBanc({ contexte, navigateur, fenetre, pilote, racine }));
 
   it('joins by invitation without Web Crypto, personalises the access and records a sale the owner sees', async () => {
     await telephone.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${code}`);

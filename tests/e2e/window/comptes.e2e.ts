@@ -1,37 +1,18 @@
 import { existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, beforeAll, expect, it } from 'vitest';
-import { cliquer, saisir, sel, texte } from '../support/etapesFenetre';
-import { attendre, binaireHote, PiloteWebKit, processusVivant, type SessionFenetre } from '../support/webdriver';
+import { expect, it } from 'vitest';
+import { cliquer, demarrerPilote, fermerFenetre, maisonFenetre, saisir, sel, texte } from '../support/etapesFenetre';
+import { binaireHote, type SessionFenetre } from '../support/webdriver';
 
 // One owner's computer: a private home folder whose website data (IndexedDB) outlives each window.
-let maison: string;
-let pilote: PiloteWebKit | undefined;
-
-beforeAll(async () => {
-  maison = await mkdtemp(join(tmpdir(), 'ferrolia-fenetre-comptes-'));
-});
-afterAll(async () => {
-  await pilote?.arreter();
-  await rm(maison, { recursive: true, force: true });
-});
+const maison = maisonFenetre('comptes');
 
 const texteDe = (fenetre: SessionFenetre, testId: string, attendu: string) =>
   texte(fenetre, sel(testId), (vu) => vu === attendu, `${testId} devrait afficher « ${attendu} »`, 30_000);
 
-async function fermer(fenetre: SessionFenetre) {
-  await fenetre.fermer();
-  await attendre(() => !processusVivant(fenetre.pidHote), "l'hôte devrait se terminer avec sa fenêtre", 15_000);
-}
-
 it.skipIf(!existsSync(binaireHote))(
   'the window creates the owner, locks and unlocks, and asks for the PIN again after a restart with the data kept',
   async () => {
-    pilote = await PiloteWebKit.demarrer({
-      env: { ...process.env, HOME: maison, XDG_DATA_HOME: join(maison, 'donnees'), XDG_CONFIG_HOME: join(maison, 'config') },
-    });
+    const pilote = await demarrerPilote(maison);
 
     let fenetre = await pilote.ouvrirFenetre();
     await saisir(fenetre, sel('champ-pin'), '12x3456');
@@ -52,7 +33,7 @@ it.skipIf(!existsSync(binaireHote))(
     // A reload of the window keeps the session.
     await fenetre.recharger();
     await texteDe(fenetre, 'kpi-total-fiches', '16');
-    await fermer(fenetre);
+    await fermerFenetre(fenetre);
 
     fenetre = await pilote.ouvrirFenetre();
     await texteDe(
@@ -64,7 +45,7 @@ it.skipIf(!existsSync(binaireHote))(
     await saisir(fenetre, sel('login-pin'), '123456');
     await cliquer(fenetre, sel('bouton-deverrouiller'));
     await texteDe(fenetre, 'kpi-total-fiches', '16');
-    await fermer(fenetre);
+    await fermerFenetre(fenetre);
   },
   240_000,
 );

@@ -1,29 +1,16 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { construirePageImprimable } from '../../../documents/impression/pageImprimable';
 import type { RequeteDocument } from '../../../documents/requete';
 import { lirePdf } from '../support/pdf';
-import { attendre, binaireHote, PiloteWebKit } from '../support/webdriver';
-import { cliquer, fenetreInstallee, sel, texte } from '../support/etapesFenetre';
+import { attendre, binaireHote } from '../support/webdriver';
+import { cliquer, fenetreInstallee, maisonFenetre, sel, texte } from '../support/etapesFenetre';
 
 // Documents in the real window: the printed paper, a list PDF saved into Documents, printing.
-let maison: string;
-let pilote: PiloteWebKit | undefined;
+const maison = maisonFenetre('documents');
 const imprimeur = join(dirname(binaireHote), 'ferrolia_imprimer_page');
-
-beforeAll(async () => {
-  maison = await mkdtemp(join(tmpdir(), 'ferrolia-fenetre-documents-'));
-});
-afterAll(async () => {
-  await pilote?.arreter();
-  await rm(maison, { recursive: true, force: true });
-});
-
-
 
 
 function requete(orientation: 'portrait' | 'landscape'): RequeteDocument {
@@ -43,8 +30,8 @@ describe.skipIf(!existsSync(imprimeur))('the window prints a printable page on A
     ['landscape', [842, 595]],
     ['portrait', [595, 842]],
   ] as const)('%s', async (orientation, taille) => {
-    const page = join(maison, `page-${orientation}.html`);
-    const sortie = join(maison, `page-${orientation}.pdf`);
+    const page = join(maison.dossier, `page-${orientation}.html`);
+    const sortie = join(maison.dossier, `page-${orientation}.pdf`);
     writeFileSync(page, construirePageImprimable(requete(orientation)));
     execFileSync(imprimeur, [page, orientation, sortie], { timeout: 90_000 });
     const pdf = lirePdf(readFileSync(sortie));
@@ -59,7 +46,6 @@ it.skipIf(!existsSync(binaireHote))(
   'in the window, the list PDF lands in Documents and reads back, and printing goes through the hidden frame',
   async () => {
     const installee = await fenetreInstallee(maison);
-    pilote = installee.pilote;
     const fenetre = installee.fenetre;
     await cliquer(fenetre, sel('charger-exemples-accueil'));
     await attendre(async () => (await fenetre.executer<number>(`return document.querySelectorAll('[data-testid=charger-exemples-accueil]').length;`)) === 0, 'exemples chargés', 30_000);
@@ -78,7 +64,7 @@ it.skipIf(!existsSync(binaireHote))(
     );
     const chemin = message.slice('Fichier enregistré dans : '.length, -' (Paysage (A4 horizontal))'.length);
     expect(message.endsWith(' (Paysage (A4 horizontal))')).toBe(true);
-    expect(chemin.startsWith(join(maison, 'Documents') + '/')).toBe(true);
+    expect(chemin.startsWith(join(maison.dossier, 'Documents') + '/')).toBe(true);
     expect(chemin).toMatch(/\/module3-landscape-\d+\.pdf$/);
     const pdf = lirePdf(readFileSync(chemin));
     expect([pdf.largeur, pdf.hauteur]).toEqual([841.89, 595.28]);

@@ -1,28 +1,16 @@
 import { existsSync, readFileSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, expect, it } from 'vitest';
-import { cliquer, fenetreInstallee, saisir, sel, texte } from '../support/etapesFenetre';
-import { attendre, binaireHote, PiloteWebKit, processusVivant } from '../support/webdriver';
+import { expect, it } from 'vitest';
+import { cliquer, fenetreInstallee, fermerFenetre, maisonFenetre, saisir, sel, texte } from '../support/etapesFenetre';
+import { binaireHote } from '../support/webdriver';
 
 // The owner's computer: a private home folder, so the CSV lands in its own Documents folder.
-let maison: string;
-let pilote: PiloteWebKit | undefined;
-
-beforeAll(async () => {
-  maison = await mkdtemp(join(tmpdir(), 'ferrolia-fenetre-espace-'));
-});
-afterAll(async () => {
-  await pilote?.arreter();
-  await rm(maison, { recursive: true, force: true });
-});
+const maison = maisonFenetre('espace');
 
 it.skipIf(!existsSync(binaireHote))(
   'in the window, a sale is created and the sales list is exported as CSV into the documents folder',
   async () => {
     const ouverte = await fenetreInstallee(maison);
-    pilote = ouverte.pilote;
     const { fenetre } = ouverte;
 
     await cliquer(fenetre, sel('nav-module2'));
@@ -45,7 +33,7 @@ it.skipIf(!existsSync(binaireHote))(
       "message d'export",
     );
     const chemin = message.slice('1 ligne(s) CSV exportée(s). Fichier enregistré dans : '.length);
-    expect(chemin.startsWith(join(maison, 'Documents') + '/')).toBe(true);
+    expect(chemin.startsWith(join(maison.dossier, 'Documents') + '/')).toBe(true);
     expect(chemin).toMatch(/\/module2-\d{2}-\d{2}-\d{4}\.csv$/);
     const lignes = readFileSync(chemin, 'utf8').split('\r\n');
     expect(lignes).toHaveLength(2);
@@ -56,8 +44,7 @@ it.skipIf(!existsSync(binaireHote))(
       /^VEN-\d{4}-\d{4};\d{2}\/\d{2}\/\d{4};Artisan \/ Maçon \/ Plombier;"Chantier ""Djiri""; villa";Ciment CPJ 42\.5;4;5000;20000;15000;5000;Espèces;Payée & Livrée;$/,
     );
 
-    await fenetre.fermer();
-    await attendre(() => !processusVivant(fenetre.pidHote), "l'hôte devrait se terminer avec sa fenêtre", 15_000);
+    await fermerFenetre(fenetre);
   },
   240_000,
 );

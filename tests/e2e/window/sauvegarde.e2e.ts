@@ -1,12 +1,10 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { afterAll, beforeAll, expect, it } from 'vitest';
-import { cliquer, fenetreInstallee, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
-import { binaireHote, NOM_APPLICATION, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
+import { expect, it } from 'vitest';
+import { cliquer, fenetreInstallee, maisonFenetre, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
+import { binaireHote, NOM_APPLICATION, type SessionFenetre } from '../support/webdriver';
 
 const texte = (f: SessionFenetre, s: string, c: (vu: string) => boolean, quoi: string) => texteAttendu(f, s, c, quoi, 60_000);
 
@@ -14,16 +12,7 @@ const DECHIFFREUR = fileURLToPath(new URL('../../outils/sauvegarde.py', import.m
 const TABLES = ['catalogue_quincaillerie', 'ventes_quincaillerie', 'stocks_quincaillerie', 'achats_grossistes', 'caisse_quincaillerie'];
 const PHRASE = 'phrase du dépôt';
 
-let maison: string;
-let pilote: PiloteWebKit | undefined;
-
-beforeAll(async () => {
-  maison = await mkdtemp(join(tmpdir(), 'ferrolia-fenetre-sauvegarde-'));
-});
-afterAll(async () => {
-  await pilote?.arreter();
-  await rm(maison, { recursive: true, force: true });
-});
+const maison = maisonFenetre('sauvegarde');
 
 /** Every module table, records sorted by id, read straight from the page's database. */
 function tables(fenetre: SessionFenetre): Promise<Record<string, unknown[]>> {
@@ -44,7 +33,6 @@ it.skipIf(!existsSync(binaireHote))(
   'in the window, the backup lands in the documents folder, opens in Python, and restores through the file input',
   async () => {
     const ouverte = await fenetreInstallee(maison);
-    pilote = ouverte.pilote;
     const { fenetre } = ouverte;
     await cliquer(fenetre, sel('bouton-parametres'));
     await cliquer(fenetre, sel('btn-generer-exemples'));
@@ -57,7 +45,7 @@ it.skipIf(!existsSync(binaireHote))(
     const prefixe = 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ';
     const message = await texte(fenetre, `${sel('message-parametres')} span`, (t) => t.startsWith(prefixe), 'sauvegarde créée');
     const chemin = message.slice(prefixe.length);
-    expect(chemin).toMatch(new RegExp(`^${join(maison, 'Documents', NOM_APPLICATION)}/frl-sauvegarde-\\d{13}\\.zelvar\\.json$`));
+    expect(chemin).toMatch(new RegExp(`^${join(maison.dossier, 'Documents', NOM_APPLICATION)}/frl-sauvegarde-\\d{13}\\.zelvar\\.json$`));
     const clair = JSON.parse(execFileSync('python3', [DECHIFFREUR, 'dechiffrer', PHRASE], { input: readFileSync(chemin) }).toString());
     for (const t of TABLES) expect([...clair[t]].sort((a, b) => (a.id < b.id ? -1 : 1))).toEqual(avant[t]);
 

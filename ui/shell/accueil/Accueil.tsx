@@ -84,12 +84,12 @@ export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
       )}
       <div className="zelvar-indicateurs">
         <div className="zelvar-card zelvar-indicateur">
-          <span className="zelvar-session-discret">Total enregistrements</span>
-          <strong data-testid="kpi-total-fiches">{afficherCompte(total)}</strong>
+          <span className="zelvar-indicateur-libelle">Total enregistrements</span>
+          <strong className="zelvar-indicateur-valeur" data-testid="kpi-total-fiches">{afficherCompte(total)}</strong>
         </div>
         <div className="zelvar-card zelvar-indicateur">
-          <span className="zelvar-session-discret">Modules intégrés</span>
-          <strong>{formaterNombre(MODULES.length)}</strong>
+          <span className="zelvar-indicateur-libelle">Modules intégrés</span>
+          <strong className="zelvar-indicateur-valeur">{formaterNombre(MODULES.length)}</strong>
         </div>
       </div>
       <h3>Accès rapide aux cinq modules</h3>

@@ -1,4 +1,4 @@
-import { useMemo, type FormEvent } from 'react';
+import { useEffect, useMemo, useRef, type FormEvent } from 'react';
 import { moduleParTable } from '../../../app/definitions';
 import { ChampSaisie, colonnesEtroites, dispositionFormulaire, Icone, libellePrincipal } from '../../input';
 import type { ValeursFormulaire } from '../formulaire/regles';
@@ -34,6 +34,12 @@ export function Formulaire({
   onCreationRapide: (cle: string) => void;
   onEntrainer?: () => void;
 }) {
+  // Opened, the form takes the keyboard at its title (the next Tab reaches its first field) without
+  // raising a phone's on-screen keyboard as focusing a field would.
+  const titre = useRef<HTMLHeadingElement>(null);
+  useEffect(() => {
+    if (!titre.current?.closest('form')?.contains(document.activeElement)) titre.current?.focus({ preventScroll: true });
+  }, []);
   const disposition = useMemo(() => dispositionFormulaire(module.champs), [module.champs]);
   const etroites = useMemo(() => colonnesEtroites(module.champs, devise), [module.champs, devise]);
   const suggestions = useMemo(() => {
@@ -50,7 +56,7 @@ export function Formulaire({
   return (
     <form className="zelvar-card zelvar-formulaire" data-testid="formulaire-fiche" onSubmit={soumettre} noValidate>
       <div className="zelvar-formulaire-entete">
-        <h2>{`${edition ? 'Modifier' : 'Enregistrer'} — ${module.objetCentral}`}</h2>
+        <h2 ref={titre} tabIndex={-1} className="zelvar-cible-focus">{`${edition ? 'Modifier' : 'Enregistrer'} — ${module.objetCentral}`}</h2>
         {!edition && onEntrainer && (
           <button type="button" className="zelvar-bouton zelvar-petit" onClick={onEntrainer}>
             <Icone nom="formation" taille={18} /> S'entraîner sur ce formulaire

@@ -1,14 +1,18 @@
 import { useMemo, useRef, type CSSProperties } from 'react';
 import { LIGNE_ENTETE, PADDING_CSS, type CibleAlignement, type DispositionResolue } from '../../../documents';
 import { estArgentAffichage, Icone } from '../../input';
-import { largeursColonnes } from '../regles/largeurs';
+import { largeurMinimale, largeursColonnes } from '../regles/largeurs';
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
 import { ColonnesTable, mesurerColonne, nomSelection, texteCellule, ValeurCellule } from './cellules';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
 import { usePlaceTable } from './usePlaceTable';
 
 /** Widths of the checkbox and actions columns of the wide table, in pixels. */
-const COLONNES_FIXES_LARGE = 40 + 130;
+const CASE_LARGE = 40;
+const ACTIONS_LARGES = 130;
+/** The actions as two icons, when the columns' minimums do not fit beside their full width. */
+const ACTIONS_ETROITES = 86;
+const BADGE_EXEMPLE = 'EXEMPLE';
 
 export interface ProprietesTable {
   module: ModuleEspace;
@@ -51,18 +55,30 @@ export function TableLarge(p: ProprietesTable) {
   const champs = colonnes.map((cle) => champDe(p.module, cle));
   const table = useRef<HTMLTableElement>(null);
   const place = usePlaceTable(table);
-  // Sized from the content: amounts and codes to their values, long texts share the rest.
-  const largeurs = useMemo(
+  // Sized from the content: amounts and codes to their values, long texts share the rest. The first
+  // column is the record's key, an example's cell starting with its badge.
+  const mesures = useMemo(
     () =>
-      largeursColonnes(
-        p.module.colonnes.slice(0, 6).map((cle) => {
-          const champ = champDe(p.module, cle);
-          return mesurerColonne(p.fiches, champ, champ?.libelle ?? cle, p.devise, champ !== undefined && estArgentAffichage(champ));
-        }),
-        { disponible: Math.max(0, place.largeur - COLONNES_FIXES_LARGE), caractere: place.caractere, marge: 14 },
-      ),
-    [p.fiches, p.module, p.devise, place],
+      p.module.colonnes.slice(0, 6).map((cle, i) => {
+        const champ = champDe(p.module, cle);
+        const argent = champ !== undefined && estArgentAffichage(champ);
+        return mesurerColonne(p.fiches, champ, champ?.libelle ?? cle, p.devise, argent, i === 0 ? BADGE_EXEMPLE : undefined);
+      }),
+    [p.fiches, p.module, p.devise],
   );
+  const { largeurs, actionsEtroites, deborde } = useMemo(() => {
+    const regle = (actions: number) => ({
+      disponible: Math.max(0, place.largeur - CASE_LARGE - actions),
+      caractere: place.caractere,
+      marge: place.marge || 14,
+      deviseALaLigne: true,
+    });
+    const etroites = place.largeur > 0 && largeurMinimale(mesures, regle(ACTIONS_LARGES)) > regle(ACTIONS_LARGES).disponible;
+    const finale = regle(etroites ? ACTIONS_ETROITES : ACTIONS_LARGES);
+    const calculees = largeursColonnes(mesures, finale);
+    const deborde = place.largeur > 0 && calculees.reduce((t, l) => t + l, 0) > finale.disponible;
+    return { largeurs: calculees, actionsEtroites: etroites, deborde };
+  }, [mesures, place]);
   const corps = useRef<HTMLTableSectionElement>(null);
   const { debut, fin } = useFenetrage(p.fiches.length, corps);
   const visibles = p.fiches.slice(debut, fin);
@@ -76,8 +92,8 @@ export function TableLarge(p: ProprietesTable) {
     style: a ? styleResolu(a.resoudre(ligne, cle)) : undefined,
   });
   return (
-    <table ref={table} className="zelvar-table zelvar-table-large" data-testid="table-large">
-      <ColonnesTable cles={colonnes} largeurs={largeurs} />
+    <table ref={table} className={`zelvar-table zelvar-table-large${deborde ? ' zelvar-table-deborde' : ''}`} data-testid="table-large">
+      <ColonnesTable cles={colonnes} largeurs={largeurs} largeurActions={actionsEtroites ? ACTIONS_ETROITES : undefined} />
       <thead>
         <tr>
           <th className="zelvar-col-case">
@@ -95,7 +111,12 @@ export function TableLarge(p: ProprietesTable) {
               {/* In alignment mode a click on the header chooses it as the target instead of sorting. */}
               <button type="button" className="zelvar-tri" onClick={a?.actif ? undefined : () => p.onTrier(cle)}>
                 {champDe(p.module, cle)?.libelle ?? cle}
-                {p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : ''}
+                {p.tri.colonne === cle && (
+                  <>
+                    {' '}
+                    <span className="zelvar-nowrap">{p.tri.sens === 'asc' ? '[A-Z]' : '[Z-A]'}</span>
+                  </>
+                )}
               </button>
             </th>
           ))}
@@ -124,16 +145,22 @@ export function TableLarge(p: ProprietesTable) {
                   title={texteCellule(f, champs[i], p.devise, champs[i] !== undefined && estArgentAffichage(champs[i]!))}
                   {...(a ? cibler(id, cle, debut + k + 1) : {})}
                 >
-                  <div className="zelvar-cellule-texte">
-                    {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EXEMPLE</span>}
+                  <div className={mesures[i]?.chiffre ? 'zelvar-cellule-texte zelvar-cellule-chiffre' : 'zelvar-cellule-texte'}>
+                    {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">{BADGE_EXEMPLE}</span>}
                     <ValeurCellule fiche={f} champ={champs[i]} devise={p.devise} />
                   </div>
                 </td>
               ))}
               <td className="zelvar-col-actions">
-                <button type="button" className="zelvar-bouton zelvar-petit" onClick={() => p.onOuvrir(f)}>
-                  Ouvrir
-                </button>
+                {actionsEtroites ? (
+                  <button type="button" className="zelvar-bouton zelvar-petit" aria-label="Ouvrir" title="Ouvrir" onClick={() => p.onOuvrir(f)}>
+                    <Icone nom="apercu" taille={16} />
+                  </button>
+                ) : (
+                  <button type="button" className="zelvar-bouton zelvar-petit" onClick={() => p.onOuvrir(f)}>
+                    Ouvrir
+                  </button>
+                )}
                 {p.peutEcrire && (
                   <button type="button" className="zelvar-bouton zelvar-petit" aria-label="Modifier" title="Modifier" onClick={() => p.onModifier(f)}>
                     <Icone nom="crayon" taille={16} />

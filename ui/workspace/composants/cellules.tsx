@@ -34,20 +34,20 @@ export function mesurerColonne(
       .slice(0, ECHANTILLON_LARGEURS)
       .map((f) => (badgeExemple !== undefined && f.est_exemple === true ? `${badgeExemple} ${texte(f)}` : texte(f))),
     badge: champ?.type === 'statut',
-    chiffre: argent || champ?.type === 'entier' || champ?.type === 'decimal' || champ?.type === 'date',
+    chiffre: argent || champ?.type === 'entier' || champ?.type === 'decimal' || champ?.type === 'calcule' || champ?.type === 'date',
     cle: badgeExemple !== undefined,
   };
 }
 
 /** The columns of a list table: checkbox, the data columns at their computed widths, actions. */
-export function ColonnesTable({ cles, largeurs }: { cles: readonly string[]; largeurs: readonly number[] }) {
+export function ColonnesTable({ cles, largeurs, largeurActions }: { cles: readonly string[]; largeurs: readonly number[]; largeurActions?: number }) {
   return (
     <colgroup>
       <col className="zelvar-col-case" />
       {cles.map((cle, i) => (
         <col key={cle} style={{ width: largeurs[i] }} />
       ))}
-      <col className="zelvar-col-actions" />
+      <col className="zelvar-col-actions" style={largeurActions ? { width: largeurActions } : undefined} />
     </colgroup>
   );
 }

@@ -40,6 +40,25 @@ describe('list column widths', () => {
     expect(largeursColonnes([long, designation, prix], place(270, true))[0]).toBe(16 * 8 + 10);
   });
 
+  it('in the wide table, short of room, amounts give back down to their number and their header\'s words, after the short texts', () => {
+    const large = (disponible: number) => ({ ...place(disponible), deviseALaLigne: true });
+    const marge = colonne('Marge unitaire', ['1300', '700'], { chiffre: true });
+    const colonnes = [code, designation, categorie, prix, marge];
+    // "35 000" stays whole (its spaces do not break), "FCFA" goes under it; "unitaire" keeps its letters.
+    expect(largeursColonnes(colonnes, large(420))).toEqual([13 * 8 + 10, 96, 77, 6 * 8 + 10, 8 * 8 + 10]);
+    // With room for the texts, amounts keep their one line.
+    const [, , , p, m] = largeursColonnes(colonnes, large(700));
+    expect([p, m]).toEqual([11 * 8 + 10, 9 * 8 + 10]);
+  });
+
+  it('a key column keeps room for its example badge above the code, and a short code for two halves', () => {
+    const large = { ...place(150), deviseALaLigne: true };
+    const avecBadge = colonne('Code article', ['EXEMPLE ART-FRL-001', 'ART-FRL-002'], { cle: true });
+    const sansBadge = colonne('Code article', ['ART-FRL-001'], { cle: true });
+    expect(largeursColonnes([avecBadge, designation], large)[0]).toBe(11 * 8 + 10);
+    expect(largeursColonnes([sansBadge, designation], { ...large, disponible: 100 })[0]).toBe(7 * 8 + 10);
+  });
+
   it('keeps every minimum, overflowing the room, when even those do not fit', () => {
     const l = largeursColonnes([designation, categorie, prix], place(100));
     expect(l).toEqual([6 * 8 + 10, 6 * 8 + 10, 11 * 8 + 10]);

@@ -13,6 +13,10 @@ const PLAFOND = 22;
 const PLAFOND_TEXTE = 40;
 /** Below this, a text column is too narrow to tell records apart. */
 const MINIMUM_TEXTE = 6;
+/** Amounts wrap their currency to a second line only while the shared texts have less than this. */
+const CONFORT_TEXTE = 12;
+/** A header letter (bold, smaller) against the cells' "0": what a header word needs at the least. */
+const LETTRE_ENTETE = 0.9;
 /** Rows looked at: enough to see the longest values of a list without reading thousands. */
 export const ECHANTILLON_LARGEURS = 400;
 
@@ -23,7 +27,10 @@ export interface ColonneMesuree {
   valeurs: readonly string[];
   /** A status column draws its value in a badge, a few characters wider than its text. */
   badge?: boolean;
-  /** Money, number or date: shown whole on one line, always sized to its content. */
+  /**
+   * Money, number or date: never broken inside. Sized to its content while room allows; short of
+   * room, an amount's currency goes to the second line, the number and its header's words staying whole.
+   */
   chiffre?: boolean;
   /** The record's key (a code): even when shared, its longest value fits in the cell's two lines. */
   cle?: boolean;
@@ -38,9 +45,13 @@ export interface Place {
   marge: number;
   /** Every text is shared, short or not (the narrow phone table, where codes may wrap too). */
   partagerTextes?: boolean;
+  /** Cells of two lines: an amount short of room may put its currency on the second one. */
+  deviseALaLigne?: boolean;
 }
 
 const plusLongMot = (texte: string): number => Math.max(0, ...texte.split(/\s+/).map((m) => m.length));
+/** The longest piece a line may not break inside: amounts group their digits with no-break spaces. */
+const plusLongMorceau = (texte: string): number => Math.max(0, ...texte.split(/[ \t\n]+/).map((m) => m.length));
 
 interface Besoin {
   partagee: boolean;
@@ -50,26 +61,36 @@ interface Besoin {
   minimum: number;
 }
 
-function besoin(c: ColonneMesuree, partagerTextes: boolean): Besoin {
+function besoin(c: ColonneMesuree, { partagerTextes = false, deviseALaLigne = false }: Place): Besoin {
   const contenu = Math.max(0, ...c.valeurs.map((v) => v.length)) + (c.badge ? 2 : 0);
   // Headers are bold: a little wider than their letter count.
   const entete = Math.ceil(plusLongMot(c.entete) * 1.1);
   if (c.chiffre) {
     const ideal = Math.min(PLAFOND, Math.max(entete, contenu, 3));
-    return { partagee: false, ideal, minimum: Math.min(PLAFOND, Math.max(contenu, 3)) };
-  }
-  if (!partagerTextes && contenu <= TEXTE_COURT) {
-    return { partagee: false, ideal: Math.max(entete, contenu, 3), minimum: Math.max(3, Math.min(contenu, MINIMUM_TEXTE)) };
+    if (!deviseALaLigne) return { partagee: false, ideal, minimum: Math.min(PLAFOND, Math.max(contenu, 3)) };
+    const morceau = Math.max(0, ...c.valeurs.map(plusLongMorceau));
+    const motEntete = Math.ceil(plusLongMot(c.entete) * LETTRE_ENTETE);
+    return { partagee: false, ideal, minimum: Math.min(ideal, Math.max(morceau, motEntete, 3)) };
   }
   // A character more than half: the line breaks where it can (after a hyphen), not in the middle.
-  const minimum = c.cle ? Math.min(TEXTE_COURT, Math.max(MINIMUM_TEXTE, Math.ceil(contenu / 2) + 1)) : MINIMUM_TEXTE;
+  const minimumCle = Math.min(TEXTE_COURT, Math.max(MINIMUM_TEXTE, Math.ceil(contenu / 2) + 1));
+  if (!partagerTextes && contenu <= TEXTE_COURT) {
+    const minimum = c.cle ? Math.min(contenu, minimumCle) : Math.max(3, Math.min(contenu, MINIMUM_TEXTE));
+    return { partagee: false, ideal: Math.max(entete, contenu, 3), minimum };
+  }
+  const minimum = c.cle ? minimumCle : MINIMUM_TEXTE;
   return { partagee: true, ideal: Math.min(PLAFOND_TEXTE, Math.max(contenu, entete, minimum)), minimum };
+}
+
+/** The narrowest the columns may be drawn, in pixels: each at its minimum. */
+export function largeurMinimale(colonnes: readonly ColonneMesuree[], place: Place): number {
+  return colonnes.reduce((t, c) => t + besoin(c, place).minimum * place.caractere + place.marge, 0);
 }
 
 /** A width in pixels per column. Their sum exceeds the room only when even the minimums do not fit. */
 export function largeursColonnes(colonnes: readonly ColonneMesuree[], place: Place): number[] {
   const { disponible, caractere, marge } = place;
-  const besoins = colonnes.map((c) => besoin(c, place.partagerTextes === true));
+  const besoins = colonnes.map((c) => besoin(c, place));
   const px = (caracteres: number) => caracteres * caractere + marge;
   const largeurs = besoins.map((b) => px(b.ideal));
   if (disponible <= 0) return largeurs;
@@ -80,15 +101,19 @@ export function largeursColonnes(colonnes: readonly ColonneMesuree[], place: Pla
   const minimumPartage = somme(partagees, (i) => px(besoins[i].minimum));
   let reste = disponible - somme(fixes, (i) => largeurs[i]);
 
-  // Short texts give back room first (down to their minimum) when the shared texts lack it.
-  if (reste < minimumPartage) {
+  // Short texts give back room first (down to their minimum) when the shared texts lack it; then
+  // amounts, down to their number, until the shared texts have a readable width.
+  const confortPartage = somme(partagees, (i) => px(Math.max(besoins[i].minimum, Math.min(besoins[i].ideal, CONFORT_TEXTE))));
+  const rendre = (chiffres: boolean, cible: number) => {
     for (const i of fixes) {
-      if (colonnes[i].chiffre || reste >= minimumPartage) continue;
-      const rendu = Math.min(largeurs[i] - px(besoins[i].minimum), minimumPartage - reste);
+      if ((colonnes[i].chiffre === true) !== chiffres || reste >= cible) continue;
+      const rendu = Math.max(0, Math.min(largeurs[i] - px(besoins[i].minimum), cible - reste));
       largeurs[i] -= rendu;
       reste += rendu;
     }
-  }
+  };
+  rendre(false, minimumPartage);
+  rendre(true, confortPartage);
   if (partagees.length === 0) return largeurs;
   if (reste <= minimumPartage) {
     for (const i of partagees) largeurs[i] = px(besoins[i].minimum);
