@@ -89,7 +89,7 @@ TEST(AppliquerSnapshot, IdentifiantsChangesParLeServicePosesSurChaqueSnapshotJus
     appliquerSnapshot(etat, snapshot);
     EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "nouveau-pin");
     EXPECT_EQ(etat.comptes[1]["role"], "lecteur");
-    const json tirage = tirer(etat, kDebut);
+    const json tirage = tirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["comptes_maj"][1]["pin_hash_hex"], "nouveau-pin");
     EXPECT_EQ(tirage["comptes_maj"][1]["role"], "lecteur");
     EXPECT_TRUE(etat.identifiants_maj.empty());
@@ -143,7 +143,7 @@ TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
 
 TEST(Tirer, SansRienEnAttente) {
     EtatService etat = etatExemple();
-    const json tirage = tirer(etat, kDebut);
+    const json tirage = tirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["mutations"], json::array());
     EXPECT_TRUE(tirage["comptes_maj"].is_null());
     EXPECT_TRUE(tirage["invitations_maj"].is_null());
@@ -155,13 +155,13 @@ TEST(Tirer, VideLaFileDansLOrdreDAcceptation) {
     EtatService etat = etatExemple();
     etat.remplacerFile({{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}});
     noterStatutInvitation(etat, "123456", "reservee");
-    const json tirage = tirer(etat, kDebut);
+    const json tirage = tirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o2");
     EXPECT_EQ(tirage["invitations_maj"], etat.invitations);
     EXPECT_TRUE(etat.mutations().empty());
     EXPECT_FALSE(etat.operationAppliquee("o1"));  // never noted as accepted here
-    EXPECT_TRUE(tirer(etat, kDebut)["invitations_maj"].is_null());
+    EXPECT_TRUE(tirer(etat, kDebut).enJson()["invitations_maj"].is_null());
 }
 
 json mutationVente(const std::string& op, const std::string& id) {
@@ -172,7 +172,7 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EtatService etat = etatExemple();
     etat.remplacerFile({mutationVente("o1", "v1"), mutationVente("o2", "v2"),
                         mutationVente("o3", "v3")});
-    json tirage = tirerSansRetirer(etat, kDebut);
+    json tirage = tirerSansRetirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["mutations"], etat.mutations());
     EXPECT_EQ(etat.mutations().size(), 3U);
 
@@ -180,7 +180,7 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     const json entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
     EXPECT_EQ(entree, json({{"retirees", {"o1", "o3"}}}));
     etat.mettreEnFile(mutationVente("o4", "v4"));
-    tirage = tirerSansRetirer(etat, kDebut);
+    tirage = tirerSansRetirer(etat, kDebut).enJson();
     ASSERT_EQ(tirage["mutations"].size(), 2U);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o2");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o4");
@@ -197,21 +197,21 @@ TEST(TirerAcquitte, ComptesEtInvitationsEffacesSeulementSiInchangesDepuis) {
     EtatService etat = etatExemple();
     noterIdentifiants(etat, etat.comptes[5], {{"sel_hex", "s2"}, {"premier_acces", false}});
     noterStatutInvitation(etat, "123456", "reservee");
-    json tirage = tirerSansRetirer(etat, kDebut);
+    json tirage = tirerSansRetirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["comptes_maj"][5]["sel_hex"], "s2");
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "reservee");
 
     // The code is used meanwhile: the status handed out is no longer the current one.
     noterStatutInvitation(etat, "123456", "consommee");
     acquitter(etat, {{}, true, true});
-    tirage = tirerSansRetirer(etat, kDebut);
+    tirage = tirerSansRetirer(etat, kDebut).enJson();
     EXPECT_TRUE(tirage["comptes_maj"].is_null());
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "consommee");
     // Not acknowledged (the page failed to merge them): handed out again.
     acquitter(etat, {{}, false, false});
-    EXPECT_FALSE(tirerSansRetirer(etat, kDebut)["invitations_maj"].is_null());
+    EXPECT_FALSE(tirerSansRetirer(etat, kDebut).enJson()["invitations_maj"].is_null());
     acquitter(etat, {{}, false, true});
-    EXPECT_TRUE(tirerSansRetirer(etat, kDebut)["invitations_maj"].is_null());
+    EXPECT_TRUE(tirerSansRetirer(etat, kDebut).enJson()["invitations_maj"].is_null());
 }
 
 TEST(TirerAcquitte, TexteIlisibleNAcquitteRien) {

@@ -88,7 +88,7 @@ TEST(Persistance, UneRevocationSurvitAUnArretBrutalEtAuPremierAcces) {
 
     // What the owner's page would pull: its own decisions with the new credentials on top.
     auto proprietaire = relire(donnees.chemin(), apres);
-    const json tirage = tirer(proprietaire->etat, proprietaire->maintenant());
+    const json tirage = tirer(proprietaire->etat, proprietaire->maintenant()).enJson();
     EXPECT_EQ(tirage["comptes_maj"][1]["actif"], false);
     EXPECT_EQ(tirage["comptes_maj"][2]["role"], "lecteur");
     EXPECT_EQ(tirage["comptes_maj"][5]["pin_hash_hex"], "pin2");
@@ -192,9 +192,8 @@ TEST(Persistance, LAcquittementAttendLaSynchro) {
     }
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(repondu.load());  // written, not yet synced: no answer
-    const auto journal = cheminJournal(*runtime.cheminFichierEtat());
     bool ecrit = false;
-    for (const auto& entree : lireJournal(journal)) {
+    for (const auto& entree : lireJournaux(*runtime.cheminFichierEtat())) {
         ecrit = ecrit || entree.value("mutation", json::object()).value("op_uuid", "") == "retenue";
     }
     EXPECT_TRUE(ecrit);
