@@ -26,6 +26,10 @@ void EtatService::remplacerOperations(std::deque<std::string> ops) {
     index_ = {ops_.begin(), ops_.end()};
 }
 
+namespace {
+std::string texteFinSnapshot(const json& tables, const json& tombstones);
+}  // namespace
+
 json EtatService::mutations() const {
     json liste = json::array();
     for (const auto& mutation : file_) liste.push_back(*mutation);
@@ -61,15 +65,12 @@ void EtatService::retirerDeLaFile(const std::vector<std::string>& operations) {
 }
 
 std::shared_ptr<FinSnapshot> EtatService::finSnapshot() {
-    if (!finSnapshot_) {
-        finSnapshot_ = std::make_shared<FinSnapshot>(ecrireJson(tables) + R"(,"tombstones":)" +
-                                                     ecrireJson(tombstones) + "}");
-    }
+    if (!finSnapshot_) finSnapshot_ = std::make_shared<FinSnapshot>(texteFinSnapshot(tables, tombstones));
     return finSnapshot_;
 }
 
-void EtatService::donneesModifiees() {
-    finSnapshot_.reset();
+void EtatService::donneesModifiees(std::shared_ptr<FinSnapshot> fin) {
+    finSnapshot_ = std::move(fin);
 }
 
 std::string DocumentAvecFile::texte() const {
@@ -122,16 +123,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kClesIdentifiants{
     "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"};
 
-json* compteParId(json& comptes, std::string_view id) {
-    for (auto& compte : comptes) {
-        if (compte.is_object() && compte.contains("id") && compte["id"].is_string() &&
-            compte["id"].get<std::string>() == id) {
-            return &compte;
-        }
-    }
-    return nullptr;
-}
-
 // How far an invitation has gone. A status set by the service is laid over the owner's list only
 // when it goes further, so the owner's own later decision (a cancellation) always stands.
 int rangStatut(std::string_view statut) {
@@ -143,7 +134,7 @@ int rangStatut(std::string_view statut) {
 
 void poserSurComptes(EtatService& etat) {
     for (const auto& [id, cles] : etat.identifiants_maj.items()) {
-        json* compte = compteParId(etat.comptes, id);
+        json* compte = trouverCompteParId(etat, id);
         if (compte == nullptr || !cles.is_object()) continue;
         for (const auto& [cle, valeur] : cles.items()) (*compte)[cle] = valeur;
     }
@@ -164,7 +155,7 @@ void poserSurInvitations(EtatService& etat) {
 void accorderSessionsAuxComptes(EtatService& etat) {
     for (auto& session : etat.sessions) {
         if (!session.is_object()) continue;
-        const json* compte = compteParId(etat.comptes, texte(session, "compte_id"));
+        const json* compte = trouverCompteParId(etat, texte(session, "compte_id"));
         if (compte == nullptr || !estVrai(*compte, "actif")) {
             session["revoquee"] = true;
             continue;
@@ -198,6 +189,13 @@ void remplacerSession(EtatService& etat, const json& session) {
 
 }  // namespace
 
+json* trouverCompteParId(EtatService& etat, std::string_view id) {
+    for (auto& compte : etat.comptes) {
+        if (compte.is_object() && vueTexte(compte, "id") == id) return &compte;
+    }
+    return nullptr;
+}
+
 void noterIdentifiants(EtatService& etat, json& compte, const json& cles) {
     json& maj = etat.identifiants_maj[texte(compte, "id")];
     for (const auto cle : kClesIdentifiants) {
@@ -218,7 +216,25 @@ void noterStatutInvitation(EtatService& etat, std::string_view code, std::string
     }
 }
 
-json appliquerSnapshot(EtatService& etat, json snapshot) {
+namespace {
+
+// The owner's page only publishes lists; anything else is served as an empty table.
+void normaliserTables(json& snapshot) {
+    if (!snapshot.is_object()) return;
+    if (auto it = snapshot.find("tables"); it != snapshot.end() && it->is_object()) {
+        for (auto& [nom, liste] : it->items()) {
+            if (!liste.is_array()) liste = json::array();
+        }
+    }
+}
+
+std::string texteFinSnapshot(const json& tables, const json& tombstones) {
+    return ecrireJson(tables) + R"(,"tombstones":)" + ecrireJson(tombstones) + "}";
+}
+
+// `prepare`: the queue is already laid over the snapshot's tables and `fin` is their text.
+json installerSnapshot(EtatService& etat, json& snapshot, bool prepare,
+                       std::shared_ptr<FinSnapshot> fin) {
     json remplaces = json::object();
     if (snapshot.is_object()) {
         auto lireTexte = [&](std::string_view cle, std::string& cible) {
@@ -243,10 +259,6 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         }
         bool donnees = false;
         if (auto it = snapshot.find("tables"); it != snapshot.end() && it->is_object()) {
-            // The owner's page only publishes lists; anything else is served as an empty table.
-            for (auto& [nom, liste] : it->items()) {
-                if (!liste.is_array()) liste = json::array();
-            }
             std::swap(etat.tables, *it);
             remplaces["tables"] = std::move(*it);
             donnees = true;
@@ -259,14 +271,41 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         if (donnees) {
             // Accepted changes not yet pulled by the owner stay visible to collaborators, deletes
             // with their tombstones.
-            appliquerMutations(etat.tables, etat.tombstones, etat.file());
+            if (!prepare) appliquerMutations(etat.tables, etat.tombstones, etat.file());
             etat.fiches.oublier();
             etat.tombes.oublier();
-            etat.donneesModifiees();
+            etat.donneesModifiees(prepare ? std::move(fin) : nullptr);
         }
     }
     etat.revision += 1;
     return remplaces;
+}
+
+}  // namespace
+
+json appliquerSnapshot(EtatService& etat, json snapshot) {
+    normaliserTables(snapshot);
+    return installerSnapshot(etat, snapshot, false, nullptr);
+}
+
+SnapshotPrepare preparerSnapshot(json snapshot, FileMutations file) {
+    SnapshotPrepare p{std::move(snapshot), std::move(file), nullptr};
+    normaliserTables(p.snapshot);
+    if (!p.snapshot.is_object()) return p;
+    const auto tables = p.snapshot.find("tables");
+    const auto tombstones = p.snapshot.find("tombstones");
+    if (tables == p.snapshot.end() || !tables->is_object() || tombstones == p.snapshot.end() ||
+        !tombstones->is_array()) {
+        return p;  // only part of the data: laid over the state under its lock
+    }
+    appliquerMutations(*tables, *tombstones, p.file);
+    p.fin = std::make_shared<FinSnapshot>(texteFinSnapshot(*tables, *tombstones));
+    return p;
+}
+
+std::optional<json> appliquerSnapshotPrepare(EtatService& etat, SnapshotPrepare& prepare) {
+    if (!prepare.fin || etat.file() != prepare.file) return std::nullopt;
+    return installerSnapshot(etat, prepare.snapshot, true, std::move(prepare.fin));
 }
 
 namespace {

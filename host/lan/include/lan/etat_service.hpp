@@ -72,7 +72,9 @@ struct EtatService {
     // The end of the snapshot answer: `tables` and `tombstones` as JSON text
     // ({tables},"tombstones":{tombstones}}), rebuilt only after a change.
     std::shared_ptr<FinSnapshot> finSnapshot();
-    void donneesModifiees();
+    // The tables or tombstones changed: `fin` is their text when already made, else it is made
+    // on the next download.
+    void donneesModifiees(std::shared_ptr<FinSnapshot> fin = nullptr);
 
   private:
     FileMutations file_;
@@ -97,6 +99,9 @@ std::optional<std::int64_t> entier(const json& objet, std::string_view cle);
 std::string texte(const json& objet, std::string_view cle);
 bool estVrai(const json& objet, std::string_view cle);
 
+// The account with this `id`; null when there is none.
+json* trouverCompteParId(EtatService& etat, std::string_view id);
+
 // A first access on the service: the account's new credential keys, kept until pulled.
 void noterIdentifiants(EtatService& etat, json& compte, const json& cles);
 // A status given by the service to every invitation with this code, kept until pulled.
@@ -105,6 +110,19 @@ void noterStatutInvitation(EtatService& etat, std::string_view code, std::string
 // Gives back the tables and tombstones it replaced, so that the caller frees them after
 // releasing the state lock.
 json appliquerSnapshot(EtatService& etat, json snapshot);
+
+// A published snapshot made ready out of the state lock: the queue of that moment laid over its
+// tables, and their text for the snapshot answer (none when the snapshot lacks its tables or
+// its tombstones).
+struct SnapshotPrepare {
+    json snapshot;
+    FileMutations file;
+    std::shared_ptr<FinSnapshot> fin;
+};
+SnapshotPrepare preparerSnapshot(json snapshot, FileMutations file);
+// As appliquerSnapshot, when the queue is still the one laid over; nothing (and nothing
+// changed) otherwise.
+std::optional<json> appliquerSnapshotPrepare(EtatService& etat, SnapshotPrepare& prepare);
 
 // What wifi_state.json holds: the last image of the state, without the sessions that can never
 // be used again (revoked or past their lifetime). The changes made since are entries of its log;
