@@ -27,7 +27,11 @@ void EtatService::remplacerOperations(std::deque<std::string> ops) {
 }
 
 namespace {
-std::string texteFinSnapshot(const json& tables, const json& tombstones);
+
+std::string texteFinSnapshot(const json& tables, const json& tombstones) {
+    return ecrireJson(tables) + R"(,"tombstones":)" + ecrireJson(tombstones) + "}";
+}
+
 }  // namespace
 
 json EtatService::mutations() const {
@@ -65,7 +69,8 @@ void EtatService::retirerDeLaFile(const std::vector<std::string>& operations) {
 }
 
 std::shared_ptr<FinSnapshot> EtatService::finSnapshot() {
-    if (!finSnapshot_) finSnapshot_ = std::make_shared<FinSnapshot>(texteFinSnapshot(tables, tombstones));
+    if (!finSnapshot_)
+        finSnapshot_ = std::make_shared<FinSnapshot>(texteFinSnapshot(tables, tombstones));
     return finSnapshot_;
 }
 
@@ -226,10 +231,6 @@ void normaliserTables(json& snapshot) {
             if (!liste.is_array()) liste = json::array();
         }
     }
-}
-
-std::string texteFinSnapshot(const json& tables, const json& tombstones) {
-    return ecrireJson(tables) + R"(,"tombstones":)" + ecrireJson(tombstones) + "}";
 }
 
 // `prepare`: the queue is already laid over the snapshot's tables and `fin` is their text.

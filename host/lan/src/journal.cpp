@@ -129,7 +129,8 @@ std::optional<std::filesystem::path> JournalEtat::fichierEtat() const {
 std::uint64_t JournalEtat::ajouter(nlohmann::json entree) {
     std::unique_lock garde(verrou_);
     entree["n"] = ++sequence_;
-    if (lignes_.empty() || lignes_.back().first != generation_) lignes_.emplace_back(generation_, "");
+    if (lignes_.empty() || lignes_.back().first != generation_)
+        lignes_.emplace_back(generation_, "");
     std::string& lignes = lignes_.back().second;
     const std::size_t avant = lignes.size();
     lignes += ecrireJson(entree);

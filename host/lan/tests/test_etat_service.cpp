@@ -68,7 +68,8 @@ TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
     json snapshot = test::snapshotExemple();
     snapshot["tables"]["stock"] = {{{"id", "s1"}}, {{"id", "s2"}}};
     // The owner's older tombstone of a1, brought back by the queued upsert.
-    snapshot["tombstones"] = {{{"table", "articles"}, {"id", "a1"}}, {{"table", "ventes"}, {"id", "v9"}}};
+    snapshot["tombstones"] = {{{"table", "articles"}, {"id", "a1"}},
+                              {{"table", "ventes"}, {"id", "v9"}}};
     appliquerSnapshot(etat, snapshot);
     EXPECT_EQ(etat.tables["ventes"], json::array({{{"id", "v1"}, {"n", 1}}}));
     EXPECT_EQ(etat.tables["articles"][0]["designation"], "Pince");
@@ -150,8 +151,12 @@ TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
 TEST(AppliquerSnapshot, PrepareHorsDuVerrouSeulementSiLaFileNAPasChange) {
     EtatService etat = etatExemple();
     etat.mettreEnFile(mutationVenteDe("o1", "v1"));
-    etat.mettreEnFile({{"op_uuid", "o2"}, {"type", "delete"}, {"table", "ventes"}, {"id", "v0"},
-                       {"utilisateur", "u"}, {"deleted_at", "x"}});
+    etat.mettreEnFile({{"op_uuid", "o2"},
+                       {"type", "delete"},
+                       {"table", "ventes"},
+                       {"id", "v0"},
+                       {"utilisateur", "u"},
+                       {"deleted_at", "x"}});
     json publie = test::snapshotExemple();
     publie["tables"]["ventes"] = json::array({{{"id", "v0"}}, {{"id", "v1"}, {"ancien", true}}});
     publie["tables"]["stock"] = "pas une liste";
@@ -204,8 +209,8 @@ json mutationVente(const std::string& op, const std::string& id) {
 
 TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EtatService etat = etatExemple();
-    etat.remplacerFile({mutationVente("o1", "v1"), mutationVente("o2", "v2"),
-                        mutationVente("o3", "v3")});
+    etat.remplacerFile(
+        {mutationVente("o1", "v1"), mutationVente("o2", "v2"), mutationVente("o3", "v3")});
     json tirage = tirerSansRetirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["mutations"], etat.mutations());
     EXPECT_EQ(etat.mutations().size(), 3U);
@@ -221,9 +226,9 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
 
     // Until acknowledged they stay laid over every published snapshot.
     appliquerSnapshot(etat, test::snapshotExemple());
-    EXPECT_NE(std::find(etat.tables["ventes"].begin(), etat.tables["ventes"].end(),
-                        json({{"id", "v2"}})),
-              etat.tables["ventes"].end());
+    EXPECT_NE(
+        std::find(etat.tables["ventes"].begin(), etat.tables["ventes"].end(), json({{"id", "v2"}})),
+        etat.tables["ventes"].end());
     EXPECT_EQ(acquitter(etat, {}), json::object());
 }
 
@@ -276,9 +281,10 @@ TEST(AppliquerMutations, ParIdentifiantDansLOrdre) {
     appliquerMutations(tables, tombstones,
                        {suppression("b"), upsert("c", 1), upsert("d", 2), suppression("a"),
                         upsert("d", 3), upsert("a", 4)});
-    EXPECT_EQ(tables["t"], json({{{"id", "c"}, {"n", 1}}, {{"id", "d"}, {"n", 3}},
-                                 {{"id", "a"}, {"n", 4}}}));
-    EXPECT_EQ(tombstones, json({{{"table", "t"}, {"id", "b"}, {"deleted_at", ""}, {"deleted_by", "u"}}}));
+    EXPECT_EQ(tables["t"],
+              json({{{"id", "c"}, {"n", 1}}, {{"id", "d"}, {"n", 3}}, {{"id", "a"}, {"n", 4}}}));
+    EXPECT_EQ(tombstones,
+              json({{{"table", "t"}, {"id", "b"}, {"deleted_at", ""}, {"deleted_by", "u"}}}));
 }
 
 TEST(RetirerMutations, SeulementCellesNommees) {

@@ -193,7 +193,8 @@ TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
             premier->consigner({{"mutation", mutation}});
         }
         tirerSansRetirer(premier->etat, kDebut);
-        premier->attendreDurable(premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
+        premier->attendreDurable(
+            premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
     }
     auto second = nouveauRuntime();
     second->chargerFichierEtat();

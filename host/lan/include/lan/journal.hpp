@@ -98,7 +98,7 @@ class JournalEtat {
     std::vector<std::pair<std::uint64_t, std::string>> lignes_;
     std::optional<Image> image_;  // waiting for the image thread
     bool imageEnCours_ = false;
-    std::uint64_t images_ = 0;      // images asked for
+    std::uint64_t images_ = 0;  // images asked for
     std::uint64_t imagesFaites_ = 0;
     bool imageRequise_ = true;
     std::size_t octetsJournal_ = 0;
