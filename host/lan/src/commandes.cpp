@@ -94,32 +94,13 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
     if (const auto* erreur = std::get_if<std::string>(&snapshot)) {
         return ResultatCommande::echec("Snapshot JSON invalide : " + *erreur);
     }
-    // The queue is laid over the published copy and its text made out of the lock; the copy
-    // then moves into the state, and what it replaces is freed after the lock: collaborators
-    // wait only for the swap. Should changes arrive meanwhile, the text is read again and the
-    // queue laid over it under the lock.
+    // The published copy moves into the state, and what it replaces is freed after the lock:
+    // collaborators wait only for the swap.
     json remplaces;
     std::int64_t revision = 0;
-    bool publie = false;
-    FileMutations file;
     {
         const std::lock_guard verrou(runtime.verrou);
-        file = runtime.etat.file();
-    }
-    auto prepare = preparerSnapshot(std::move(std::get<json>(snapshot)), std::move(file));
-    {
-        const std::lock_guard verrou(runtime.verrou);
-        if (auto r = appliquerSnapshotPrepare(runtime.etat, prepare)) {
-            remplaces = std::move(*r);
-            revision = runtime.etat.revision;
-            publie = true;
-        }
-    }
-    if (!publie) {
-        json copie = prepare.fin ? std::get<json>(lireSnapshot(*snapshotJson))
-                                 : std::move(prepare.snapshot);  // nothing was laid over it
-        const std::lock_guard verrou(runtime.verrou);
-        remplaces = appliquerSnapshot(runtime.etat, std::move(copie));
+        remplaces = appliquerSnapshot(runtime.etat, std::move(std::get<json>(snapshot)));
         revision = runtime.etat.revision;
     }
     return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", revision}}));

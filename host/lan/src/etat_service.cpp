@@ -26,14 +26,6 @@ void EtatService::remplacerOperations(std::deque<std::string> ops) {
     index_ = {ops_.begin(), ops_.end()};
 }
 
-namespace {
-
-std::string texteFinSnapshot(const json& tables, const json& tombstones) {
-    return ecrireJson(tables) + R"(,"tombstones":)" + ecrireJson(tombstones) + "}";
-}
-
-}  // namespace
-
 json EtatService::mutations() const {
     json liste = json::array();
     for (const auto& mutation : file_) liste.push_back(*mutation);
@@ -69,13 +61,15 @@ void EtatService::retirerDeLaFile(const std::vector<std::string>& operations) {
 }
 
 std::shared_ptr<FinSnapshot> EtatService::finSnapshot() {
-    if (!finSnapshot_)
-        finSnapshot_ = std::make_shared<FinSnapshot>(texteFinSnapshot(tables, tombstones));
+    if (!finSnapshot_) {
+        finSnapshot_ = std::make_shared<FinSnapshot>(ecrireJson(tables) + R"(,"tombstones":)" +
+                                                     ecrireJson(tombstones) + "}");
+    }
     return finSnapshot_;
 }
 
-void EtatService::donneesModifiees(std::shared_ptr<FinSnapshot> fin) {
-    finSnapshot_ = std::move(fin);
+void EtatService::donneesModifiees() {
+    finSnapshot_.reset();
 }
 
 std::string DocumentAvecFile::texte() const {
@@ -221,21 +215,7 @@ void noterStatutInvitation(EtatService& etat, std::string_view code, std::string
     }
 }
 
-namespace {
-
-// The owner's page only publishes lists; anything else is served as an empty table.
-void normaliserTables(json& snapshot) {
-    if (!snapshot.is_object()) return;
-    if (auto it = snapshot.find("tables"); it != snapshot.end() && it->is_object()) {
-        for (auto& [nom, liste] : it->items()) {
-            if (!liste.is_array()) liste = json::array();
-        }
-    }
-}
-
-// `prepare`: the queue is already laid over the snapshot's tables and `fin` is their text.
-json installerSnapshot(EtatService& etat, json& snapshot, bool prepare,
-                       std::shared_ptr<FinSnapshot> fin) {
+json appliquerSnapshot(EtatService& etat, json snapshot) {
     json remplaces = json::object();
     if (snapshot.is_object()) {
         auto lireTexte = [&](std::string_view cle, std::string& cible) {
@@ -260,6 +240,10 @@ json installerSnapshot(EtatService& etat, json& snapshot, bool prepare,
         }
         bool donnees = false;
         if (auto it = snapshot.find("tables"); it != snapshot.end() && it->is_object()) {
+            // The owner's page only publishes lists; anything else is served as an empty table.
+            for (auto& [nom, liste] : it->items()) {
+                if (!liste.is_array()) liste = json::array();
+            }
             std::swap(etat.tables, *it);
             remplaces["tables"] = std::move(*it);
             donnees = true;
@@ -272,41 +256,14 @@ json installerSnapshot(EtatService& etat, json& snapshot, bool prepare,
         if (donnees) {
             // Accepted changes not yet pulled by the owner stay visible to collaborators, deletes
             // with their tombstones.
-            if (!prepare) appliquerMutations(etat.tables, etat.tombstones, etat.file());
+            appliquerMutations(etat.tables, etat.tombstones, etat.file());
             etat.fiches.oublier();
             etat.tombes.oublier();
-            etat.donneesModifiees(prepare ? std::move(fin) : nullptr);
+            etat.donneesModifiees();
         }
     }
     etat.revision += 1;
     return remplaces;
-}
-
-}  // namespace
-
-json appliquerSnapshot(EtatService& etat, json snapshot) {
-    normaliserTables(snapshot);
-    return installerSnapshot(etat, snapshot, false, nullptr);
-}
-
-SnapshotPrepare preparerSnapshot(json snapshot, FileMutations file) {
-    SnapshotPrepare p{std::move(snapshot), std::move(file), nullptr};
-    normaliserTables(p.snapshot);
-    if (!p.snapshot.is_object()) return p;
-    const auto tables = p.snapshot.find("tables");
-    const auto tombstones = p.snapshot.find("tombstones");
-    if (tables == p.snapshot.end() || !tables->is_object() || tombstones == p.snapshot.end() ||
-        !tombstones->is_array()) {
-        return p;  // only part of the data: laid over the state under its lock
-    }
-    appliquerMutations(*tables, *tombstones, p.file);
-    p.fin = std::make_shared<FinSnapshot>(texteFinSnapshot(*tables, *tombstones));
-    return p;
-}
-
-std::optional<json> appliquerSnapshotPrepare(EtatService& etat, SnapshotPrepare& prepare) {
-    if (!prepare.fin || etat.file() != prepare.file) return std::nullopt;
-    return installerSnapshot(etat, prepare.snapshot, true, std::move(prepare.fin));
 }
 
 namespace {

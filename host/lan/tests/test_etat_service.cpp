@@ -19,10 +19,6 @@ json session(const std::string& jeton, const std::string& compteId,
             {"revoquee", false}};
 }
 
-json mutationVenteDe(const std::string& op, const std::string& id) {
-    return {{"op_uuid", op}, {"type", "upsert"}, {"table", "ventes"}, {"record", {{"id", id}}}};
-}
-
 EtatService etatExemple() {
     EtatService etat;
     appliquerSnapshot(etat, test::snapshotExemple());
@@ -144,40 +140,6 @@ TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
     EXPECT_FALSE(estVrai(etat.sessions[0], "revoquee"));
     appliquerSnapshot(etat, {{"comptes", json::array()}});
     EXPECT_TRUE(estVrai(etat.sessions[0], "revoquee"));
-}
-
-// A snapshot made ready out of the lock gives the same state and text as one laid over it under
-// the lock, and is refused when the queue changed meanwhile.
-TEST(AppliquerSnapshot, PrepareHorsDuVerrouSeulementSiLaFileNAPasChange) {
-    EtatService etat = etatExemple();
-    etat.mettreEnFile(mutationVenteDe("o1", "v1"));
-    etat.mettreEnFile({{"op_uuid", "o2"},
-                       {"type", "delete"},
-                       {"table", "ventes"},
-                       {"id", "v0"},
-                       {"utilisateur", "u"},
-                       {"deleted_at", "x"}});
-    json publie = test::snapshotExemple();
-    publie["tables"]["ventes"] = json::array({{{"id", "v0"}}, {{"id", "v1"}, {"ancien", true}}});
-    publie["tables"]["stock"] = "pas une liste";
-
-    EtatService attendu = etat;
-    appliquerSnapshot(attendu, publie);
-    auto prepare = preparerSnapshot(publie, etat.file());
-    ASSERT_TRUE(appliquerSnapshotPrepare(etat, prepare));
-    EXPECT_EQ(etat.tables, attendu.tables);
-    EXPECT_EQ(etat.tombstones, attendu.tombstones);
-    EXPECT_EQ(etat.revision, attendu.revision);
-    EXPECT_EQ(*etat.finSnapshot()->texte(), *attendu.finSnapshot()->texte());
-
-    auto tardif = preparerSnapshot(publie, etat.file());
-    etat.mettreEnFile(mutationVenteDe("o3", "v3"));
-    const json avant = etat.tables;
-    EXPECT_FALSE(appliquerSnapshotPrepare(etat, tardif));
-    EXPECT_EQ(etat.tables, avant);
-    EXPECT_EQ(etat.revision, attendu.revision);
-    // Without its tables or tombstones nothing is made ready: laid over under the lock.
-    EXPECT_FALSE(preparerSnapshot({{"tables", json::object()}}, {}).fin);
 }
 
 TEST(Tirer, SansRienEnAttente) {

@@ -72,9 +72,7 @@ struct EtatService {
     // The end of the snapshot answer: `tables` and `tombstones` as JSON text
     // ({tables},"tombstones":{tombstones}}), rebuilt only after a change.
     std::shared_ptr<FinSnapshot> finSnapshot();
-    // The tables or tombstones changed: `fin` is their text when already made, else it is made
-    // on the next download.
-    void donneesModifiees(std::shared_ptr<FinSnapshot> fin = nullptr);
+    void donneesModifiees();
 
   private:
     FileMutations file_;
@@ -110,19 +108,6 @@ void noterStatutInvitation(EtatService& etat, std::string_view code, std::string
 // Gives back the tables and tombstones it replaced, so that the caller frees them after
 // releasing the state lock.
 json appliquerSnapshot(EtatService& etat, json snapshot);
-
-// A published snapshot made ready out of the state lock: the queue of that moment laid over its
-// tables, and their text for the snapshot answer (none when the snapshot lacks its tables or
-// its tombstones).
-struct SnapshotPrepare {
-    json snapshot;
-    FileMutations file;
-    std::shared_ptr<FinSnapshot> fin;
-};
-SnapshotPrepare preparerSnapshot(json snapshot, FileMutations file);
-// As appliquerSnapshot, when the queue is still the one laid over; nothing (and nothing
-// changed) otherwise.
-std::optional<json> appliquerSnapshotPrepare(EtatService& etat, SnapshotPrepare& prepare);
 
 // What wifi_state.json holds: the last image of the state, without the sessions that can never
 // be used again (revoked or past their lifetime). The changes made since are entries of its log;
