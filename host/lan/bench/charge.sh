@@ -18,7 +18,10 @@ arreter() {
 }
 trap arreter EXIT
 
-cmake -S host/lan -B "$build" -DCMAKE_BUILD_TYPE=Release -DFERROLIA_LAN_TESTS=OFF >/dev/null
+# A folder configured elsewhere (e.g. with the tests) keeps its options.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S host/lan -B "$build" -DCMAKE_BUILD_TYPE=Release -DFERROLIA_LAN_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" --target ferrolia_lan_banc -j "$(nproc)" >/dev/null
 
 "$build/ferrolia_lan_banc" 2000 >"$tmp/serveur.out" 2>&1 &

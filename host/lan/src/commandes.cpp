@@ -117,7 +117,8 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
 }
 
 ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments) {
-    json document;
+    // Made under the lock, written out after it: the changes are shared with the queue.
+    DocumentAvecFile document;
     std::uint64_t sequence = 0;
     // An optional key: a page that acknowledges what it committed gets what it has not, again.
     if (const auto texteAcquittement = argumentTexte(arguments, "acquittement")) {
@@ -129,18 +130,18 @@ ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments)
             if (!entree.empty()) sequence = runtime.consigner(std::move(entree));
         }
         runtime.attendreDurable(sequence);
-        return ResultatCommande::texte(ecrireJson(document));
+        return ResultatCommande::texte(document.texte());
     }
     {
         const std::lock_guard verrou(runtime.verrou);
         document = tirer(runtime.etat, runtime.maintenant());
         // The queue now lives in the owner's page: the files must not hand it out again.
         json retirees = json::array();
-        for (const auto& mutation : document["mutations"]) {
-            retirees.push_back(mutation.value("op_uuid", ""));
+        for (const auto& mutation : document.mutations) {
+            retirees.push_back(mutation->value("op_uuid", ""));
         }
-        const bool comptes = !document["comptes_maj"].is_null();
-        const bool invitations = !document["invitations_maj"].is_null();
+        const bool comptes = !document.document["comptes_maj"].is_null();
+        const bool invitations = !document.document["invitations_maj"].is_null();
         if (!retirees.empty() || comptes || invitations) {
             sequence = runtime.consigner({{"retirees", std::move(retirees)},
                                           {"comptes_tires", comptes},
@@ -148,7 +149,7 @@ ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments)
         }
     }
     runtime.attendreDurable(sequence);
-    return ResultatCommande::texte(ecrireJson(document));
+    return ResultatCommande::texte(document.texte());
 }
 
 ResultatCommande revoquerSessionWifi(WifiRuntime& runtime, const json& arguments) {

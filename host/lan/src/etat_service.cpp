@@ -26,35 +26,38 @@ void EtatService::remplacerOperations(std::deque<std::string> ops) {
     index_ = {ops_.begin(), ops_.end()};
 }
 
+json EtatService::mutations() const {
+    json liste = json::array();
+    for (const auto& mutation : file_) liste.push_back(*mutation);
+    return liste;
+}
+
 void EtatService::mettreEnFile(json mutation) {
     enFile_.insert(texte(mutation, "op_uuid"));
-    mutations_.push_back(std::move(mutation));
+    file_.push_back(std::make_shared<const json>(std::move(mutation)));
 }
 
-json EtatService::viderFile() {
+FileMutations EtatService::viderFile() {
     enFile_.clear();
-    return std::exchange(mutations_, json::array());
+    return std::exchange(file_, {});
 }
 
-void EtatService::remplacerFile(json mutations) {
-    mutations_ = mutations.is_array() ? std::move(mutations) : json::array();
+void EtatService::remplacerFile(const json& mutations) {
+    file_.clear();
     enFile_.clear();
-    for (const auto& m : mutations_) enFile_.insert(texte(m, "op_uuid"));
+    if (!mutations.is_array()) return;
+    for (const auto& m : mutations) mettreEnFile(m);
 }
 
 void EtatService::retirerDeLaFile(const std::vector<std::string>& operations) {
     if (operations.empty()) return;
     const std::unordered_set<std::string> retirees(operations.begin(), operations.end());
-    json gardees = json::array();
-    for (auto& mutation : mutations_) {
-        const std::string op = texte(mutation, "op_uuid");
-        if (retirees.contains(op)) {
-            enFile_.erase(op);
-        } else {
-            gardees.push_back(std::move(mutation));
-        }
-    }
-    mutations_ = std::move(gardees);
+    std::erase_if(file_, [&](const std::shared_ptr<const json>& mutation) {
+        const std::string op = texte(*mutation, "op_uuid");
+        if (!retirees.contains(op)) return false;
+        enFile_.erase(op);
+        return true;
+    });
 }
 
 std::shared_ptr<FinSnapshot> EtatService::finSnapshot() {
@@ -67,6 +70,26 @@ std::shared_ptr<FinSnapshot> EtatService::finSnapshot() {
 
 void EtatService::donneesModifiees() {
     finSnapshot_.reset();
+}
+
+std::string DocumentAvecFile::texte() const {
+    std::string t = ecrireJson(document);
+    t.pop_back();  // the closing brace
+    if (t.size() > 1) t += ',';
+    t += R"("mutations":[)";
+    for (std::size_t i = 0; i < mutations.size(); ++i) {
+        if (i > 0) t += ',';
+        t += ecrireJson(*mutations[i]);
+    }
+    t += "]}";
+    return t;
+}
+
+json DocumentAvecFile::enJson() const {
+    json tout = document;
+    json& liste = tout["mutations"] = json::array();
+    for (const auto& mutation : mutations) liste.push_back(*mutation);
+    return tout;
 }
 
 std::optional<std::int64_t> entier(const json& objet, std::string_view cle) {
@@ -99,16 +122,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kClesIdentifiants{
     "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"};
 
-json* compteParId(json& comptes, std::string_view id) {
-    for (auto& compte : comptes) {
-        if (compte.is_object() && compte.contains("id") && compte["id"].is_string() &&
-            compte["id"].get<std::string>() == id) {
-            return &compte;
-        }
-    }
-    return nullptr;
-}
-
 // How far an invitation has gone. A status set by the service is laid over the owner's list only
 // when it goes further, so the owner's own later decision (a cancellation) always stands.
 int rangStatut(std::string_view statut) {
@@ -120,7 +133,7 @@ int rangStatut(std::string_view statut) {
 
 void poserSurComptes(EtatService& etat) {
     for (const auto& [id, cles] : etat.identifiants_maj.items()) {
-        json* compte = compteParId(etat.comptes, id);
+        json* compte = trouverCompteParId(etat, id);
         if (compte == nullptr || !cles.is_object()) continue;
         for (const auto& [cle, valeur] : cles.items()) (*compte)[cle] = valeur;
     }
@@ -141,7 +154,7 @@ void poserSurInvitations(EtatService& etat) {
 void accorderSessionsAuxComptes(EtatService& etat) {
     for (auto& session : etat.sessions) {
         if (!session.is_object()) continue;
-        const json* compte = compteParId(etat.comptes, texte(session, "compte_id"));
+        const json* compte = trouverCompteParId(etat, texte(session, "compte_id"));
         if (compte == nullptr || !estVrai(*compte, "actif")) {
             session["revoquee"] = true;
             continue;
@@ -174,6 +187,13 @@ void remplacerSession(EtatService& etat, const json& session) {
 }
 
 }  // namespace
+
+json* trouverCompteParId(EtatService& etat, std::string_view id) {
+    for (auto& compte : etat.comptes) {
+        if (compte.is_object() && vueTexte(compte, "id") == id) return &compte;
+    }
+    return nullptr;
+}
 
 void noterIdentifiants(EtatService& etat, json& compte, const json& cles) {
     json& maj = etat.identifiants_maj[texte(compte, "id")];
@@ -236,7 +256,7 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         if (donnees) {
             // Accepted changes not yet pulled by the owner stay visible to collaborators, deletes
             // with their tombstones.
-            appliquerMutations(etat.tables, etat.tombstones, etat.mutations());
+            appliquerMutations(etat.tables, etat.tombstones, etat.file());
             etat.fiches.oublier();
             etat.tombes.oublier();
             etat.donneesModifiees();
@@ -257,7 +277,7 @@ bool estCaduque(const json& session, std::int64_t maintenant) {
 
 }  // namespace
 
-json documentFichier(const EtatService& etat, std::int64_t maintenant) {
+DocumentAvecFile documentFichier(const EtatService& etat, std::int64_t maintenant) {
     json operations = json::array();
     for (const auto& op : etat.operationsAppliquees()) operations.push_back(op);
     json sessions = json::array();
@@ -266,14 +286,14 @@ json documentFichier(const EtatService& etat, std::int64_t maintenant) {
     }
     // Beyond the three keys every reader knows, the file keeps what the owner's page has not
     // pulled yet, so a stop of the host loses none of it.
-    return {
-        {"sessions", std::move(sessions)},
-        {"applied_op_uuids", std::move(operations)},
-        {"revision", etat.revision},
-        {"mutations", etat.mutations()},
-        {"identifiants_maj", etat.identifiants_maj},
-        {"statuts_invitations", etat.statuts_invitations},
-    };
+    return {{
+                {"sessions", std::move(sessions)},
+                {"applied_op_uuids", std::move(operations)},
+                {"revision", etat.revision},
+                {"identifiants_maj", etat.identifiants_maj},
+                {"statuts_invitations", etat.statuts_invitations},
+            },
+            etat.file()};
 }
 
 void rejouerEntree(EtatService& etat, const json& entree) {
@@ -378,10 +398,11 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
             sequence = static_cast<std::uint64_t>(*n);
         }
     }
-    const std::uint64_t image = sequence;
+    // Entries the image already holds (a log it covers, left by a stop before its removal) and
+    // any seen twice are skipped by their numbers.
     for (const auto& entree : journal) {
         const auto n = entier(entree, "n");
-        if (!n || *n <= 0 || static_cast<std::uint64_t>(*n) <= image) continue;
+        if (!n || *n <= 0 || static_cast<std::uint64_t>(*n) <= sequence) continue;
         rejouerEntree(etat, entree);
         sequence = std::max(sequence, static_cast<std::uint64_t>(*n));
     }
@@ -392,14 +413,16 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
     }
     etat.sessions = std::move(gardees);
     // Deletes queued by an earlier version carry no instant: they take the one of this start.
-    json file = etat.viderFile();
-    for (auto& mutation : file) {
-        if (texte(mutation, "type") == "delete" && !mutation.contains("deleted_at")) {
-            mutation["deleted_at"] = instantIso(maintenant);
+    for (auto& mutation : etat.viderFile()) {
+        if (texte(*mutation, "type") == "delete" && !mutation->contains("deleted_at")) {
+            json datee = *mutation;
+            datee["deleted_at"] = instantIso(maintenant);
+            etat.mettreEnFile(std::move(datee));
+        } else {
+            etat.mettreEnFile(*mutation);
         }
     }
-    etat.remplacerFile(std::move(file));
-    appliquerMutations(etat.tables, etat.tombstones, etat.mutations());
+    appliquerMutations(etat.tables, etat.tombstones, etat.file());
     etat.fiches.oublier();
     etat.tombes.oublier();
     poserSurComptes(etat);
@@ -420,20 +443,20 @@ json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
 namespace {
 // What a pull hands the owner's page: the given changes, the account and invitation lists when
 // the service changed them, the active sessions.
-json documentTire(const EtatService& etat, json mutations, std::int64_t maintenant) {
+DocumentAvecFile documentTire(const EtatService& etat, FileMutations mutations,
+                              std::int64_t maintenant) {
     json document = json::object();
-    document["mutations"] = std::move(mutations);
     document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
     document["invitations_maj"] =
         etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
     document["sessions"] = sessionsActives(etat, maintenant);
     document["revision"] = etat.revision;
-    return document;
+    return {std::move(document), std::move(mutations)};
 }
 }  // namespace
 
-json tirer(EtatService& etat, std::int64_t maintenant) {
-    json document = documentTire(etat, etat.viderFile(), maintenant);
+DocumentAvecFile tirer(EtatService& etat, std::int64_t maintenant) {
+    auto document = documentTire(etat, etat.viderFile(), maintenant);
     etat.identifiants_maj = json::object();
     etat.statuts_invitations = json::object();
     return document;
@@ -474,8 +497,8 @@ json acquitter(EtatService& etat, const Acquittement& acquittement) {
     return entree;
 }
 
-json tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
-    json document = documentTire(etat, etat.mutations(), maintenant);
+DocumentAvecFile tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
+    auto document = documentTire(etat, etat.file(), maintenant);
     etat.identifiants_remis = etat.identifiants_maj;
     etat.statuts_remis = etat.statuts_invitations;
     return document;

@@ -126,31 +126,53 @@ void IndexTombstones::poser(json& tombstones, json tombstone) {
     taille_ = tombstones.size();
 }
 
-void appliquerMutations(json& tables, json& tombstones, const json& mutations) {
-    if (!mutations.is_array()) return;
-    if (!tables.is_object()) tables = json::object();
-    IndexFiches fiches;
-    IndexTombstones tombes;
-    for (const auto& mutation : mutations) {
+namespace {
+
+class Applicateur {
+  public:
+    Applicateur(json& tables, json& tombstones) : tables_(tables), tombstones_(tombstones) {
+        if (!tables_.is_object()) tables_ = json::object();
+    }
+
+    void appliquer(const json& mutation) {
         const auto table = vueTexte(mutation, "table");
-        if (table.empty()) continue;
-        json& liste = tables[std::string(table)];
+        if (table.empty()) return;
+        json& liste = tables_[std::string(table)];
         if (!liste.is_array()) liste = json::array();
         const auto type = vueTexte(mutation, "type");
         if (type == "delete") {
             const auto id = vueTexte(mutation, "id");
-            fiches.retirer(table, liste, id);
-            tombes.poser(tombstones, {{"table", table},
-                                      {"id", id},
-                                      {"deleted_at", vueTexte(mutation, "deleted_at")},
-                                      {"deleted_by", vueTexte(mutation, "utilisateur")}});
+            fiches_.retirer(table, liste, id);
+            tombes_.poser(tombstones_, {{"table", table},
+                                        {"id", id},
+                                        {"deleted_at", vueTexte(mutation, "deleted_at")},
+                                        {"deleted_by", vueTexte(mutation, "utilisateur")}});
         } else if (type == "upsert") {
             const auto it = mutation.find("record");
-            if (it == mutation.end() || !it->is_object()) continue;
-            tombes.retirer(tombstones, table, vueTexte(*it, "id"));
-            fiches.poser(table, liste, *it);
+            if (it == mutation.end() || !it->is_object()) return;
+            tombes_.retirer(tombstones_, table, vueTexte(*it, "id"));
+            fiches_.poser(table, liste, *it);
         }
     }
+
+  private:
+    json& tables_;
+    json& tombstones_;
+    IndexFiches fiches_;
+    IndexTombstones tombes_;
+};
+
+}  // namespace
+
+void appliquerMutations(json& tables, json& tombstones, const json& mutations) {
+    if (!mutations.is_array()) return;
+    Applicateur applicateur(tables, tombstones);
+    for (const auto& mutation : mutations) applicateur.appliquer(mutation);
+}
+
+void appliquerMutations(json& tables, json& tombstones, const FileMutations& mutations) {
+    Applicateur applicateur(tables, tombstones);
+    for (const auto& mutation : mutations) applicateur.appliquer(*mutation);
 }
 
 }  // namespace lan

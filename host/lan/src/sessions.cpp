@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>
@@ -73,23 +74,25 @@ json* trouverCompteParIdentifiant(EtatService& etat, std::string_view identifian
     return nullptr;
 }
 
-json* trouverCompteParId(EtatService& etat, std::string_view id) {
-    for (auto& compte : etat.comptes) {
-        if (!compte.is_object()) continue;
-        const auto it = compte.find("id");
-        if (it != compte.end() && it->is_string() && it->get_ref<const std::string&>() == id) {
-            return &compte;
-        }
-    }
-    return nullptr;
-}
-
 json& creerSession(EtatService& etat, const json& compte, std::string jeton,
                    std::string libelleAppareil, std::int64_t maintenant) {
+    // Sessions that can no longer be used go after a day, so memory and the token look-up stay
+    // bounded by the sign-ins of two days; until then they keep their own refusal text.
+    const std::int64_t oubli = maintenant - kDureeSessionMs;
+    const std::string idCompte = texte(compte, "id");
+    etat.sessions.erase(
+        std::remove_if(etat.sessions.begin(), etat.sessions.end(),
+                       [&](const json& s) {
+                           const auto expire = entier(s, "expire_le_ms");
+                           const auto activite = entier(s, "derniere_activite_ms");
+                           return !s.is_object() || (expire && *expire < oubli) ||
+                                  (estVrai(s, "revoquee") && activite && *activite < oubli);
+                       }),
+        etat.sessions.end());
     const auto role = compte.find("role");
     etat.sessions.push_back({
         {"token", std::move(jeton)},
-        {"compte_id", texte(compte, "id")},
+        {"compte_id", idCompte},
         {"identifiant", texte(compte, "identifiant")},
         {"nom_complet", texte(compte, "nom_complet")},
         {"role", role != compte.end() && role->is_string() ? role->get<std::string>()

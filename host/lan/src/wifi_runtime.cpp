@@ -19,7 +19,7 @@ std::optional<std::filesystem::path> OptionsRuntime::dossierParDefaut() {
 WifiRuntime::WifiRuntime(OptionsRuntime options)
     : options_(std::move(options)),
       pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)),
-      journal_(options_.avantSynchro, options_.journalMinimal) {}
+      journal_(options_.avantSynchro, options_.journalMinimal, options_.pendantImage) {}
 
 WifiRuntime::~WifiRuntime() {
     actif = false;
@@ -42,7 +42,7 @@ void WifiRuntime::chargerFichierEtat() {
     // What is still being written belongs to what is read back.
     journal_.attendre(journal_.derniereSequence());
     const auto document = lireFichierEtat(*chemin);
-    const auto entrees = lireJournal(cheminJournal(*chemin));
+    const auto entrees = lireJournaux(*chemin);
     if (!document && entrees.empty()) {  // missing or unreadable: nothing changes
         journal_.ouvrir(*chemin, 0);
         return;
@@ -52,11 +52,21 @@ void WifiRuntime::chargerFichierEtat() {
     journal_.ouvrir(*chemin, sequence);
 }
 
+std::uint64_t WifiRuntime::lancerImage() {
+    // Copies of the small parts and the queue's shared changes: the text is made on the image
+    // thread, after the lock.
+    return journal_.remplacerParImage(
+        [document = documentFichier(etat, maintenant())](std::uint64_t sequence) mutable {
+            document.document["sequence"] = sequence;
+            return document.texte();
+        });
+}
+
 void WifiRuntime::sauvegarderFichierEtat() {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return;
     if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
-    journal_.attendre(journal_.remplacerParImage(documentFichier(etat, maintenant())));
+    journal_.attendreImage(lancerImage());
 }
 
 std::uint64_t WifiRuntime::consigner(json entree) {
@@ -65,9 +75,9 @@ std::uint64_t WifiRuntime::consigner(json entree) {
     if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
     entree["revision"] = etat.revision;
     const std::uint64_t sequence = journal_.ajouter(std::move(entree));
-    // Now and then the whole state replaces the log, so reading back stays short; the size
+    // Now and then the whole state replaces the logs, so reading back stays short; the size
     // that triggers it grows with the state, which keeps the cost per change flat.
-    if (journal_.imageUtile()) return journal_.remplacerParImage(documentFichier(etat, maintenant()));
+    if (journal_.imageUtile()) lancerImage();
     return sequence;
 }
 

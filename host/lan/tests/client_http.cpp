@@ -235,7 +235,7 @@ void ServiceEnMarche::nouveauProcessus(const json& snapshot) {
 }
 
 ProcessusService::ProcessusService(const std::filesystem::path& dossierDonnees,
-                                   const json& snapshot) {
+                                   const json& snapshot, std::size_t journalMinimal) {
     const auto fichier = dossier_.chemin() / "snapshot.json";
     std::ofstream(fichier) << snapshot.dump();
     port_ = portLibre();
@@ -243,8 +243,10 @@ ProcessusService::ProcessusService(const std::filesystem::path& dossierDonnees,
     const std::string programme = FERROLIA_LAN_SERVICE_ESSAI;
     const std::string donnees = dossierDonnees.string();
     const std::string chemin = fichier.string();
+    const std::string minimal = std::to_string(journalMinimal);
     char* argv[] = {const_cast<char*>(programme.c_str()), const_cast<char*>(donnees.c_str()),
-                    const_cast<char*>(chemin.c_str()), const_cast<char*>(port.c_str()), nullptr};
+                    const_cast<char*>(chemin.c_str()),    const_cast<char*>(port.c_str()),
+                    const_cast<char*>(minimal.c_str()),   nullptr};
     if (::posix_spawn(&pid_, programme.c_str(), nullptr, nullptr, argv, environ) != 0) {
         throw std::runtime_error("posix_spawn " + programme);
     }

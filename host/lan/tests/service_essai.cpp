@@ -1,5 +1,5 @@
 // The LAN service alone in its own process, for the tests that kill it without warning:
-//   lan_service_essai {data folder} {snapshot file} {port}
+//   lan_service_essai {data folder} {snapshot file} {port} [log size before an image, 0: default]
 // Runs until killed.
 #include <unistd.h>
 
@@ -12,10 +12,11 @@
 #include "lan/wifi_runtime.hpp"
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+    if (argc != 4 && argc != 5) return 2;
     lan::OptionsRuntime options;
     options.dossierDonnees = std::filesystem::path(argv[1]);
     options.dossierPages.clear();
+    if (argc == 5 && std::stoul(argv[4]) > 0) options.journalMinimal = std::stoul(argv[4]);
     lan::WifiRuntime runtime(std::move(options));
     std::ifstream fichier(argv[2]);
     const std::string snapshot((std::istreambuf_iterator<char>(fichier)),

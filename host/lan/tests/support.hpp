@@ -116,7 +116,9 @@ class ServiceEnMarche {
 // `tuer` as a power cut would stop it.
 class ProcessusService {
   public:
-    ProcessusService(const std::filesystem::path& dossierDonnees, const json& snapshot);
+    // `journalMinimal`: the log's size before an image (0: the service's own).
+    ProcessusService(const std::filesystem::path& dossierDonnees, const json& snapshot,
+                     std::size_t journalMinimal = 0);
     ~ProcessusService();
     ProcessusService(const ProcessusService&) = delete;
     ProcessusService& operator=(const ProcessusService&) = delete;

@@ -1,6 +1,7 @@
 // The six LAN commands as the host's command table calls them.
 #include <gtest/gtest.h>
 
+#include "lan/journal.hpp"
 #include "support.hpp"
 
 namespace lan {
@@ -66,8 +67,11 @@ TEST(Commandes, RevoquerJetonInconnuReussitEtSauvegarde) {
     test::DossierTemporaire dossier;
     WifiRuntime runtime(OptionsRuntime{.dossierDonnees = dossier.chemin()});
     EXPECT_TRUE(revoquerSessionWifi(runtime, {{"token", "inconnu"}}).ok);
-    EXPECT_TRUE(
-        std::filesystem::exists(dossier.chemin() / "ZELVAR/com.zelvar.app/wifi_state.json"));
+    // In the log, or in the image that replaced it (looked for second: a log is removed only
+    // once the image covering it is in place).
+    const auto chemin = dossier.chemin() / "ZELVAR/com.zelvar.app/wifi_state.json";
+    const bool consignee = !lireJournaux(chemin).empty();
+    EXPECT_TRUE(consignee || std::filesystem::exists(chemin));
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(AppliquerSnapshot, LesMutationsEnAttenteRestentVisibles) {
     json snapshot = test::snapshotExemple();
     snapshot["tables"]["stock"] = {{{"id", "s1"}}, {{"id", "s2"}}};
     // The owner's older tombstone of a1, brought back by the queued upsert.
-    snapshot["tombstones"] = {{{"table", "articles"}, {"id", "a1"}}, {{"table", "ventes"}, {"id", "v9"}}};
+    snapshot["tombstones"] = {{{"table", "articles"}, {"id", "a1"}},
+                              {{"table", "ventes"}, {"id", "v9"}}};
     appliquerSnapshot(etat, snapshot);
     EXPECT_EQ(etat.tables["ventes"], json::array({{{"id", "v1"}, {"n", 1}}}));
     EXPECT_EQ(etat.tables["articles"][0]["designation"], "Pince");
@@ -89,7 +90,7 @@ TEST(AppliquerSnapshot, IdentifiantsChangesParLeServicePosesSurChaqueSnapshotJus
     appliquerSnapshot(etat, snapshot);
     EXPECT_EQ(etat.comptes[1]["pin_hash_hex"], "nouveau-pin");
     EXPECT_EQ(etat.comptes[1]["role"], "lecteur");
-    const json tirage = tirer(etat, kDebut);
+    const json tirage = tirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["comptes_maj"][1]["pin_hash_hex"], "nouveau-pin");
     EXPECT_EQ(tirage["comptes_maj"][1]["role"], "lecteur");
     EXPECT_TRUE(etat.identifiants_maj.empty());
@@ -143,7 +144,7 @@ TEST(AppliquerSnapshot, RevoqueLesSessionsDesComptesRetiresOuInactifs) {
 
 TEST(Tirer, SansRienEnAttente) {
     EtatService etat = etatExemple();
-    const json tirage = tirer(etat, kDebut);
+    const json tirage = tirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["mutations"], json::array());
     EXPECT_TRUE(tirage["comptes_maj"].is_null());
     EXPECT_TRUE(tirage["invitations_maj"].is_null());
@@ -155,13 +156,13 @@ TEST(Tirer, VideLaFileDansLOrdreDAcceptation) {
     EtatService etat = etatExemple();
     etat.remplacerFile({{{"op_uuid", "o1"}}, {{"op_uuid", "o2"}}});
     noterStatutInvitation(etat, "123456", "reservee");
-    const json tirage = tirer(etat, kDebut);
+    const json tirage = tirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o2");
     EXPECT_EQ(tirage["invitations_maj"], etat.invitations);
     EXPECT_TRUE(etat.mutations().empty());
     EXPECT_FALSE(etat.operationAppliquee("o1"));  // never noted as accepted here
-    EXPECT_TRUE(tirer(etat, kDebut)["invitations_maj"].is_null());
+    EXPECT_TRUE(tirer(etat, kDebut).enJson()["invitations_maj"].is_null());
 }
 
 json mutationVente(const std::string& op, const std::string& id) {
@@ -170,9 +171,9 @@ json mutationVente(const std::string& op, const std::string& id) {
 
 TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EtatService etat = etatExemple();
-    etat.remplacerFile({mutationVente("o1", "v1"), mutationVente("o2", "v2"),
-                        mutationVente("o3", "v3")});
-    json tirage = tirerSansRetirer(etat, kDebut);
+    etat.remplacerFile(
+        {mutationVente("o1", "v1"), mutationVente("o2", "v2"), mutationVente("o3", "v3")});
+    json tirage = tirerSansRetirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["mutations"], etat.mutations());
     EXPECT_EQ(etat.mutations().size(), 3U);
 
@@ -180,16 +181,16 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     const json entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
     EXPECT_EQ(entree, json({{"retirees", {"o1", "o3"}}}));
     etat.mettreEnFile(mutationVente("o4", "v4"));
-    tirage = tirerSansRetirer(etat, kDebut);
+    tirage = tirerSansRetirer(etat, kDebut).enJson();
     ASSERT_EQ(tirage["mutations"].size(), 2U);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o2");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o4");
 
     // Until acknowledged they stay laid over every published snapshot.
     appliquerSnapshot(etat, test::snapshotExemple());
-    EXPECT_NE(std::find(etat.tables["ventes"].begin(), etat.tables["ventes"].end(),
-                        json({{"id", "v2"}})),
-              etat.tables["ventes"].end());
+    EXPECT_NE(
+        std::find(etat.tables["ventes"].begin(), etat.tables["ventes"].end(), json({{"id", "v2"}})),
+        etat.tables["ventes"].end());
     EXPECT_EQ(acquitter(etat, {}), json::object());
 }
 
@@ -197,21 +198,21 @@ TEST(TirerAcquitte, ComptesEtInvitationsEffacesSeulementSiInchangesDepuis) {
     EtatService etat = etatExemple();
     noterIdentifiants(etat, etat.comptes[5], {{"sel_hex", "s2"}, {"premier_acces", false}});
     noterStatutInvitation(etat, "123456", "reservee");
-    json tirage = tirerSansRetirer(etat, kDebut);
+    json tirage = tirerSansRetirer(etat, kDebut).enJson();
     EXPECT_EQ(tirage["comptes_maj"][5]["sel_hex"], "s2");
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "reservee");
 
     // The code is used meanwhile: the status handed out is no longer the current one.
     noterStatutInvitation(etat, "123456", "consommee");
     acquitter(etat, {{}, true, true});
-    tirage = tirerSansRetirer(etat, kDebut);
+    tirage = tirerSansRetirer(etat, kDebut).enJson();
     EXPECT_TRUE(tirage["comptes_maj"].is_null());
     EXPECT_EQ(tirage["invitations_maj"][0]["statut"], "consommee");
     // Not acknowledged (the page failed to merge them): handed out again.
     acquitter(etat, {{}, false, false});
-    EXPECT_FALSE(tirerSansRetirer(etat, kDebut)["invitations_maj"].is_null());
+    EXPECT_FALSE(tirerSansRetirer(etat, kDebut).enJson()["invitations_maj"].is_null());
     acquitter(etat, {{}, false, true});
-    EXPECT_TRUE(tirerSansRetirer(etat, kDebut)["invitations_maj"].is_null());
+    EXPECT_TRUE(tirerSansRetirer(etat, kDebut).enJson()["invitations_maj"].is_null());
 }
 
 TEST(TirerAcquitte, TexteIlisibleNAcquitteRien) {
@@ -242,9 +243,10 @@ TEST(AppliquerMutations, ParIdentifiantDansLOrdre) {
     appliquerMutations(tables, tombstones,
                        {suppression("b"), upsert("c", 1), upsert("d", 2), suppression("a"),
                         upsert("d", 3), upsert("a", 4)});
-    EXPECT_EQ(tables["t"], json({{{"id", "c"}, {"n", 1}}, {{"id", "d"}, {"n", 3}},
-                                 {{"id", "a"}, {"n", 4}}}));
-    EXPECT_EQ(tombstones, json({{{"table", "t"}, {"id", "b"}, {"deleted_at", ""}, {"deleted_by", "u"}}}));
+    EXPECT_EQ(tables["t"],
+              json({{{"id", "c"}, {"n", 1}}, {{"id", "d"}, {"n", 3}}, {{"id", "a"}, {"n", 4}}}));
+    EXPECT_EQ(tombstones,
+              json({{{"table", "t"}, {"id", "b"}, {"deleted_at", ""}, {"deleted_by", "u"}}}));
 }
 
 TEST(RetirerMutations, SeulementCellesNommees) {

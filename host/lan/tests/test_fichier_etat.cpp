@@ -174,7 +174,7 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
     EXPECT_EQ(second->etat.invitations[0]["statut"], "consommee");
     EXPECT_EQ(second->etat.comptes[5]["sel_hex"], "s2");
     EXPECT_TRUE(second->etat.operationAppliquee("o1"));
-    const json tirage = tirer(second->etat, kDebut);
+    const json tirage = tirer(second->etat, kDebut).enJson();
     ASSERT_EQ(tirage["mutations"].size(), 1U);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
     EXPECT_EQ(tirage["comptes_maj"][5]["premier_acces"], false);
@@ -193,11 +193,12 @@ TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
             premier->consigner({{"mutation", mutation}});
         }
         tirerSansRetirer(premier->etat, kDebut);
-        premier->attendreDurable(premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
+        premier->attendreDurable(
+            premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
     }
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
-    const json tirage = tirerSansRetirer(second->etat, kDebut);
+    const json tirage = tirerSansRetirer(second->etat, kDebut).enJson();
     ASSERT_EQ(tirage["mutations"].size(), 2U);
     EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "o1");
     EXPECT_EQ(tirage["mutations"][1]["op_uuid"], "o3");
@@ -214,7 +215,7 @@ TEST_F(FichierEtat, AnciennesListesEntieresIgnorees) {
     runtime->etat.comptes[2]["actif"] = false;
     runtime->chargerFichierEtat();
     EXPECT_EQ(runtime->etat.comptes[2]["actif"], false);
-    EXPECT_TRUE(tirer(runtime->etat, kDebut)["comptes_maj"].is_null());
+    EXPECT_TRUE(tirer(runtime->etat, kDebut).enJson()["comptes_maj"].is_null());
 }
 
 // The log takes one line per change; the whole state is written only once the log outgrows it,
@@ -236,17 +237,20 @@ TEST_F(FichierEtat, JournalPuisImageRelusALIdentique) {
         }
         premier->attendreDurable(derniere);
     }
-    const auto journal = cheminJournal(chemin());
+    const json attendues = premier->etat.mutations();
+    const auto revision = premier->etat.revision;
+    premier.reset();  // the image being written is finished and the logs it covers removed
     ASSERT_TRUE(std::filesystem::exists(chemin()));
-    EXPECT_LT(lireJournal(journal).size(), 3000U);  // images replaced the older lines
+    EXPECT_LT(lireJournaux(chemin()).size(), 3000U);  // images replaced the older lines
     EXPECT_GT(lireFichierEtat(chemin())->value("sequence", 0), 0);
 
     // A write the machine did not finish leaves a torn last line: it is skipped.
-    std::ofstream(journal, std::ios::app) << R"({"n":999999,"mutation":{"op_uuid":"dé)";
+    std::ofstream(journaux(chemin()).back().second, std::ios::app)
+        << R"({"n":999999,"mutation":{"op_uuid":"dé)";
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
-    EXPECT_EQ(second->etat.mutations(), premier->etat.mutations());
-    EXPECT_EQ(second->etat.revision, premier->etat.revision);
+    EXPECT_EQ(second->etat.mutations(), attendues);
+    EXPECT_EQ(second->etat.revision, revision);
     EXPECT_EQ(second->etat.tables["ventes"].size(), 50U);
     EXPECT_EQ(second->etat.tables["ventes"][49]["i"], 2999);
 }

@@ -1,7 +1,10 @@
 // Salt, join, sign-in, sign-out and session limits over loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "lan/fichier_etat.hpp"
+#include "lan/journal.hpp"
 #include "lan/limiteur.hpp"
 #include "lan/sessions.hpp"
 #include "support.hpp"
@@ -107,11 +110,18 @@ TEST(RouteLogin, ConnexionDonneUnJetonEtLeComptePublic) {
     ASSERT_EQ(statut["sessions"].size(), 1U);
     EXPECT_EQ(statut["sessions"][0]["device_label"], std::string(80, 'x'));
     EXPECT_EQ(statut["sessions"][0]["role"], "gestionnaire");
-    // Saved at once, readable by the user only.
-    const auto fichier =
-        lireFichierEtat(service.dossierDonnees() / "ZELVAR/com.zelvar.ferrolia/wifi_state.json");
-    ASSERT_TRUE(fichier);
-    EXPECT_EQ((*fichier)["sessions"][0]["token"], corps["token"]);
+    // On disk before the answer: in the log, or in the image that replaced it (read second, as
+    // a log is removed only once the image covering it is in place).
+    const auto chemin = service.dossierDonnees() / "ZELVAR/com.zelvar.ferrolia/wifi_state.json";
+    std::set<std::string> jetons;
+    for (const auto& entree : lireJournaux(chemin)) {
+        jetons.insert(entree.value("session", json::object()).value("token", ""));
+    }
+    const json image = lireFichierEtat(chemin).value_or(json::object());
+    for (const auto& session : image.value("sessions", json::array())) {
+        jetons.insert(session.value("token", ""));
+    }
+    EXPECT_TRUE(jetons.contains(corps["token"].get<std::string>()));
 }
 
 TEST(RouteLogin, Refus) {

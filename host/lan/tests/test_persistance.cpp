@@ -5,10 +5,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "lan/fichier_etat.hpp"
 #include "lan/journal.hpp"
 #include "support.hpp"
 
@@ -88,7 +90,7 @@ TEST(Persistance, UneRevocationSurvitAUnArretBrutalEtAuPremierAcces) {
 
     // What the owner's page would pull: its own decisions with the new credentials on top.
     auto proprietaire = relire(donnees.chemin(), apres);
-    const json tirage = tirer(proprietaire->etat, proprietaire->maintenant());
+    const json tirage = tirer(proprietaire->etat, proprietaire->maintenant()).enJson();
     EXPECT_EQ(tirage["comptes_maj"][1]["actif"], false);
     EXPECT_EQ(tirage["comptes_maj"][2]["role"], "lecteur");
     EXPECT_EQ(tirage["comptes_maj"][5]["pin_hash_hex"], "pin2");
@@ -104,7 +106,8 @@ TEST(Persistance, ChaqueChangementAcquitteSurvitAUnArretBrutal) {
     std::set<std::string> acquittes;
     std::string jeton;
     for (int tour = 0; tour < 4; ++tour) {
-        test::ProcessusService service(donnees.chemin(), snapshot);
+        // Small logs: images are being written while the process is killed.
+        test::ProcessusService service(donnees.chemin(), snapshot, 16 * 1024);
         if (jeton.empty()) {
             jeton = connecter(service.port(), {{"identifiant", "gest"},
                                                {"pin_hash_hex", "pin-Gest"},
@@ -150,6 +153,85 @@ TEST(Persistance, ChaqueChangementAcquitteSurvitAUnArretBrutal) {
     EXPECT_GE(acquittes.size(), 4U);
 }
 
+// An image is written beside the flow of changes: those arriving meanwhile are acknowledged
+// without waiting for it, and a stop at any step of it (before the image, between its rename
+// and the removal of the log it covers, after) loses none of them.
+TEST(Persistance, UnArretPendantUneImageNePerdRien) {
+    test::DossierTemporaire donnees;
+    std::mutex verrou;
+    std::condition_variable cv;
+    std::optional<PhaseImage> retenue;
+    bool relacher = false;
+    OptionsRuntime options;
+    options.dossierDonnees = donnees.chemin();
+    options.dossierPages.clear();
+    options.pendantImage = [&](PhaseImage phase) {
+        std::unique_lock garde(verrou);
+        retenue = phase;
+        cv.notify_all();
+        cv.wait(garde, [&] { return relacher; });
+        relacher = false;
+        retenue.reset();
+    };
+    WifiRuntime runtime(std::move(options));
+    appliquerSnapshot(runtime.etat, test::snapshotExemple());
+    const auto attendrePhase = [&](PhaseImage phase) {
+        std::unique_lock garde(verrou);
+        return cv.wait_for(garde, 10s, [&] { return retenue == phase; });
+    };
+    const auto relacherImage = [&] {
+        const std::lock_guard garde(verrou);
+        relacher = true;
+        cv.notify_all();
+    };
+    // Accepts a change and returns once it is on disk, or fails after 10 s.
+    const auto changer = [&](const std::string& op) {
+        std::uint64_t sequence = 0;
+        {
+            const std::lock_guard garde(runtime.verrou);
+            runtime.etat.noterOperation(op);
+            runtime.etat.mettreEnFile(mutationVente(op));
+            sequence = runtime.consigner({{"mutation", mutationVente(op)}});
+        }
+        auto durable = std::async(std::launch::async, [&] { runtime.attendreDurable(sequence); });
+        return durable.wait_for(10s) == std::future_status::ready;
+    };
+    const auto chemin = *runtime.cheminFichierEtat();
+    std::vector<std::unique_ptr<test::DossierTemporaire>> copies;
+    // What a kill at this moment would leave on disk.
+    const auto copier = [&] {
+        copies.push_back(std::make_unique<test::DossierTemporaire>());
+        std::filesystem::copy(donnees.chemin(), copies.back()->chemin(),
+                              std::filesystem::copy_options::recursive);
+    };
+
+    ASSERT_TRUE(changer("o0"));  // the first change after opening asks for an image
+    ASSERT_TRUE(attendrePhase(PhaseImage::Ecriture));
+    EXPECT_TRUE(changer("o1"));
+    EXPECT_TRUE(changer("o2"));
+    copier();  // before the image
+    relacherImage();
+    ASSERT_TRUE(attendrePhase(PhaseImage::Retrait));
+    EXPECT_TRUE(changer("o3"));
+    copier();  // the image renamed in place, the log it covers still there
+    EXPECT_EQ(journaux(chemin).size(), 2U);
+    EXPECT_EQ(lireFichierEtat(chemin)->value("mutations", json::array()).size(), 1U);
+    relacherImage();
+    runtime.journal().attendreImage(1);
+    EXPECT_EQ(journaux(chemin).size(), 1U);
+    EXPECT_TRUE(changer("o4"));
+    copier();  // after
+
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        auto relu = relire(copies[i]->chemin(), test::snapshotExemple());
+        std::vector<std::string> ops;
+        for (const auto& mutation : relu->etat.file()) ops.push_back((*mutation)["op_uuid"]);
+        std::vector<std::string> attendues;
+        for (std::size_t n = 0; n < 3 + i; ++n) attendues.push_back("o" + std::to_string(n));
+        EXPECT_EQ(ops, attendues) << "copie " << i;
+    }
+}
+
 // The answer to a change leaves only after the sync of the log that records it.
 TEST(Persistance, LAcquittementAttendLaSynchro) {
     test::DossierTemporaire donnees;
@@ -192,9 +274,8 @@ TEST(Persistance, LAcquittementAttendLaSynchro) {
     }
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(repondu.load());  // written, not yet synced: no answer
-    const auto journal = cheminJournal(*runtime.cheminFichierEtat());
     bool ecrit = false;
-    for (const auto& entree : lireJournal(journal)) {
+    for (const auto& entree : lireJournaux(*runtime.cheminFichierEtat())) {
         ecrit = ecrit || entree.value("mutation", json::object()).value("op_uuid", "") == "retenue";
     }
     EXPECT_TRUE(ecrit);

@@ -43,6 +43,22 @@ TEST_F(VerificationSession, AccepteeEtActiviteNotee) {
     EXPECT_EQ(seule()["device_label"], "Tel");
 }
 
+// A sign-in drops the sessions that could not be used for a day; the others stay, with their
+// own refusal text.
+TEST_F(VerificationSession, LesSessionsMortesDepuisUnJourSontOubliees) {
+    const json& oper = *trouverCompteParId(etat, "c-oper");
+    creerSession(etat, oper, "revoquee-tot", "Tel", kDebut)["revoquee"] = true;
+    creerSession(etat, oper, "revoquee-tard", "Tel", kDebut + kDureeSessionMs + 10)["revoquee"] =
+        true;
+    const std::int64_t apres = kDebut + 2 * kDureeSessionMs + 1;
+    creerSession(etat, oper, "valide", "Tel", apres);
+    std::vector<std::string> jetons;
+    for (const auto& s : etat.sessions) jetons.push_back(s["token"]);
+    EXPECT_EQ(jetons, (std::vector<std::string>{"revoquee-tard", "valide"}));
+    EXPECT_EQ(verifierSession(etat, "revoquee-tard", apres).refus,
+              "Session révoquée par le Propriétaire.");
+}
+
 TEST_F(VerificationSession, RefusDansLOrdre) {
     EXPECT_EQ(verifierSession(etat, "", kDebut).refus, "Jeton de session manquant.");
     EXPECT_EQ(verifierSession(etat, "autre", kDebut).refus, "Session inconnue ou expirée.");

@@ -60,11 +60,12 @@ struct EtatService {
     void remplacerOperations(std::deque<std::string> ops);
 
     // Accepted changes not yet taken by the owner's page, in acceptance order.
-    const json& mutations() const { return mutations_; }
+    const FileMutations& file() const { return file_; }
+    json mutations() const;  // a copy as a JSON list
     bool enFile(const std::string& op) const { return enFile_.contains(op); }
     void mettreEnFile(json mutation);
-    json viderFile();
-    void remplacerFile(json mutations);
+    FileMutations viderFile();
+    void remplacerFile(const json& mutations);
     // Removes these changes from the queue (the owner's page has them).
     void retirerDeLaFile(const std::vector<std::string>& operations);
 
@@ -74,17 +75,30 @@ struct EtatService {
     void donneesModifiees();
 
   private:
-    json mutations_ = json::array();
+    FileMutations file_;
     std::unordered_set<std::string> enFile_;  // op_uuid of every queued change
     std::deque<std::string> ops_;
     std::unordered_multiset<std::string> index_;
     std::shared_ptr<FinSnapshot> finSnapshot_;
 };
 
+// A document that holds the queue under its key "mutations", made under the state lock and
+// written out after it: the other keys are copies, the changes are shared with the queue.
+struct DocumentAvecFile {
+    json document = json::object();
+    FileMutations mutations;
+
+    std::string texte() const;
+    json enJson() const;
+};
+
 // Reading of record values as the service understands them.
 std::optional<std::int64_t> entier(const json& objet, std::string_view cle);
 std::string texte(const json& objet, std::string_view cle);
 bool estVrai(const json& objet, std::string_view cle);
+
+// The account with this `id`; null when there is none.
+json* trouverCompteParId(EtatService& etat, std::string_view id);
 
 // A first access on the service: the account's new credential keys, kept until pulled.
 void noterIdentifiants(EtatService& etat, json& compte, const json& cles);
@@ -98,7 +112,7 @@ json appliquerSnapshot(EtatService& etat, json snapshot);
 // What wifi_state.json holds: the last image of the state, without the sessions that can never
 // be used again (revoked or past their lifetime). The changes made since are entries of its log;
 // `rejouerEntree` replays one of them.
-json documentFichier(const EtatService& etat, std::int64_t maintenant);
+DocumentAvecFile documentFichier(const EtatService& etat, std::int64_t maintenant);
 void rejouerEntree(EtatService& etat, const json& entree);
 
 // Start-up: the image (when there is one) and the log entries written after it, laid over the
@@ -107,7 +121,7 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
                                const std::vector<json>& journal, std::int64_t maintenant);
 
 json sessionsActives(const EtatService& etat, std::int64_t maintenant);
-json tirer(EtatService& etat, std::int64_t maintenant);
+DocumentAvecFile tirer(EtatService& etat, std::int64_t maintenant);
 
 // What the owner's page has committed of earlier pulls: the changes by op_uuid, and whether it
 // merged the accounts and the invitations of the last pull.
@@ -127,7 +141,7 @@ json acquitter(EtatService& etat, const Acquittement& acquittement);
 
 // A pull that takes nothing out: the queue, the first-access keys and the statuses stay until
 // acknowledged, and are handed out again in order by every pull until then.
-json tirerSansRetirer(EtatService& etat, std::int64_t maintenant);
+DocumentAvecFile tirerSansRetirer(EtatService& etat, std::int64_t maintenant);
 void revoquerParJeton(EtatService& etat, std::string_view jeton);
 json statut(const EtatService& etat, bool actif, std::int64_t maintenant);
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace lan {
 
@@ -66,5 +68,10 @@ class IndexTombstones {
 // the same id or is appended and clears the record's tombstones; a delete removes the record and
 // leaves its tombstone (`deleted_at` of the change, `deleted_by` its author).
 void appliquerMutations(json& tables, json& tombstones, const json& mutations);
+
+// Accepted changes in acceptance order. Each is shared and never changed once queued, so a copy
+// of the queue (for a state image or a pull being written) costs pointers, not records.
+using FileMutations = std::vector<std::shared_ptr<const json>>;
+void appliquerMutations(json& tables, json& tombstones, const FileMutations& mutations);
 
 }  // namespace lan

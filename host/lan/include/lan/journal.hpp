@@ -1,7 +1,12 @@
 // The durable side of the service state: an append-only log of changes beside the state file,
 // written by one thread that syncs every change that arrived meanwhile at once (group commit).
-// A change costs one log line whatever the size of the state; the whole state is written only
-// now and then, as an image that replaces the log.
+// A change costs one log line whatever the size of the state. Now and then the whole state is
+// written as an image by a second thread, while the changes go on to a new log file: commits
+// never wait for an image, and the older logs are removed once the image is on disk.
+//
+// Files: the image `wifi_state.json` (its key "sequence" is the last change it holds) and the
+// logs `wifi_state.journal.{n}`, numbered in writing order (`wifi_state.journal` counts as 0).
+// Reading back takes the image, then every log's entries numbered after it.
 #pragma once
 
 #include <condition_variable>
@@ -17,34 +22,43 @@
 
 namespace lan {
 
+// Where an image stands, for tests that stop the process there.
+enum class PhaseImage { Ecriture, Retrait };
+
 class JournalEtat {
   public:
-    // Below this size the log is always cheaper to keep than an image to write. An image holds
-    // up the syncs of the changes arriving meanwhile, so it should stay rare under a steady flow
-    // of changes; reading back a log of this size at start-up takes well under a second.
+    // Below this size the log is always cheaper to keep than an image to write; reading back a
+    // log of this size at start-up takes well under a second.
     static constexpr std::size_t kJournalMinimal = 8 * 1024 * 1024;
 
-    // `avantSynchro` runs on the writing thread before each sync (tests hold it back).
+    // `avantSynchro` runs on the writing thread before each sync; `pendantImage` on the image
+    // thread before the image is written and before the older logs are removed (tests hold
+    // them back).
     explicit JournalEtat(std::function<void()> avantSynchro = {},
-                         std::size_t journalMinimal = kJournalMinimal);
+                         std::size_t journalMinimal = kJournalMinimal,
+                         std::function<void(PhaseImage)> pendantImage = {});
     ~JournalEtat();  // writes what is pending, then stops
     JournalEtat(const JournalEtat&) = delete;
     JournalEtat& operator=(const JournalEtat&) = delete;
 
-    // Writes from now on go to this state file and its log; sequence numbers continue after
-    // `derniereSequence` (the highest found there). Wait for everything pending first.
+    // Writes from now on go to this state file and a new log beside it; sequence numbers continue
+    // after `derniereSequence` (the highest found there). Wait for everything pending first.
     void ouvrir(const std::filesystem::path& fichierEtat, std::uint64_t derniereSequence);
     std::optional<std::filesystem::path> fichierEtat() const;
 
     // Adds one change; its key "n" is set to the returned sequence number.
     std::uint64_t ajouter(nlohmann::json entree);
 
-    // The whole state as of the last change added, under a sequence number of its own (its key
-    // "sequence"): written over the state file, after which the log starts afresh.
-    std::uint64_t remplacerParImage(nlohmann::json document);
+    // The whole state as of the last change added: `texte` makes it (out of every lock, on the
+    // image thread) given the image's sequence number. Later changes go to a new log. Gives a
+    // number for `attendreImage`.
+    std::uint64_t remplacerParImage(std::function<std::string(std::uint64_t sequence)> texte);
+    // Returns once that image is written (or failed) and the logs it covers are removed.
+    void attendreImage(std::uint64_t image);
 
     // True when the log has grown past the size that makes a new image worth its cost, or a
-    // write failed and only an image can make the files whole again.
+    // write failed and only an image can make the files whole again; false while an image is
+    // being written.
     bool imageUtile() const;
 
     // Runs `suite` once every change up to `sequence` is on disk (at once when it already is),
@@ -57,31 +71,57 @@ class JournalEtat {
     void abandonnerAttentes();
 
   private:
+    struct Image {
+        std::uint64_t numero = 0;
+        std::uint64_t sequence = 0;
+        std::uint64_t generation = 0;  // the first log it does not cover
+        std::filesystem::path fichier;
+        std::function<std::string(std::uint64_t)> texte;
+    };
+
     void ecrire();
+    void ecrireImages();
 
     std::function<void()> avantSynchro_;
     const std::size_t journalMinimal_;
+    std::function<void(PhaseImage)> pendantImage_;
     mutable std::mutex verrou_;
     std::condition_variable travail_;
     std::condition_variable durable_;
+    std::condition_variable travailImage_;
+    std::condition_variable imageFaite_;
     std::optional<std::filesystem::path> fichier_;
     std::uint64_t sequence_ = 0;
     std::uint64_t sequenceDurable_ = 0;
-    std::string lignes_;
-    std::optional<std::string> image_;
+    std::uint64_t generation_ = 1;
+    // Lines to write, by log, in order.
+    std::vector<std::pair<std::uint64_t, std::string>> lignes_;
+    std::optional<Image> image_;  // waiting for the image thread
+    bool imageEnCours_ = false;
+    std::uint64_t images_ = 0;  // images asked for
+    std::uint64_t imagesFaites_ = 0;
     bool imageRequise_ = true;
     std::size_t octetsJournal_ = 0;
     std::size_t tailleImage_ = 0;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> attentes_;
     bool arret_ = false;
     std::thread fil_;
+    std::thread filImage_;
 };
 
-// The log's entries in order; reading stops at the first line that is not a JSON object (the
-// end of a write the machine did not finish).
+// The logs beside a state file, in writing order, with their numbers.
+std::vector<std::pair<std::uint64_t, std::filesystem::path>> journaux(
+    const std::filesystem::path& fichierEtat);
+
+// The entries of every log beside a state file, in writing order; each log's reading stops at
+// its first line that is not a JSON object (the end of a write the machine did not finish).
+std::vector<nlohmann::json> lireJournaux(const std::filesystem::path& fichierEtat);
+
+// One log's entries, read the same way.
 std::vector<nlohmann::json> lireJournal(const std::filesystem::path& chemin);
 
-// The log beside a state file.
-std::filesystem::path cheminJournal(const std::filesystem::path& fichierEtat);
+// The log numbered `generation` beside a state file.
+std::filesystem::path cheminJournal(const std::filesystem::path& fichierEtat,
+                                    std::uint64_t generation);
 
 }  // namespace lan

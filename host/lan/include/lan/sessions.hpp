@@ -27,7 +27,6 @@ json comptePublic(const json& compte);
 
 // The first account whose lower-cased `identifiant` equals the given one (already lower-cased).
 json* trouverCompteParIdentifiant(EtatService& etat, std::string_view identifiant);
-json* trouverCompteParId(EtatService& etat, std::string_view id);
 
 // Appends a new valid session for the account; the caller saves the state file.
 json& creerSession(EtatService& etat, const json& compte, std::string jeton,

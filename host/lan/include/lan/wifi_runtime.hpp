@@ -44,6 +44,8 @@ struct OptionsRuntime {
     std::function<void()> avantSynchro;
     // The log's size before the whole state is written again (see JournalEtat).
     std::size_t journalMinimal = JournalEtat::kJournalMinimal;
+    // Runs on the image thread at each step of an image (tests stop there).
+    std::function<void(PhaseImage)> pendantImage;
 
     static std::optional<std::filesystem::path> dossierParDefaut();
 };
@@ -89,6 +91,9 @@ class WifiRuntime {
     std::mutex& verrouDemarrage() { return verrouDemarrage_; }
 
   private:
+    // With `verrou` held: starts writing the whole state; gives its number for attendreImage.
+    std::uint64_t lancerImage();
+
     OptionsRuntime options_;
     mutable std::mutex verrouPages_;
     std::shared_ptr<const Pages> pages_;
