@@ -1,7 +1,4 @@
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll } from 'vitest';
 import { attendre, PiloteWebKit, processusVivant, type SessionFenetre } from './webdriver';
 
 /** Shared steps of the window flows: elements found by test id, waited for generously. */
@@ -38,19 +35,6 @@ export interface MaisonFenetre {
   readonly dossier: string;
   /** The driver started in it, stopped once the file's flows are done. */
   pilote?: PiloteWebKit;
-}
-
-/** Makes a home folder before the file's flows and removes it after them, the driver stopped first. */
-export function maisonFenetre(nom: string): MaisonFenetre {
-  const maison: { dossier: string; pilote?: PiloteWebKit } = { dossier: '' };
-  beforeAll(async () => {
-    maison.dossier = await mkdtemp(join(tmpdir(), `ferrolia-fenetre-${nom}-`));
-  });
-  afterAll(async () => {
-    await maison.pilote?.arreter();
-    if (maison.dossier) await rm(maison.dossier, { recursive: true, force: true });
-  });
-  return maison;
 }
 
 /** The driver in the home folder, so saved files land in its own Documents folder and data stay in it. */

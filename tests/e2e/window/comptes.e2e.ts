@@ -1,6 +1,7 @@
 import { existsSync } from 'node:fs';
 import { expect, it } from 'vitest';
-import { cliquer, demarrerPilote, fermerFenetre, maisonFenetre, saisir, sel, texte } from '../support/etapesFenetre';
+import { cliquer, demarrerPilote, fermerFenetre, saisir, sel, texte } from '../support/etapesFenetre';
+import { maisonFenetre } from '../support/maisonFenetre';
 import { binaireHote, type SessionFenetre } from '../support/webdriver';
 
 // One owner's computer: a private home folder whose website data (IndexedDB) outlives each window.

@@ -6,7 +6,8 @@ import { construirePageImprimable } from '../../../documents/impression/pageImpr
 import type { RequeteDocument } from '../../../documents/requete';
 import { lirePdf } from '../support/pdf';
 import { attendre, binaireHote } from '../support/webdriver';
-import { cliquer, fenetreInstallee, maisonFenetre, sel, texte } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, sel, texte } from '../support/etapesFenetre';
+import { maisonFenetre } from '../support/maisonFenetre';
 
 // Documents in the real window: the printed paper, a list PDF saved into Documents, printing.
 const maison = maisonFenetre('documents');

@@ -1,7 +1,8 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, it } from 'vitest';
-import { cliquer, fenetreInstallee, fermerFenetre, maisonFenetre, saisir, sel, texte } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, fermerFenetre, saisir, sel, texte } from '../support/etapesFenetre';
+import { maisonFenetre } from '../support/maisonFenetre';
 import { binaireHote } from '../support/webdriver';
 
 // The owner's computer: a private home folder, so the CSV lands in its own Documents folder.

@@ -3,7 +3,8 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, it } from 'vitest';
 import { binaireHote } from '../support/webdriver';
-import { cliquer, fenetreInstallee, fermerFenetre, maisonFenetre, sel, texte } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, fermerFenetre, sel, texte } from '../support/etapesFenetre';
+import { maisonFenetre } from '../support/maisonFenetre';
 
 // The owner passes the first module in the window; the certificate lands in the documents folder.
 const maison = maisonFenetre('formation');

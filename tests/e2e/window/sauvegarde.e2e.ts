@@ -3,7 +3,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { expect, it } from 'vitest';
-import { cliquer, fenetreInstallee, maisonFenetre, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, saisir, sel, texte as texteAttendu } from '../support/etapesFenetre';
+import { maisonFenetre } from '../support/maisonFenetre';
 import { binaireHote, NOM_APPLICATION, type SessionFenetre } from '../support/webdriver';
 
 const texte = (f: SessionFenetre, s: string, c: (vu: string) => boolean, quoi: string) => texteAttendu(f, s, c, quoi, 60_000);
