@@ -54,7 +54,10 @@ function sigma(x: Expr, r1: number, r2: number, r3: number, decale: boolean): Ex
   return xor(xor(rotr(x, r1), rotr(x, r2)), decale ? op('shr', x, constante(r3)) : rotr(x, r3));
 }
 
-/** Sum with its known terms added up front and zero dropped. */
+/**
+ * Sum in the order given (the first terms are added first, so they should be the ones ready
+ * first), its known terms added up together at the start and zero dropped.
+ */
 function somme(...termes: Expr[]): Expr {
   let fixe = 0;
   const variables: Expr[] = [];
@@ -62,7 +65,7 @@ function somme(...termes: Expr[]): Expr {
     if (x.t === 'const') fixe = (fixe + x.v) | 0;
     else variables.push(x);
   }
-  if (fixe !== 0 || variables.length === 0) variables.push(constante(fixe));
+  if (fixe !== 0 || variables.length === 0) variables.unshift(constante(fixe));
   return variables.reduce((a, b) => op('add', a, b));
 }
 
@@ -156,10 +159,12 @@ function programme(avecSimd: boolean): Programme {
       const abPrecedent = xorAB[(r + 1) % 2];
       const ab = xorAB[r % 2];
       const ch = xor(g, and(e, xor(f, g)));
-      affecter(t1, somme(h, sigma(e, 6, 11, 25, false), ch, motCle(r)));
-      affecter(v[3], somme(d, local(t1)));
       const maj = xor(b, and(tee(ab, xor(a, b)), local(abPrecedent)));
-      affecter(v[7], somme(local(t1), sigma(a, 2, 13, 22, false), maj));
+      // Terms in the order they are ready, so that each new e and a waits for as few additions as
+      // possible after the previous round's: h + W + K is known rounds ahead, the σ of e last.
+      affecter(t1, somme(h, motCle(r), ch, sigma(e, 6, 11, 25, false)));
+      affecter(v[3], somme(d, local(t1)));
+      affecter(v[7], somme(sigma(a, 2, 13, 22, false), maj, local(t1)));
       // New a is the old h slot, new e the old d slot; the rest shift by one.
       v.unshift(v.pop()!);
     }
