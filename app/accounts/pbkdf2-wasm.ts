@@ -378,6 +378,16 @@ function compiler(octets: Uint8Array<ArrayBuffer>): FonctionCompilee {
   return { exports, optimisee: false };
 }
 
+function compilee(avecSimd?: boolean): FonctionCompilee {
+  const forme = avecSimd ?? simdDisponible();
+  let c = compilees.get(forme);
+  if (!c) {
+    c = compiler(octetsModulePbkdf2(forme));
+    compilees.set(forme, c);
+  }
+  return c;
+}
+
 /**
  * The iterations in WebAssembly, compiled once per thread (asynchronously: pages may not compile
  * a module this size synchronously on their main thread), in the SIMD form where the engine takes
@@ -389,13 +399,7 @@ function compiler(octets: Uint8Array<ArrayBuffer>): FonctionCompilee {
  * the function once a probe runs faster per iteration than the script slice did.
  */
 export async function iterationsWasm(avecSimd?: boolean): Promise<IterationsPbkdf2> {
-  const forme = avecSimd ?? simdDisponible();
-  let compilee = compilees.get(forme);
-  if (!compilee) {
-    compilee = compiler(octetsModulePbkdf2(forme));
-    compilees.set(forme, compilee);
-  }
-  const etat = compilee;
+  const etat = compilee(avecSimd);
   const { memoire, iterer } = await etat.exports;
   return (interne, externe, u, t, n) => {
     const mots = new Int32Array(memoire.buffer, 0, 32);
@@ -433,4 +437,23 @@ export async function iterationsWasm(avecSimd?: boolean): Promise<IterationsPbkd
 export async function pbkdf2Rapide(secret: Uint8Array, sel: Uint8Array, iterations: number, octets: number): Promise<Uint8Array> {
   const iterer = await iterationsWasm().catch(() => iterationsScript);
   return pbkdf2HmacSha256(secret, sel, iterations, octets, iterer);
+}
+
+/** Pause between two warming rounds, and the most rounds tried for an engine that never speeds up. */
+const PAUSE_PRECHAUFFAGE_MS = 8;
+const TOURS_PRECHAUFFAGE = 100;
+
+/**
+ * Compiles the function and runs it on throw-away values until the engine's optimised code is in,
+ * pausing between rounds so that a derivation asked meanwhile starts at once: done while the user
+ * types, the digest at submit runs at full speed from its first iteration.
+ */
+export async function prechaufferIterations(): Promise<void> {
+  const iterer = await iterationsWasm();
+  const etat = compilee();
+  const [interne, externe, u, t] = Array.from({ length: 4 }, () => new Int32Array(8));
+  for (let tour = 0; tour < TOURS_PRECHAUFFAGE && !etat.optimisee; tour++) {
+    iterer(interne, externe, u, t, SONDE + TRANCHE_SCRIPT);
+    await new Promise((suite) => setTimeout(suite, PAUSE_PRECHAUFFAGE_MS));
+  }
 }
