@@ -6,9 +6,10 @@
  * constants and the padding words folded into the arithmetic, the working variables in locals (the
  * eight variables renamed round to round instead of moved), and the majority function sharing one
  * XOR with the next round. Where the engine has 128-bit SIMD, the message schedule is computed four
- * words at a time in vector lanes, which run beside the scalar rounds instead of competing with them
- * (a third faster than the scalar form in V8, itself 1.3 to 2 times as fast as script); the scalar
- * form stays for engines without SIMD.
+ * words at a time in vector lanes, which run beside the scalar rounds instead of competing with them;
+ * with the rounds' additions ordered by readiness, this form runs about twice as fast as the scalar
+ * one in Chromium (itself 1.3 to 2 times as fast as script). The scalar form stays for engines
+ * without SIMD.
  *
  * Memory layout of the module's own memory, as 32-bit words: inner pad state 0..7, outer pad state
  * 8..15, the running U 16..23, the running XOR T 24..31 (then, in the SIMD form, the 64 words
@@ -195,7 +196,7 @@ function programme(avecSimd: boolean): Programme {
     const motCle = (r: number) =>
       r >= 8 && r < 16 ? constante(K[r] + remplissage[r - 8]) : { t: 'load' as const, octet: OCTET_MOTS_CLES + r * 4 };
     const etat = Array.from({ length: 8 }, (_, i): Expr => ({ t: 'load', octet: etatOctet + i * 4 }));
-    // The schedule runs four rounds ahead of its words' first use.
+    // Each group of four schedule words is computed sixteen rounds before its first use.
     rondes(etat, motCle, (r) => r % 4 === 0 && r < 48 && groupeSimd(r / 4), sortie);
   }
 
