@@ -25,7 +25,7 @@ export type ReponsePbkdf2 = { octets: Uint8Array } | { erreur: string };
 
 /** Workers kept ready: a PIN and a password are hashed side by side. */
 const TAILLE_RESERVE = 2;
-const DELAI_INUTILISE_MS = 5 * 60_000;
+const DELAI_INUTILISE_MS = 10 * 60_000;
 
 interface Travailleur {
   worker: Worker;
