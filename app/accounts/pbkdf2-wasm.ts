@@ -113,15 +113,16 @@ interface Programme {
  */
 function programme(avecSimd: boolean): Programme {
   let locaux = 1; // local 0 is the parameter n
-  const huit = () => Array.from({ length: 8 }, () => locaux++);
-  const interne = huit(), externe = huit(), u = huit(), t = huit(), digestInterne = huit(), travail = huit();
-  const fenetre = Array.from({ length: 16 }, () => locaux++);
+  const suite = (n: number) => Array.from({ length: n }, () => locaux++);
+  const u = suite(8), digestInterne = suite(8), travail = suite(8);
   const t1 = locaux++;
-  const xorAB = [locaux++, locaux++];
+  const xorAB = suite(2);
+  // The scalar form keeps the pad states, T and the schedule's 16-word window in locals.
+  const [interne, externe, t, fenetre] = avecSimd ? [[], [], [], []] : [suite(8), suite(8), suite(8), suite(16)];
   const locauxI32 = locaux - 1;
-  // 128-bit locals: U and T (two halves each), the schedule's window of four vectors, two temporaries.
-  const [u0, u1, t0, t1v, tmp, x] = [locaux++, locaux++, locaux++, locaux++, locaux++, locaux++];
-  const fenetreV = [locaux++, locaux++, locaux++, locaux++];
+  // 128-bit locals: U and T (two halves each), two temporaries, the schedule's window of four vectors.
+  const [u0, u1, t0, t1v, tmp, x] = avecSimd ? suite(6) : [];
+  const fenetreV = avecSimd ? suite(4) : [];
   const locauxV128 = locaux - 1 - locauxI32;
 
   const corps: Affectation[] = [];
