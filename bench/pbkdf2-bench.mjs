@@ -57,7 +57,7 @@ try {
   const r = med('travailleurPrechauffe') / webCrypto;
   console.log(`Web Crypto (hacherSecret) : médiane ${ms(webCrypto)} sur ${2 * essais}${juste ? '' : ' — EMPREINTE FAUSSE'}`);
   console.log(`repli, comme à la connexion (workers préchauffés à l'affichage du formulaire, condensé demandé après ${SAISIE_MS} ms de saisie) : médiane ${rapport('travailleurPrechauffe')} — ${r <= OBJECTIF ? `objectif ≤ ${OBJECTIF}× atteint` : `OBJECTIF ≤ ${OBJECTIF}× MANQUÉ`}`);
-  console.log(`  PIN et mot de passe côte à côte (deux workers préchauffés) : médiane ${rapport('deuxTravailleurs')}`);
+  console.log(`  PIN et mot de passe côte à côte (deux workers préchauffés ; ce qu'attend un compte avec mot de passe) : médiane ${ms(med('deuxTravailleurs'))} — ${(med('deuxTravailleurs') / med('webCryptoDeux')).toFixed(2)}× Web Crypto faisant les deux à la fois (${ms(med('webCryptoDeux'))})`);
   console.log(`  premier condensé d'une page dans un worker non préchauffé (compilation et optimisation comprises) : médiane ${rapport('travailleurFroid')}`);
   console.log(`  sur le fil de la page, code optimisé : médiane ${rapport('filPrincipal')}`);
   console.log(`  en script seul : médiane ${rapport('script')}`);

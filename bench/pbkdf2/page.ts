@@ -38,10 +38,11 @@ async function prechauffe(sel_hex: string, saisieMs: number) {
   await new Promise((suite) => setTimeout(suite, Math.max(0, saisieMs - webCrypto)));
   const [travailleurPrechauffe, e2] = await chrono(() => enTravailleur(sel));
   const [deuxTravailleurs, e3] = await chrono(async () => (await Promise.all([enTravailleur(sel), enTravailleur(sel, new TextEncoder().encode('mot de passe'))]))[0]);
+  const [webCryptoDeux, e6] = await chrono(async () => (await Promise.all([hacherSecret('123456', sel_hex), hacherSecret('mot de passe', sel_hex)]))[0]);
   await prechaufferIterations();
   const [filPrincipal, e4] = await chrono(() => pbkdf2Rapide(PIN, sel, ITERATIONS, 32));
   const [script, e5] = await chrono(() => pbkdf2HmacSha256(PIN, sel, ITERATIONS, 32));
-  return { webCrypto, travailleurPrechauffe, deuxTravailleurs, filPrincipal, script, empreintes: [e1, e2, e3, e4, e5] };
+  return { webCrypto, travailleurPrechauffe, deuxTravailleurs, webCryptoDeux, filPrincipal, script, empreintes: [e1, e2, e3, e4, e5, e6] };
 }
 
 declare global {
