@@ -355,10 +355,36 @@ const TRANCHE = 1024;
 const SONDE = 64;
 const TRANCHE_SCRIPT = 4096;
 
-interface FonctionCompilee {
-  exports: Promise<ExportsPbkdf2>;
-  /** Whether this thread's function has been seen running its optimised code. */
+/**
+ * What the probes have seen of a function: once `optimisee`, the iterations go to it alone.
+ * `script` is the fastest script slice so far per iteration: a slice can only be slowed (by the
+ * engine still optimising the script, or by other work on the processor), never sped up.
+ */
+export interface SuiviOptimisation {
   optimisee: boolean;
+  sondes: number;
+  script: number;
+}
+
+interface FonctionCompilee extends SuiviOptimisation {
+  exports: Promise<ExportsPbkdf2>;
+}
+
+/** The optimised function runs over twice as fast per iteration as the optimised script; its slow tier several times slower. */
+const MARGE_OPTIMISEE = 1.5;
+
+/**
+ * Records one probe (`sonde` iterations of the function in `dureeSonde` ms) and the script slice
+ * after it, and says whether the function now runs its optimised code: clearly faster than the
+ * fastest script slice seen, from the second probe on (the first slices may still run the script
+ * unoptimised, slow enough for the function's slow tier to look fast beside them).
+ */
+export function noterSonde(suivi: SuiviOptimisation, sonde: number, dureeSonde: number, tranche: number, dureeScript: number): boolean {
+  if (tranche === 0) return suivi.optimisee; // the last iterations of a call: nothing to compare with
+  suivi.sondes++;
+  suivi.script = Math.min(suivi.script, dureeScript / tranche);
+  if (suivi.sondes >= 2 && (dureeSonde / sonde) * MARGE_OPTIMISEE < suivi.script) suivi.optimisee = true;
+  return suivi.optimisee;
 }
 
 /** Per thread, by form (with or without SIMD). */
@@ -377,7 +403,7 @@ function simdDisponible(): boolean {
 
 function compiler(octets: Uint8Array<ArrayBuffer>): FonctionCompilee {
   const exports = WebAssembly.instantiate(octets).then((r) => r.instance.exports as unknown as ExportsPbkdf2);
-  return { exports, optimisee: false };
+  return { exports, optimisee: false, sondes: 0, script: Infinity };
 }
 
 function compilee(avecSimd?: boolean): FonctionCompilee {
@@ -398,7 +424,7 @@ function compilee(avecSimd?: boolean): FonctionCompilee {
  * The engine optimises the function in the background after its first calls, and until then runs it
  * many times slower than script (a fresh worker waits about as long as a tenth of a derivation). So
  * script slices run meanwhile, each followed by a short probe of the function, and the rest goes to
- * the function once a probe runs faster per iteration than the script slice did.
+ * the function once a probe runs clearly faster per iteration than the script does (`noterSonde`).
  */
 export async function iterationsWasm(avecSimd?: boolean): Promise<IterationsPbkdf2> {
   const etat = compilee(avecSimd);
@@ -428,7 +454,7 @@ export async function iterationsWasm(avecSimd?: boolean): Promise<IterationsPbkd
       reste -= tranche;
       mots.set(u, MOTS.u);
       mots.set(t, MOTS.t);
-      if (tranche > 0 && dureeSonde * tranche < dureeScript * sonde) etat.optimisee = true;
+      noterSonde(etat, sonde, dureeSonde, tranche, dureeScript);
     }
     for (; reste > 0; reste -= TRANCHE) iterer(Math.min(reste, TRANCHE));
     relire();

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { iterationsScript, pbkdf2HmacSha256, type IterationsPbkdf2 } from './pbkdf2';
-import { iterationsWasm, octetsModulePbkdf2, pbkdf2Rapide } from './pbkdf2-wasm';
+import { iterationsWasm, noterSonde, octetsModulePbkdf2, pbkdf2Rapide } from './pbkdf2-wasm';
 import { hacherSecret, hexEnOctets, octetsEnHex } from './secret';
 
 const texte = new TextEncoder();
@@ -98,6 +98,29 @@ describe('pbkdf2Rapide', () => {
     const frais = await import('./pbkdf2-wasm');
     await expect(frais.iterationsWasm()).rejects.toThrow();
     expect(octetsEnHex(await frais.pbkdf2Rapide(texte.encode('password'), texte.encode('salt'), 4096, 32))).toBe(attendu);
+  });
+});
+
+describe('noterSonde', () => {
+  // Rounds of [probe ms for 64 iterations, script slice ms for 4096]; per iteration the optimised
+  // function takes ~0.23 µs, optimised script ~0.56 µs, the function's slow tier 3 to 50 µs.
+  it.each([
+    ['the slow tier beside a script slice still unoptimised', [[2.4, 45.5], [0.3, 23.6]], false],
+    ['the slow tier beside a slice slowed by other work', [[0.3, 2.3], [0.3, 30]], false],
+    ['the slow tier, then the optimised code', [[0.3, 2.3], [0.3, 2.4], [0, 2.3]], true],
+    ['optimised code at the first probe, taken at the second', [[0, 2.3]], false],
+    ['optimised code at the first two probes', [[0, 2.3], [0, 2.5]], true],
+    ['a reading one timer step above the optimised time', [[0.3, 2.3], [0.1, 2.3]], false],
+  ])('%s', (_cas, tours, attendu) => {
+    const suivi = { optimisee: false, sondes: 0, script: Infinity };
+    for (const [sonde, script] of tours) noterSonde(suivi, 64, sonde, 4096, script);
+    expect(suivi.optimisee).toBe(attendu);
+  });
+
+  it('learns nothing from a call too short for a script slice', () => {
+    const suivi = { optimisee: false, sondes: 0, script: Infinity };
+    for (let i = 0; i < 3; i++) noterSonde(suivi, 1, 0, 0, 0);
+    expect(suivi.optimisee).toBe(false);
   });
 });
 
