@@ -9,7 +9,6 @@
  * derivation (a retry after a mistyped PIN), then let go.
  */
 
-import { pbkdf2Rapide } from './pbkdf2-wasm';
 
 export interface DemandePbkdf2 {
   secret: Uint8Array;
@@ -36,7 +35,9 @@ interface Travailleur {
 
 const reserve = new Set<Travailleur>();
 
-function surCeFil(d: DemandePbkdf2): Promise<Uint8Array> {
+/** The derivation code itself is loaded only here: a page that has workers never needs it. */
+async function surCeFil(d: DemandePbkdf2): Promise<Uint8Array> {
+  const { pbkdf2Rapide } = await import('./pbkdf2-wasm');
   return pbkdf2Rapide(d.secret, d.sel, d.iterations, d.octets);
 }
 
