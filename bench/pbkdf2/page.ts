@@ -6,10 +6,11 @@
  */
 import { pbkdf2HmacSha256 } from '../../app/accounts/pbkdf2';
 import { pbkdf2ArrierePlan, prechaufferPbkdf2 } from '../../app/accounts/pbkdf2-arriere-plan';
-import { pbkdf2Rapide, prechaufferIterations } from '../../app/accounts/pbkdf2-wasm';
 import { hacherSecret, hexEnOctets, octetsEnHex } from '../../app/accounts/secret';
 
 const ITERATIONS = 600_000;
+/** Loaded as the application loads it (only where no worker runs), so that the build keeps its chunks. */
+const wasm = () => import('../../app/accounts/pbkdf2-wasm');
 const texte = new TextEncoder();
 const PIN = texte.encode('123456');
 
@@ -28,9 +29,9 @@ const etapes = {
   travailleur: (s: string) => enTravailleur(hexEnOctets(s)),
   deuxTravailleurs: async (s: string) => (await Promise.all([enTravailleur(hexEnOctets(s)), enTravailleur(hexEnOctets(s), texte.encode('mot de passe'))]))[0],
   /** The page's own thread, its code optimised first (not timed: the runner calls `optimiser` before). */
-  filPrincipal: (s: string) => pbkdf2Rapide(PIN, hexEnOctets(s), ITERATIONS, 32),
+  filPrincipal: async (s: string) => (await wasm()).pbkdf2Rapide(PIN, hexEnOctets(s), ITERATIONS, 32),
   optimiser: async () => {
-    await prechaufferIterations();
+    await (await wasm()).prechaufferIterations();
     return '';
   },
   script: (s: string) => pbkdf2HmacSha256(PIN, hexEnOctets(s), ITERATIONS, 32),
