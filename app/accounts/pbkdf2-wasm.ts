@@ -147,8 +147,8 @@ function programme(avecSimd: boolean): Programme {
   }
 
   /**
-   * 64 rounds from `etat` (eight expressions) into `sortie`, adding `etatFinal` (the chaining
-   * value). `motCle(r)` gives W + K of round r; `avantTour(r)` emits what must precede it.
+   * 64 rounds from `etat` (eight expressions), then `etat` added again (the chaining value) into
+   * `sortie`. `motCle(r)` gives W + K of round r; `avantTour(r)` emits what must precede it.
    */
   function rondes(etat: Expr[], motCle: (r: number) => Expr, avantTour: (r: number) => void, sortie: number[]): void {
     const v = travail.slice(); // v[0..7] = a..h, as locals
