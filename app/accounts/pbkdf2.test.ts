@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { iterationsScript, pbkdf2HmacSha256, type IterationsPbkdf2 } from './pbkdf2';
-import { iterationsWasm, octetsModulePbkdf2, pbkdf2Rapide } from './pbkdf2-wasm';
+import { iterationsWasm, noterSonde, octetsModulePbkdf2, pbkdf2Rapide } from './pbkdf2-wasm';
 import { hacherSecret, hexEnOctets, octetsEnHex } from './secret';
 
 const texte = new TextEncoder();
@@ -13,7 +13,8 @@ async function webCrypto(secret: Uint8Array<ArrayBuffer>, sel: Uint8Array<ArrayB
 
 const iterateurs: [string, () => Promise<IterationsPbkdf2>][] = [
   ['script', async () => iterationsScript],
-  ['WebAssembly', iterationsWasm],
+  ['WebAssembly with SIMD', () => iterationsWasm(true)],
+  ['WebAssembly without SIMD', () => iterationsWasm(false)],
 ];
 
 describe.each(iterateurs)('pbkdf2HmacSha256, iterations in %s', (_nom, iterateur) => {
@@ -56,10 +57,13 @@ describe.each(iterateurs)('pbkdf2HmacSha256, iterations in %s', (_nom, iterateur
 });
 
 describe('pbkdf2Rapide', () => {
-  afterEach(() => vi.unstubAllGlobals());
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
 
-  it('runs iterations in WebAssembly exactly as in script, from any state', async () => {
-    const { instance } = await WebAssembly.instantiate(octetsModulePbkdf2());
+  it.each([true, false])('runs iterations in WebAssembly exactly as in script, from any state (SIMD: %s)', async (avecSimd) => {
+    const { instance } = await WebAssembly.instantiate(octetsModulePbkdf2(avecSimd));
     const { memoire, iterer } = instance.exports as { memoire: WebAssembly.Memory; iterer: (n: number) => void };
     const etat = Int32Array.from({ length: 32 }, (_, i) => (Math.imul(i + 1, 0x9e3779b9) ^ (i << 27)) | 0);
     const mots = new Int32Array(memoire.buffer, 0, 32);
@@ -70,10 +74,21 @@ describe('pbkdf2Rapide', () => {
     expect([...mots.subarray(16, 32)]).toEqual([...u, ...t]);
   });
 
-  it('builds the same module every time, a valid one', () => {
-    const octets = octetsModulePbkdf2();
-    expect(octets).toEqual(octetsModulePbkdf2());
+  it.each([true, false])('builds the same module every time, a valid one (SIMD: %s)', (avecSimd) => {
+    const octets = octetsModulePbkdf2(avecSimd);
+    expect(octets).toEqual(octetsModulePbkdf2(avecSimd));
     expect(WebAssembly.validate(octets)).toBe(true);
+  });
+
+  it('compiles the scalar form where the engine refuses SIMD, with the same bytes', async () => {
+    const attendu = octetsEnHex(await pbkdf2Rapide(texte.encode('password'), texte.encode('salt'), 4096, 32));
+    vi.spyOn(WebAssembly, 'validate').mockReturnValue(false);
+    const compiler = vi.spyOn(WebAssembly, 'instantiate');
+    vi.resetModules();
+    const frais = await import('./pbkdf2-wasm');
+    expect(octetsEnHex(await frais.pbkdf2Rapide(texte.encode('password'), texte.encode('salt'), 4096, 32))).toBe(attendu);
+    expect(compiler).toHaveBeenCalledTimes(1);
+    expect(compiler.mock.calls[0][0]).toEqual(octetsModulePbkdf2(false));
   });
 
   it('falls back to script where WebAssembly cannot run, with the same bytes', async () => {
@@ -83,6 +98,29 @@ describe('pbkdf2Rapide', () => {
     const frais = await import('./pbkdf2-wasm');
     await expect(frais.iterationsWasm()).rejects.toThrow();
     expect(octetsEnHex(await frais.pbkdf2Rapide(texte.encode('password'), texte.encode('salt'), 4096, 32))).toBe(attendu);
+  });
+});
+
+describe('noterSonde', () => {
+  // Rounds of [probe ms for 64 iterations, script slice ms for 4096]; per iteration the optimised
+  // function takes ~0.23 µs, optimised script ~0.56 µs, the function's slow tier 3 to 50 µs.
+  it.each([
+    ['the slow tier beside a script slice still unoptimised', [[2.4, 45.5], [0.3, 23.6]], false],
+    ['the slow tier beside a slice slowed by other work', [[0.3, 2.3], [0.3, 30]], false],
+    ['the slow tier, then the optimised code', [[0.3, 2.3], [0.3, 2.4], [0, 2.3]], true],
+    ['optimised code at the first probe, taken at the second', [[0, 2.3]], false],
+    ['optimised code at the first two probes', [[0, 2.3], [0, 2.5]], true],
+    ['a reading one timer step above the optimised time', [[0.3, 2.3], [0.1, 2.3]], false],
+  ])('%s', (_cas, tours, attendu) => {
+    const suivi = { optimisee: false, sondes: 0, script: Infinity };
+    for (const [sonde, script] of tours) noterSonde(suivi, 64, sonde, 4096, script);
+    expect(suivi.optimisee).toBe(attendu);
+  });
+
+  it('learns nothing from a call too short for a script slice', () => {
+    const suivi = { optimisee: false, sondes: 0, script: Infinity };
+    for (let i = 0; i < 3; i++) noterSonde(suivi, 1, 0, 0, 0);
+    expect(suivi.optimisee).toBe(false);
   });
 });
 

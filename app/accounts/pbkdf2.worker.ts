@@ -1,9 +1,10 @@
-/** Worker body: one PBKDF2 derivation off the page's thread, answered with the derived bytes. */
+/** Worker body: PBKDF2 derivations off the page's thread, each answered with the derived bytes. */
 
-import { pbkdf2Rapide } from './pbkdf2-wasm';
-import type { DemandePbkdf2, ReponsePbkdf2 } from './pbkdf2-arriere-plan';
+import { pbkdf2Rapide, prechaufferIterations } from './pbkdf2-wasm';
+import type { MessagePbkdf2, ReponsePbkdf2 } from './pbkdf2-arriere-plan';
 
-addEventListener('message', async (ev: MessageEvent<DemandePbkdf2>) => {
+addEventListener('message', async (ev: MessageEvent<MessagePbkdf2>) => {
+  if ('prechauffer' in ev.data) return void prechaufferIterations().catch(() => undefined);
   const { secret, sel, iterations, octets } = ev.data;
   let reponse: ReponsePbkdf2;
   try {

@@ -3,7 +3,7 @@
  * PBKDF2-HMAC-SHA-256 over the secret's UTF-8 bytes, salted per account, 32 bytes as hex.
  */
 
-import { pbkdf2ArrierePlan } from './pbkdf2-arriere-plan';
+import { pbkdf2ArrierePlan, prechaufferPbkdf2 } from './pbkdf2-arriere-plan';
 
 export const ITERATIONS_PBKDF2 = 600_000;
 const OCTETS_SEL = 16;
@@ -28,6 +28,14 @@ export function hexEnOctets(hex: string): Uint8Array<ArrayBuffer> {
 /** A fresh 16-byte salt from the platform's cryptographic generator, as 32 lower-case hex characters. */
 export function genererSel(): string {
   return octetsEnHex(crypto.getRandomValues(new Uint8Array(OCTETS_SEL)));
+}
+
+/**
+ * Gets the hashing ready before a sign-in where it runs in page code (no `crypto.subtle`): call
+ * when the form shows, so that the digests at submit run at full speed. Nothing to do elsewhere.
+ */
+export function prechaufferHachage(): void {
+  if (!globalThis.crypto?.subtle) prechaufferPbkdf2();
 }
 
 /** PBKDF2 digest of a PIN or password: 64 lower-case hex characters. */

@@ -1,29 +1,46 @@
 /**
- * The PBKDF2 without Web Crypto (WebAssembly iterations, and the script ones) timed beside Web Crypto's in the same page (a loopback page, where Web
- * Crypto exists): the runner (pbkdf2-bench.mjs) calls `window.bancPbkdf2`.
+ * The PBKDF2 without Web Crypto timed beside Web Crypto's in the same page (a loopback page, where
+ * Web Crypto exists): the runner (pbkdf2-bench.mjs) calls `window.bancPbkdf2.mesurer` step by step,
+ * on a freshly loaded page for each figure that must start cold, and reads the processor time the
+ * page's process spent around each step.
  */
 import { pbkdf2HmacSha256 } from '../../app/accounts/pbkdf2';
-import { pbkdf2ArrierePlan } from '../../app/accounts/pbkdf2-arriere-plan';
-import { pbkdf2Rapide } from '../../app/accounts/pbkdf2-wasm';
+import { pbkdf2ArrierePlan, prechaufferPbkdf2 } from '../../app/accounts/pbkdf2-arriere-plan';
 import { hacherSecret, hexEnOctets, octetsEnHex } from '../../app/accounts/secret';
 
-const PIN = new TextEncoder().encode('123456');
+const ITERATIONS = 600_000;
+/** Loaded as the application loads it (only where no worker runs), so that the build keeps its chunks. */
+const wasm = () => import('../../app/accounts/pbkdf2-wasm');
+const texte = new TextEncoder();
+const PIN = texte.encode('123456');
 
-async function chrono(f: () => Promise<unknown> | unknown): Promise<[number, unknown]> {
+const enTravailleur = (sel: Uint8Array, secret = PIN) => pbkdf2ArrierePlan({ secret, sel, iterations: ITERATIONS, octets: 32 });
+
+/** Each step gives the PIN's digest (hex); the second secret of a pair is a password. */
+const etapes = {
+  /** Starts and warms the hashing workers, as the sign-in form does when it shows. */
+  prechauffer: () => {
+    prechaufferPbkdf2();
+    return '';
+  },
+  webCrypto: (s: string) => hacherSecret('123456', s),
+  webCryptoDeux: async (s: string) => (await Promise.all([hacherSecret('123456', s), hacherSecret('mot de passe', s)]))[0],
+  /** One digest in a worker: warmed or not depending on what ran before on this page. */
+  travailleur: (s: string) => enTravailleur(hexEnOctets(s)),
+  deuxTravailleurs: async (s: string) => (await Promise.all([enTravailleur(hexEnOctets(s)), enTravailleur(hexEnOctets(s), texte.encode('mot de passe'))]))[0],
+  /** The page's own thread, its code optimised first (not timed: the runner calls `optimiser` before). */
+  filPrincipal: async (s: string) => (await wasm()).pbkdf2Rapide(PIN, hexEnOctets(s), ITERATIONS, 32),
+  optimiser: async () => {
+    await (await wasm()).prechaufferIterations();
+    return '';
+  },
+  script: (s: string) => pbkdf2HmacSha256(PIN, hexEnOctets(s), ITERATIONS, 32),
+};
+
+async function mesurer(etape: keyof typeof etapes, sel_hex: string): Promise<[number, string]> {
   const debut = performance.now();
-  const r = await f();
-  return [performance.now() - debut, r];
-}
-
-async function mesurer(sel_hex: string) {
-  const sel = hexEnOctets(sel_hex);
-  const [webCrypto, e1] = await chrono(() => hacherSecret('123456', sel_hex));
-  const [filPrincipal, e2] = await chrono(async () => octetsEnHex(await pbkdf2Rapide(PIN, sel, 600_000, 32)));
-  const [script, e4] = await chrono(() => octetsEnHex(pbkdf2HmacSha256(PIN, sel, 600_000, 32)));
-  const [travailleursEnParallele, e3] = await chrono(() =>
-    Promise.all([pbkdf2ArrierePlan({ secret: PIN, sel, iterations: 600_000, octets: 32 }), pbkdf2ArrierePlan({ secret: new TextEncoder().encode('mot de passe'), sel, iterations: 600_000, octets: 32 })]),
-  );
-  return { webCrypto, filPrincipal, script, travailleursEnParallele, empreintes: [e1, e2, e4, octetsEnHex((e3 as Uint8Array[])[0])] };
+  const r = await etapes[etape](sel_hex);
+  return [performance.now() - debut, typeof r === 'string' ? r : octetsEnHex(r)];
 }
 
 declare global {

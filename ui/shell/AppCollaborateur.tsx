@@ -1,4 +1,5 @@
 import { Suspense, useCallback, useEffect, useMemo, useState } from 'react';
+import { prechaufferHachage } from '../../app/accounts/secret';
 import { nouvelUuid } from '../../app/store/uuid';
 import { fileConflits } from '../../exchange/conflits';
 import { ClientCollaborateur } from '../../lan_client/collaborateur/client';
@@ -46,8 +47,12 @@ export function AppCollaborateur({ detection }: { detection: ResultatDetection }
   // The join screen is drawn without the shell and the offline queue. Both are fetched when the
   // sign-in form shows, while credentials are typed: not at first paint, which would keep the code
   // screen busy, nor at submit, which would hold the page while the digests run. A signed-in page
-  // fetches the queue at once: it must be there before the network goes.
-  const precharger = useCallback(() => prechargerShell(() => file.precharger()), [file]);
+  // fetches the queue at once: it must be there before the network goes. The hashing workers are
+  // started then too, so that their code is optimised before the digests are asked.
+  const precharger = useCallback(() => {
+    prechaufferHachage();
+    prechargerShell(() => file.precharger());
+  }, [file]);
   useEffect(() => {
     if (connecte) file.precharger();
   }, [connecte, file]);

@@ -103,17 +103,51 @@ describe('PBKDF2 worker on a plain-HTTP page', () => {
     expect(obtenus).toEqual(vecteurs.map((v) => v[4]));
     await contexte.close();
   });
+
+  it('answers derivations in turn once warmed, each with its own digest', async () => {
+    const travailleur = readdirSync(join(dossierDist, 'assets')).find((f) => /^pbkdf2\.worker-.*\.js$/.test(f));
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    await page.goto(`${origine}/rejoindre-equipe`);
+    await page.getByTestId('ecran-rejoindre-equipe').waitFor({ timeout: 60_000 });
+    const obtenus = await page.evaluate(
+      async ({ url, vecteurs }) => {
+        const w = new Worker(url, { type: 'module' });
+        w.postMessage({ prechauffer: true });
+        const texte = new TextEncoder();
+        const resultats: string[] = [];
+        // The first request arrives while the warming runs, the others after it.
+        for (const [secret, sel, iterations, octets] of vecteurs) {
+          resultats.push(
+            await new Promise<string>((ok, ko) => {
+              w.onmessage = (ev: MessageEvent<{ octets?: Uint8Array; erreur?: string }>) =>
+                ev.data.octets ? ok(Array.from(ev.data.octets, (o) => o.toString(16).padStart(2, '0')).join('')) : ko(new Error(ev.data.erreur));
+              w.onerror = (e) => ko(new Error(e.message));
+              w.postMessage({ secret: texte.encode(secret), sel: texte.encode(sel), iterations, octets });
+            }),
+          );
+        }
+        w.terminate();
+        return resultats;
+      },
+      { url: `/assets/${travailleur}`, vecteurs: [...vecteurs].reverse() },
+    );
+    expect(obtenus).toEqual([...vecteurs].reverse().map((v) => v[4]));
+    await contexte.close();
+  });
 });
 
 describe('signing in on a plain-HTTP page', () => {
-  it('keeps every main-thread task under 50 ms while the credentials are hashed, and sends the right digests', async () => {
+  it('keeps every main-thread task under 50 ms while the credentials are hashed, and sends the right digests, a retry too', async () => {
     connexions = [];
     const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    const travailleurs: string[] = [];
+    page.on('worker', (w) => travailleurs.push(w.url()));
     await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
     await page.getByTestId('btn-verifier-invitation-wifi').tap({ timeout: 60_000 });
     await page.getByTestId('wifi-login-pin').waitFor({ timeout: 60_000 });
     await page.getByTestId('wifi-login-mdp').fill(MDP);
-    await page.getByTestId('wifi-login-pin').fill(PIN);
+    // A mistyped PIN first: the retry is hashed by the same workers, kept for it.
+    await page.getByTestId('wifi-login-pin').fill('111111');
     // What the signed-in page needs is fetched while the credentials are typed; a user takes longer
     // than this test to type them, so let that finish before timing the sign-in itself.
     await page.waitForLoadState('networkidle');
@@ -126,6 +160,10 @@ describe('signing in on a plain-HTTP page', () => {
         for (const e of liste.getEntries()) w.tachesLongues.push(Math.round(e.duration));
       }).observe({ type: 'longtask' });
     });
+    await page.getByTestId('btn-connexion-collaborateur-wifi').tap();
+    await expect.poll(() => connexions.length, { timeout: 60_000 }).toBe(1);
+    await page.getByText('Identifiants incorrects.').waitFor({ timeout: 60_000 });
+    await page.getByTestId('wifi-login-pin').fill(PIN);
     const connexion = page.waitForRequest((r) => r.url().endsWith('/api/wifi/login'), { timeout: 60_000 });
     await page.getByTestId('btn-connexion-collaborateur-wifi').tap();
     await connexion;
@@ -133,8 +171,11 @@ describe('signing in on a plain-HTTP page', () => {
     expect(taches.filter((d) => d > 50)).toEqual([]);
 
     await page.getByTestId('banniere-wifi-secondaire').waitFor({ timeout: 60_000 });
-    expect(connexions).toHaveLength(1);
-    expect(connexions[0]).toMatchObject({ identifiant: 'caisse1', pin_hash_hex: empreinte(PIN), mot_de_passe_hash_hex: empreinte(MDP), code_invite: '123456' });
+    // Two workers, started and warmed when the form showed, did all four digests.
+    expect(travailleurs.filter((u) => /pbkdf2\.worker/.test(u))).toHaveLength(2);
+    expect(connexions).toHaveLength(2);
+    expect(connexions[0]).toMatchObject({ pin_hash_hex: empreinte('111111'), mot_de_passe_hash_hex: empreinte(MDP) });
+    expect(connexions[1]).toMatchObject({ identifiant: 'caisse1', pin_hash_hex: empreinte(PIN), mot_de_passe_hash_hex: empreinte(MDP), code_invite: '123456' });
     await contexte.close();
   });
 });
