@@ -50,7 +50,7 @@ function prechargerDemarrage(): Plugin {
             : [];
           return [...scripts, ...styles].map((l) => `    ${l}\n`).join('');
         };
-        const avecLiens = (l: string) => html.replace('</head>', `${l}  </head>`);
+        const avecLiens = (l: string) => html.replace(/\n([ \t]*)<\/head>/, (fin) => `\n${l}${fin.slice(1)}`);
         if (ctx.path === '/index.html') {
           pageCollaborateur = avecLiens(liens(demarrage(['react', 'demarrageCollaborateur']), true));
         }
