@@ -5,37 +5,64 @@ import { moteurPdfAccelere } from './scripts/moteur-pdf/plugin';
 
 const licences = licencesTierces();
 
+/** The page the LAN service serves to collaborators' browsers, beside index.html. */
+export const PAGE_COLLABORATEUR = 'collaborateur.html';
+
 /**
- * The entry only picks the side (owner or collaborator) and each side loads as its own chunks. React,
- * which both sides start with, and the owner's start-up chunks are fetched alongside the entry rather
- * than after it: the owner's lock screen then waits for no second round of requests, and a
- * collaborator's page only fetches and compiles them without running them.
+ * The entry only picks the side (owner or collaborator) and each side loads as its own chunks.
+ * What a side starts with is fetched alongside the entry rather than after it, so its first screen
+ * waits for no second round of requests: index.html (the owner's window) names React and the
+ * owner's start-up chunks; collaborateur.html, the same page for collaborators' browsers, names
+ * React, the collaborator's start-up chunks and their style sheets instead, so a phone neither
+ * fetches nor compiles the owner's code. Which side runs is still decided by the page itself.
  */
 function prechargerDemarrage(): Plugin {
+  let pageCollaborateur: string | null = null;
   return {
     name: 'precharger-demarrage',
     apply: 'build',
     transformIndexHtml: {
       order: 'post',
-      handler(_html, ctx) {
+      handler(html, ctx) {
         const morceaux = Object.values(ctx.bundle ?? {}).filter((c): c is Rollup.OutputChunk => c.type === 'chunk');
         const parFichier = new Map(morceaux.map((c) => [c.fileName, c]));
-        const fichiers = new Set<string>();
-        const ajouter = (fichier: string) => {
-          const morceau = parFichier.get(fichier);
-          if (!morceau || morceau.isEntry || fichiers.has(fichier)) return;
-          fichiers.add(fichier);
-          morceau.imports.forEach(ajouter);
+        /** The chunks these start with (the entry aside), each followed by what it imports. */
+        const demarrage = (noms: string[]) => {
+          const fichiers = new Set<string>();
+          const ajouter = (fichier: string) => {
+            const morceau = parFichier.get(fichier);
+            if (!morceau || morceau.isEntry || fichiers.has(fichier)) return;
+            fichiers.add(fichier);
+            morceau.imports.forEach(ajouter);
+          };
+          for (const nom of noms) {
+            const morceau = morceaux.find((c) => c.name === nom);
+            if (morceau) ajouter(morceau.fileName);
+          }
+          return [...fichiers];
         };
-        for (const nom of ['react', 'demarrageProprietaire']) {
-          const morceau = morceaux.find((c) => c.name === nom);
-          if (morceau) ajouter(morceau.fileName);
+        const liens = (fichiers: string[], feuilles: boolean) => {
+          const scripts = fichiers.map((f) => `<link rel="modulepreload" crossorigin href="./${f}">`);
+          const styles = feuilles
+            ? [...new Set(fichiers.flatMap((f) => [...(parFichier.get(f)?.viteMetadata?.importedCss ?? [])]))].map(
+                (f) => `<link rel="stylesheet" crossorigin href="./${f}">`,
+              )
+            : [];
+          return [...scripts, ...styles].map((l) => `    ${l}\n`).join('');
+        };
+        const avecLiens = (l: string) => html.replace(/\n([ \t]*)<\/head>/, (fin) => `\n${l}${fin.slice(1)}`);
+        if (ctx.path === '/index.html') {
+          pageCollaborateur = avecLiens(liens(demarrage(['react', 'demarrageCollaborateur']), true));
         }
-        return [...fichiers].map((fichier) => ({
-          tag: 'link',
-          attrs: { rel: 'modulepreload', crossorigin: true, href: `./${fichier}` },
-          injectTo: 'head' as const,
-        }));
+        return avecLiens(liens(demarrage(['react', 'demarrageProprietaire']), false));
+      },
+    },
+    generateBundle: {
+      order: 'post',
+      handler() {
+        if (pageCollaborateur === null) return;
+        this.emitFile({ type: 'asset', fileName: PAGE_COLLABORATEUR, source: pageCollaborateur });
+        pageCollaborateur = null;
       },
     },
   };

@@ -97,6 +97,11 @@ export class ClientCollaborateur {
     for (const a of this.abonnes) a();
   }
 
+  /** Whether the tab holds a token that `demarrer` would resume a session from. */
+  aSessionAReprendre(): boolean {
+    return Boolean(this.d.jeton.lire());
+  }
+
   /**
    * Resumes the tab's session from its stored token. Only a refusal of the service removes the
    * token: without network the join screen says so and the next loop turn tries again.

@@ -46,7 +46,10 @@ Reponse Pages::servir(std::string_view chemin) const {
 }
 
 Reponse Pages::pageApplication() const {
-    const auto index = lire("index.html");
+    // The page built for collaborators' browsers names their start-up code up front; a page
+    // folder without it still works from index.html.
+    auto index = lire(kPageCollaborateur);
+    if (!index) index = lire("index.html");
     if (!index) return reponseTexte(404, "index.html introuvable");
     Reponse r{200, std::string(kTypeHtml), {}};
     r.ajouter(injecterMeta(utf8Valide(*index)));

@@ -129,6 +129,24 @@ TEST(ServiceHttp, PagesEmbarqueesAvantLeDossier) {
     EXPECT_EQ(service.get("/assets/app.js").corps, "console.log(1);");  // from the folder
 }
 
+TEST(ServiceHttp, PageDesCollaborateursPrefereeAIndex) {
+    ServiceEnMarche service;
+    service.runtime().definirPagesEmbarquees(
+        [](std::string_view chemin) -> std::optional<std::string> {
+            if (chemin == "index.html") return "<html><head></head>proprietaire</html>";
+            if (chemin == "collaborateur.html") return "<html><head></head>collaborateur</html>";
+            return std::nullopt;
+        });
+    for (const std::string cible : {"/", "/rejoindre-equipe?invite=123456", "/equipe"}) {
+        EXPECT_EQ(
+            service.get(cible).corps,
+            R"(<html><head><meta name="zelvar-wifi-host" content="1" /></head>collaborateur</html>)")
+            << cible;
+    }
+    // Asked by name, each file is served as it stands.
+    EXPECT_EQ(service.get("/index.html").corps, "<html><head></head>proprietaire</html>");
+}
+
 TEST(ServiceHttp, PageIntrouvableEtPageSansHead) {
     ServiceEnMarche service;
     service.runtime().definirPagesEmbarquees(

@@ -1,5 +1,5 @@
 import { pbkdf2Sync, randomBytes } from 'node:crypto';
-import { readdirSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { IncomingMessage, ServerResponse } from 'node:http';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -43,7 +43,11 @@ async function service(req: IncomingMessage, res: ServerResponse): Promise<boole
     else json(res, { ok: false, erreur: 'Identifiants incorrects.' }, 401);
   } else if (chemin === '/api/wifi/snapshot') json(res, { ok: true, revision: 1, compte: COMPTE, structure: {}, tables: {} });
   else if (chemin.startsWith('/api/')) json(res, { ok: false, erreur: 'Route inconnue.' }, 404);
-  else return false;
+  else if (chemin === '/' || chemin.startsWith('/rejoindre-equipe')) {
+    // The application page as the LAN service serves it to phones.
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+    res.end(readFileSync(join(dossierDist, 'collaborateur.html')));
+  } else return false;
   return true;
 }
 
@@ -59,6 +63,30 @@ beforeAll(async () => {
 afterAll(async () => {
   await navigateur?.close();
   await serveur?.fermer();
+});
+
+describe("the phones' page", () => {
+  /** The scripts a built page names up front. */
+  const prechargements = (fichier: string) =>
+    [...readFileSync(join(dossierDist, fichier), 'utf8').matchAll(/<link rel="modulepreload"[^>]* href="\.\/([^"]+)"/g)].map((m) => m[1]);
+
+  it("fetches the collaborator's start-up code with the page and none of the owner's", async () => {
+    const collaborateur = prechargements('collaborateur.html');
+    const proprietaireSeul = prechargements('index.html').filter((f) => !collaborateur.includes(f));
+    expect(collaborateur.some((f) => f.includes('demarrageCollaborateur'))).toBe(true);
+    expect(proprietaireSeul.some((f) => f.includes('demarrageProprietaire'))).toBe(true);
+
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    const demandes: string[] = [];
+    page.on('request', (r) => demandes.push(new URL(r.url()).pathname.slice(1)));
+    await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
+    const champ = page.getByTestId('wifi-input-code');
+    await champ.waitFor({ timeout: 60_000 });
+    expect(await champ.inputValue()).toBe('123456');
+    expect(collaborateur.filter((f) => !demandes.includes(f))).toEqual([]);
+    expect(demandes.filter((f) => proprietaireSeul.includes(f))).toEqual([]);
+    await contexte.close();
+  });
 });
 
 describe('PBKDF2 worker on a plain-HTTP page', () => {

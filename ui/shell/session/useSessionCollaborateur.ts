@@ -72,15 +72,18 @@ export function useSignalMiroir(client: ClientCollaborateur | null): number {
  */
 export function useSessionCollaborateur(client: ClientCollaborateur): SessionShell {
   const version = useEtatClient(client);
-  const [demarre, definirDemarre] = useState(false);
+  // A tab without a stored token has no session to resume: its first drawing is the join screen,
+  // not a loading text followed by a second drawing.
+  const [demarre, definirDemarre] = useState(() => !client.aSessionAReprendre());
 
   useEffect(() => {
+    if (demarre) return undefined;
     let abandonne = false;
     void client.demarrer().finally(() => !abandonne && definirDemarre(true));
     return () => {
       abandonne = true;
     };
-  }, [client]);
+  }, [client, demarre]);
 
   // The loop also runs before sign-in: a start-up that met no network resumes with the stored token.
   useEffect(() => {

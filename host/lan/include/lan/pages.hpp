@@ -25,7 +25,8 @@ class Pages {
     // GET or HEAD of a non-API path.
     Reponse servir(std::string_view chemin) const;
 
-    // The application page with the collaborator meta tag, or 404 "index.html introuvable".
+    // The application page (collaborateur.html, else index.html) with the collaborator meta tag,
+    // or 404 "index.html introuvable".
     Reponse pageApplication() const;
 
   private:
@@ -33,6 +34,7 @@ class Pages {
     std::filesystem::path dossier_;
 };
 
+inline constexpr std::string_view kPageCollaborateur = "collaborateur.html";
 inline constexpr std::string_view kMetaHote = R"(<meta name="zelvar-wifi-host" content="1" />)";
 
 // A relative path that stays inside the page folder whatever the platform's path rules.
