@@ -95,4 +95,16 @@ describe('changes to the PDF engine', () => {
     // The drawing state is written once per run of rules: the file is smaller.
     expect(apres.length).toBeLessThan(avant.length);
   }, 60_000);
+
+  it('a font read for an earlier document draws the next one byte for byte as a fresh engine does', async () => {
+    const seul = await rendre(chargerMoteur(corrigerMoteur(ORIGINAL)));
+    const moteur = chargerMoteur(corrigerMoteur(ORIGINAL));
+    const autre = await rendreAvec(moteur, {
+      info: { creationDate: new Date(0) },
+      content: [{ text: 'Zinc, ciment, tôle ondulée', bold: true }, { text: 'Quittance', italics: true }, 'Poto-Poto 12 € 4 500', { text: 'reçu', bold: true, italics: true }],
+    });
+    expect(autre.subarray(0, 5).toString('latin1')).toBe('%PDF-');
+    const suivant = await rendre(moteur);
+    expect(suivant.equals(seul)).toBe(true);
+  }, 60_000);
 });
