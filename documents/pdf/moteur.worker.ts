@@ -8,7 +8,8 @@ import { construireDescriptionTitre, imagesTitrePretes } from '../titres/descrip
 import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
-import { creerAssemblage, type DemandeRendu, type MessageDuMoteur, type MessageVersMoteur } from './protocole';
+import { creerAssemblage, type DemandeRendu, type MessageDuMoteur, type MessagePreparation, type MessageVersMoteur } from './protocole';
+import type { RequeteDocument } from '../requete';
 
 const POLICE = choisirPolice(Object.keys(vfs));
 const POLICES = { [POLICE.famille]: { ...POLICE.fichiers } };
@@ -59,9 +60,47 @@ function texteErreur(e: unknown): string {
   return e instanceof Error ? e.message || String(e) : String(e);
 }
 
+/**
+ * A one-page list drawn and thrown away ahead of the user's first document: the engine's code is
+ * compiled and its fonts read (they are kept for later documents) while the user is still choosing.
+ */
+const REQUETE_PREPARATION: RequeteDocument = {
+  titre: 'Préparation',
+  reference: 'P-1',
+  dateDocument: '01/01/2026',
+  structure: {},
+  entetes: ['N°', 'Désignation', 'Quantité', 'Montant'],
+  lignes: Array.from({ length: 6 }, (_, i) => [`P-${i + 1}`, `Ciment, tôle et fer ${i + 1}`, String(i + 1), `${(i + 1) * 4500} FCFA`]),
+  ligneTotaux: ['', '', '21', '94 500 FCFA'],
+  alignements: ['left', 'left', 'right', 'right'],
+  signable: true,
+  orientation: 'landscape',
+};
+
+/** Set once a document has started or the preparation has run: nothing is left to prepare. */
+let pret = false;
+
+/** Runs after the messages already waiting: a document asked for meanwhile makes it needless. */
+function preparer() {
+  setTimeout(async () => {
+    if (pret) return;
+    pret = true;
+    try {
+      await rendre(await description({ requete: REQUETE_PREPARATION }, () => {}), () => {});
+    } catch {
+      // Nothing was asked for: a real document reports its own failure.
+    }
+  }, 0);
+}
+
 const recevoir = creerAssemblage();
 
-self.onmessage = async (evenement: MessageEvent<MessageVersMoteur>) => {
+self.onmessage = async (evenement: MessageEvent<MessageVersMoteur | MessagePreparation>) => {
+  if ('preparer' in evenement.data) {
+    preparer();
+    return;
+  }
+  pret = true;
   const id = evenement.data.id;
   const demande = recevoir(evenement.data);
   if (!demande) return;
