@@ -61,35 +61,50 @@ function texteErreur(e: unknown): string {
 }
 
 /**
- * A one-page list drawn and thrown away ahead of the user's first document: the engine's code is
- * compiled and its fonts read (they are kept for later documents) while the user is still choosing.
+ * A short list drawn and thrown away, a few times, ahead of the user's first document: the engine's
+ * code is compiled and run warm and its fonts read (they are kept) while the user is still choosing.
  */
 const REQUETE_PREPARATION: RequeteDocument = {
   titre: 'Préparation',
   reference: 'P-1',
   dateDocument: '01/01/2026',
   structure: {},
-  entetes: ['N°', 'Désignation', 'Quantité', 'Montant'],
-  lignes: Array.from({ length: 6 }, (_, i) => [`P-${i + 1}`, `Ciment, tôle et fer ${i + 1}`, String(i + 1), `${(i + 1) * 4500} FCFA`]),
-  ligneTotaux: ['', '', '21', '94 500 FCFA'],
-  alignements: ['left', 'left', 'right', 'right'],
+  entetes: ['N°', 'Date', 'Client', 'Désignation', 'Quantité', 'Prix', 'Montant', 'Statut'],
+  lignes: Array.from({ length: 30 }, (_, i) => [
+    `P-${String(i + 1).padStart(5, '0')}`,
+    '01/01/2026',
+    `Chantier ${i + 1} quartier ${i % 2 ? 'Moungali' : 'Bacongo'}`,
+    `Ciment, tôle et fer n° ${i + 1}`,
+    String(1 + (i % 9)),
+    '4 500 FCFA',
+    `${4500 * (1 + (i % 9))} FCFA`,
+    i % 3 ? 'Payée & Livrée' : 'Devis',
+  ]),
+  ligneTotaux: ['', '', '', '', '150', '', '675 000 FCFA', ''],
+  alignements: ['left', 'left', 'left', 'left', 'right', 'right', 'right', 'left'],
   signable: true,
   orientation: 'landscape',
 };
+const TOURS_PREPARATION = 4;
 
-/** Set once a document has started or the preparation has run: nothing is left to prepare. */
+/** Set once a document has started or the preparation has ended: nothing is left to prepare. */
 let pret = false;
 
-/** Runs after the messages already waiting: a document asked for meanwhile makes it needless. */
-function preparer() {
+/**
+ * Each round runs after the messages already waiting, so a document asked for meanwhile is never
+ * kept waiting for more than the round in progress; it ends the preparation.
+ */
+function preparer(tour = 0) {
   setTimeout(async () => {
     if (pret) return;
-    pret = true;
     try {
       await rendre(await description({ requete: REQUETE_PREPARATION }, () => {}), () => {});
     } catch {
       // Nothing was asked for: a real document reports its own failure.
+      pret = true;
     }
+    if (tour + 1 < TOURS_PREPARATION) preparer(tour + 1);
+    else pret = true;
   }, 0);
 }
 
