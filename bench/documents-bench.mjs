@@ -2,7 +2,8 @@
 // A4 documents benchmark: builds the application with Vite into a temporary folder, opens it in
 // Debian's Chromium, fills the sales table and prints, from the user's click to the file handed
 // to the saving: the first record-sheet PDF (engine load included) and the later ones, a 1 000-record
-// landscape list beside Chromium's own print-to-PDF of the same rows, a 10 000-record export with
+// landscape list beside Chromium's own print-to-PDF of the same rows (and the first such list once
+// more, clicked 1.5 s after the selection that starts the engine), a 10 000-record export with
 // the page's longest pause and the spacing of its progress texts, the preview of 10 000 records,
 // and the sizes of the start-up files and of the PDF engine's chunk.
 // Usage: node bench/documents-bench.mjs [records of the large export, default 10000]
@@ -160,6 +161,15 @@ try {
   await autre.close();
   const durees = listes.map((l) => l.duree);
   console.log(`liste de 1 000 ventes, paysage, 9 colonnes, du clic au fichier remis : médiane ${ms(mediane(durees))}, max ${ms(Math.max(...durees))} — ${verdict(Math.max(...durees), 2000)} ; référence : impression PDF de Chromium de la même page imprimable ${ms(mediane(impressions))} (médiane de 3)`);
+  await page.getByRole('checkbox', { name: 'Tout sélectionner' }).uncheck();
+
+  // The same first list at a user's pace: the selection shows the PDF button, which starts the
+  // engine; the click comes 1.5 s later. Beside the figure above (a click at once), not instead.
+  await ouvrirVentes(1000);
+  await page.getByRole('checkbox', { name: 'Tout sélectionner' }).check();
+  await page.waitForTimeout(1500);
+  const auRythme = await mesurerExport(page, () => id('exporter-pdf-selection').click());
+  console.log(`  la première de ces listes, cliquée 1,5 s après la sélection (le moteur se charge et se prépare entre-temps) : ${ms(auRythme.duree)}`);
   await page.getByRole('checkbox', { name: 'Tout sélectionner' }).uncheck();
 
   // The large export: the page keeps answering and shows its progress.
