@@ -12,27 +12,10 @@ import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { ARGUMENTS_CHROMIUM, CHROMIUM, mediane, servirPages, verdict } from './commun.mjs';
+import { ventes } from './ventesDocuments.mjs';
 
 const nGrand = Number(process.argv[2] ?? 10_000);
 const ms = (n) => `${n.toFixed(0)} ms`;
-
-function ventes(n) {
-  return Array.from({ length: n }, (_, i) => ({
-    id: `v-${i}`,
-    numero_facture: `VEN-${String(i + 1).padStart(5, '0')}`,
-    date_vente: '01/12/2026',
-    type_client: 'Artisan / Maçon / Plombier',
-    nom_client: `Chantier ${i + 1} quartier Poto-Poto`,
-    code_article: 'ART-FRL-001',
-    quantite: 1 + (i % 9),
-    prix_unitaire: 4500,
-    montant_total: 4500 * (1 + (i % 9)),
-    montant_verse: 4500,
-    reste_a_payer: 4500 * (i % 9),
-    mode_paiement: 'Espèces',
-    statut: 'Payée & Livrée',
-  }));
-}
 
 // Records written straight into the store, as an import would leave them.
 async function ecrireVentes(page, n) {
