@@ -86,6 +86,8 @@ const REQUETE_PREPARATION: RequeteDocument = {
   orientation: 'landscape',
 };
 const TOURS_PREPARATION = 4;
+/** The first round waits this long: a click that follows the intent at once finds the engine free. */
+const ATTENTE_PREPARATION_MS = 100;
 
 /** Set once a document has started or the preparation has ended: nothing is left to prepare. */
 let pret = false;
@@ -105,7 +107,7 @@ function preparer(tour = 0) {
     }
     if (tour + 1 < TOURS_PREPARATION) preparer(tour + 1);
     else pret = true;
-  }, 0);
+  }, tour === 0 ? ATTENTE_PREPARATION_MS : 0);
 }
 
 const recevoir = creerAssemblage();
