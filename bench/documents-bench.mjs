@@ -2,7 +2,8 @@
 // A4 documents benchmark: builds the application with Vite into a temporary folder, opens it in
 // Debian's Chromium, fills the sales table and prints, from the user's click to the file handed
 // to the saving: the first record-sheet PDF (engine load included) and the later ones, a 1 000-record
-// landscape list beside Chromium's own print-to-PDF of the same rows, a 10 000-record export with
+// landscape list beside Chromium's own print-to-PDF of the same rows (and the first such list once
+// more, clicked 1.5 s after the selection that starts the engine), a 10 000-record export with
 // the page's longest pause and the spacing of its progress texts, the preview of 10 000 records,
 // and the sizes of the start-up files and of the PDF engine's chunk.
 // Usage: node bench/documents-bench.mjs [records of the large export, default 10000]
@@ -11,27 +12,10 @@ import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { ARGUMENTS_CHROMIUM, CHROMIUM, mediane, servirPages, verdict } from './commun.mjs';
+import { ventes } from './ventesDocuments.mjs';
 
 const nGrand = Number(process.argv[2] ?? 10_000);
 const ms = (n) => `${n.toFixed(0)} ms`;
-
-function ventes(n) {
-  return Array.from({ length: n }, (_, i) => ({
-    id: `v-${i}`,
-    numero_facture: `VEN-${String(i + 1).padStart(5, '0')}`,
-    date_vente: '01/12/2026',
-    type_client: 'Artisan / Maçon / Plombier',
-    nom_client: `Chantier ${i + 1} quartier Poto-Poto`,
-    code_article: 'ART-FRL-001',
-    quantite: 1 + (i % 9),
-    prix_unitaire: 4500,
-    montant_total: 4500 * (1 + (i % 9)),
-    montant_verse: 4500,
-    reste_a_payer: 4500 * (i % 9),
-    mode_paiement: 'Espèces',
-    statut: 'Payée & Livrée',
-  }));
-}
 
 // Records written straight into the store, as an import would leave them.
 async function ecrireVentes(page, n) {
@@ -160,6 +144,15 @@ try {
   await autre.close();
   const durees = listes.map((l) => l.duree);
   console.log(`liste de 1 000 ventes, paysage, 9 colonnes, du clic au fichier remis : médiane ${ms(mediane(durees))}, max ${ms(Math.max(...durees))} — ${verdict(Math.max(...durees), 2000)} ; référence : impression PDF de Chromium de la même page imprimable ${ms(mediane(impressions))} (médiane de 3)`);
+  await page.getByRole('checkbox', { name: 'Tout sélectionner' }).uncheck();
+
+  // The same first list at a user's pace: the selection shows the PDF button, which starts the
+  // engine; the click comes 1.5 s later. Beside the figure above (a click at once), not instead.
+  await ouvrirVentes(1000);
+  await page.getByRole('checkbox', { name: 'Tout sélectionner' }).check();
+  await page.waitForTimeout(1500);
+  const auRythme = await mesurerExport(page, () => id('exporter-pdf-selection').click());
+  console.log(`  la première de ces listes, cliquée 1,5 s après la sélection (le moteur se charge et se prépare entre-temps) : ${ms(auRythme.duree)}`);
   await page.getByRole('checkbox', { name: 'Tout sélectionner' }).uncheck();
 
   // The large export: the page keeps answering and shows its progress.

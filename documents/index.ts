@@ -9,7 +9,7 @@ export * from './requete';
 export { verifierImage, imageSure, type ImageVerifiee, type TypeImage } from './images';
 export * from './composition';
 export { exporterPdf, messageExport, type ResultatExport, type SauvegarderFichier } from './export';
-export { rendrePdf, type DemandeRendu, type ResultatRendu } from './pdf/rendu';
+export { preparerMoteur, rendrePdf, type DemandeRendu, type ResultatRendu } from './pdf/rendu';
 export { construireDescription, COULEURS, type DescriptionDocument, type ImagesDocument } from './pdf/description';
 export { imprimerDocument, MESSAGES_IMPRESSION, type ResultatImpression } from './impression/imprimer';
 export { construirePageImprimable, echapperHtml } from './impression/pageImprimable';

@@ -8,7 +8,8 @@ import { construireDescriptionTitre, imagesTitrePretes } from '../titres/descrip
 import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
-import { creerAssemblage, type DemandeRendu, type MessageDuMoteur, type MessageVersMoteur } from './protocole';
+import { creerAssemblage, type DemandeRendu, type MessageDuMoteur, type MessagePreparation, type MessageVersMoteur } from './protocole';
+import type { RequeteDocument } from '../requete';
 
 const POLICE = choisirPolice(Object.keys(vfs));
 const POLICES = { [POLICE.famille]: { ...POLICE.fichiers } };
@@ -59,9 +60,64 @@ function texteErreur(e: unknown): string {
   return e instanceof Error ? e.message || String(e) : String(e);
 }
 
+/**
+ * A short list drawn and thrown away, a few times, ahead of the user's first document: the engine's
+ * code is compiled and run warm and its fonts read (they are kept) while the user is still choosing.
+ */
+const REQUETE_PREPARATION: RequeteDocument = {
+  titre: 'Préparation',
+  reference: 'P-1',
+  dateDocument: '01/01/2026',
+  structure: {},
+  entetes: ['N°', 'Date', 'Client', 'Désignation', 'Quantité', 'Prix', 'Montant', 'Statut'],
+  lignes: Array.from({ length: 30 }, (_, i) => [
+    `P-${String(i + 1).padStart(5, '0')}`,
+    '01/01/2026',
+    `Chantier ${i + 1} quartier ${i % 2 ? 'Moungali' : 'Bacongo'}`,
+    `Ciment, tôle et fer n° ${i + 1}`,
+    String(1 + (i % 9)),
+    '4 500 FCFA',
+    `${4500 * (1 + (i % 9))} FCFA`,
+    i % 3 ? 'Payée & Livrée' : 'Devis',
+  ]),
+  ligneTotaux: ['', '', '', '', '150', '', '675 000 FCFA', ''],
+  alignements: ['left', 'left', 'left', 'left', 'right', 'right', 'right', 'left'],
+  signable: true,
+  orientation: 'landscape',
+};
+const TOURS_PREPARATION = 4;
+/** The first round waits this long: a click that follows the intent at once finds the engine free. */
+const ATTENTE_PREPARATION_MS = 100;
+
+/** Set once a document has started or the preparation has ended: nothing is left to prepare. */
+let pret = false;
+
+/**
+ * Each round runs after the messages already waiting, so a document asked for meanwhile is never
+ * kept waiting for more than the round in progress; it ends the preparation.
+ */
+function preparer(tour = 0) {
+  setTimeout(async () => {
+    if (pret) return;
+    try {
+      await rendre(await description({ requete: REQUETE_PREPARATION }, () => {}), () => {});
+    } catch {
+      // Nothing was asked for: a real document reports its own failure.
+      pret = true;
+    }
+    if (tour + 1 < TOURS_PREPARATION) preparer(tour + 1);
+    else pret = true;
+  }, tour === 0 ? ATTENTE_PREPARATION_MS : 0);
+}
+
 const recevoir = creerAssemblage();
 
-self.onmessage = async (evenement: MessageEvent<MessageVersMoteur>) => {
+self.onmessage = async (evenement: MessageEvent<MessageVersMoteur | MessagePreparation>) => {
+  if ('preparer' in evenement.data) {
+    preparer();
+    return;
+  }
+  pret = true;
   const id = evenement.data.id;
   const demande = recevoir(evenement.data);
   if (!demande) return;

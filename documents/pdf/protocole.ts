@@ -23,6 +23,11 @@ export type MessageVersMoteur =
   | { id: number; demande: DemandeRendu; complet: boolean }
   | { id: number; suite: Pick<RequeteDocument, 'lignes' | 'alignementsCellules'>; complet: boolean };
 
+/** A document is likely to follow (the user is about to ask for one): the engine gets ready. */
+export interface MessagePreparation {
+  preparer: true;
+}
+
 export type MessageDuMoteur =
   | { id: number; type: 'progression'; part: number }
   | { id: number; type: 'fin'; pdf: Blob }

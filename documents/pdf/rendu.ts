@@ -5,7 +5,7 @@
  *   const r = await rendrePdf({ requete }, (part) => …);   // or { description } (data only)
  *   if (r.ok) r.pdf (a Blob) else r.message
  */
-import { decouper, type DemandeRendu, type MessageDuMoteur } from './protocole';
+import { decouper, type DemandeRendu, type MessageDuMoteur, type MessagePreparation } from './protocole';
 
 export type { DemandeRendu } from './protocole';
 export type ResultatRendu = { ok: true; pdf: Blob } | { ok: false; message: string };
@@ -16,6 +16,8 @@ interface Attente {
 }
 
 let moteur: Worker | null = null;
+/** The running worker was asked to get ready. */
+let prepare = false;
 let prochainId = 1;
 const attentes = new Map<number, Attente>();
 
@@ -23,6 +25,7 @@ const attentes = new Map<number, Attente>();
 function abandonner(message: string) {
   moteur?.terminate();
   moteur = null;
+  prepare = false;
   for (const a of attentes.values()) a.resoudre({ ok: false, message });
   attentes.clear();
 }
@@ -48,6 +51,21 @@ function demarrer(): Worker {
   w.onmessageerror = () => abandonner('message illisible du moteur PDF');
   moteur = w;
   return w;
+}
+
+/**
+ * Starts the engine ahead of a likely document (the user has shown PDF buttons: a selection, a
+ * record sheet, a hovered document button): it loads and warms up while the user chooses. Once per
+ * worker; a failed start is dropped silently and the document itself will report it.
+ */
+export function preparerMoteur(): void {
+  if (prepare) return;
+  try {
+    demarrer().postMessage({ preparer: true } satisfies MessagePreparation);
+    prepare = true;
+  } catch {
+    // No worker here: the document's own request reports the failure.
+  }
 }
 
 /** Renders one document; failures of the engine come back as { ok: false, message }. */

@@ -92,7 +92,22 @@ describe('changes to the PDF engine', () => {
     b.pages.forEach((p, i) => expect(p.equals(a.pages[i]), `page ${i + 1}`).toBe(true));
     expect(b.mots).toBe(a.mots);
     for (const mot of ['surlignés', 'soulignés', 'Poto-Poto', 'sur']) expect(b.mots).toContain(`>${mot}</word>`);
-    // The drawing state is written once per run of rules: the file is smaller.
-    expect(apres.length).toBeLessThan(avant.length);
+    // The drawing state is written once per run of rules: at the same compression, the file is smaller.
+    const memeCompression = CORRECTIFS.filter((c) => c.nom !== 'compression rapide des flux');
+    expect(memeCompression).toHaveLength(CORRECTIFS.length - 1);
+    const compresseCommeAvant = await rendre(chargerMoteur(corrigerMoteur(ORIGINAL, memeCompression)));
+    expect(compresseCommeAvant.length).toBeLessThan(avant.length);
+  }, 60_000);
+
+  it('a font read for an earlier document draws the next one byte for byte as a fresh engine does', async () => {
+    const seul = await rendre(chargerMoteur(corrigerMoteur(ORIGINAL)));
+    const moteur = chargerMoteur(corrigerMoteur(ORIGINAL));
+    const autre = await rendreAvec(moteur, {
+      info: { creationDate: new Date(0) },
+      content: [{ text: 'Zinc, ciment, tôle ondulée', bold: true }, { text: 'Quittance', italics: true }, 'Poto-Poto 12 € 4 500', { text: 'reçu', bold: true, italics: true }],
+    });
+    expect(autre.subarray(0, 5).toString('latin1')).toBe('%PDF-');
+    const suivant = await rendre(moteur);
+    expect(suivant.equals(seul)).toBe(true);
   }, 60_000);
 });

@@ -13,6 +13,12 @@
  * - Drawing state (line width, dash, colours, opacity) is written once for a run of table rules,
  *   cell backgrounds or words that need the same, instead of before each: about half the page
  *   content of a long list, less to write and to compress.
+ * - Streams are compressed at deflate level 3 instead of the default 6: about 2.4 times faster to
+ *   compress, a fifth of a long list's rendering, for files about a tenth larger; the pages are the
+ *   same.
+ * - A font from the font store is decoded and read once per engine instance instead of once per
+ *   document: its tables, glyphs and shaping rules are kept, and each document makes its own subset
+ *   and widths from it as before.
  *
  * Each change must match exactly once, or the build fails: a different engine build needs them
  * reviewed.
@@ -250,6 +256,47 @@ const COULEUR_MOT_ETAT = lignes(
 
 const FIN_LIGNE = lignes('\ttextDecorator.drawDecorations(line, x, y, pdfKitDoc);', '}', '');
 
+const OUVERTURE_POLICE = `    if (typeof src === 'string') {
+      if (StandardFont.isStandardFont(src)) {
+        return new StandardFont(document, src, id);
+      }
+      src = fs.readFileSync(src);
+    }`;
+
+/**
+ * A font file of the font store, read once: keyed on the store's text for that name (a different
+ * store, or another text under the same name, is read anew) and on the family asked for. What the
+ * engine keeps per document (subset, widths, word layouts) lives in the document's own font object.
+ */
+const OUVERTURE_POLICE_LUE = `    if (typeof src === 'string') {
+      if (StandardFont.isStandardFont(src)) {
+        return new StandardFont(document, src, id);
+      }
+      var contenu = fs.dataSystem[src];
+      var lues = typeof contenu === 'string' ? policesLues.get(contenu) : undefined;
+      var lue = lues && lues.get(String(family));
+      if (lue) {
+        return new EmbeddedFont(document, lue, id);
+      }
+      src = fs.readFileSync(src);
+      if (typeof contenu === 'string' && Buffer.isBuffer(src)) {
+        font = _fontkit.default.create(src, family);
+        if (font == null) {
+          throw new Error('Not a supported font format or standard PDF font.');
+        }
+        if (!lues) {
+          policesLues.set(contenu, lues = new Map());
+        }
+        lues.set(String(family), font);
+        return new EmbeddedFont(document, font, id);
+      }
+    }`;
+
+const FABRIQUE_POLICES = `  function PDFFontFactory() {}
+  PDFFontFactory.open = function open(document, src, family, id) {`;
+
+const COMPRESSION_FLUX = `        this.buffer = _zlib.default.deflateSync(this.buffer);`;
+
 const BROTLI_ENTREE = `function BrotliDecompressBuffer(buffer, output_size) {
   var input = new BrotliInput(buffer);`;
 
@@ -273,6 +320,9 @@ export const CORRECTIFS: readonly Correctif[] = [
     apres: FIN_FLUX.replace('Buffer.concat(this.buffer)', 'Buffer.concat(octetsDesMorceaux(this.buffer))'),
   },
   { nom: 'conversion des textes du flux', avant: REFERENCE, apres: `${OCTETS_DES_MORCEAUX}${REFERENCE}` },
+  { nom: 'compression rapide des flux', avant: COMPRESSION_FLUX, apres: COMPRESSION_FLUX.replace('deflateSync(this.buffer)', 'deflateSync(this.buffer, { level: 3 })') },
+  { nom: 'polices lues une fois', avant: OUVERTURE_POLICE, apres: OUVERTURE_POLICE_LUE },
+  { nom: 'polices lues gardées', avant: FABRIQUE_POLICES, apres: FABRIQUE_POLICES.replace('  function PDFFontFactory() {}', '  var policesLues = new Map();\n  function PDFFontFactory() {}') },
   { nom: 'dictionnaire Brotli au premier usage', avant: BROTLI_CHARGEMENT, apres: `__webpack_unused_export__ = BrotliDecompress;\n\nvar dictionnairePret = false;\n` },
   {
     nom: 'dictionnaire Brotli préparé',

@@ -1,6 +1,6 @@
 import './espace.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { BarreAlignement, ChoixOrientation, VisualiseurA4 } from '../../documents';
+import { BarreAlignement, ChoixOrientation, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { MESSAGES_REFUS } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../input';
@@ -76,6 +76,12 @@ export function EspaceModule({
   apercu.ouvert = d.apercu !== null;
   apercu.fermer = d.fermerApercu;
   const { etroit, telephone } = useProfilFenetre();
+  // A selection or an open record sheet puts PDF buttons in front of the user: the engine loads and
+  // warms up while they choose, rather than after the click.
+  const pdfEnVue = e.selection.length > 0 || (e.vue === 'fiche' && e.ficheOuverte !== null);
+  useEffect(() => {
+    if (pdfEnVue) preparerMoteur();
+  }, [pdfEnVue]);
 
   const exporter = async () => {
     e.setOutilsOuverts(false);
@@ -184,6 +190,8 @@ export function EspaceModule({
               type="button"
               className="zelvar-bouton"
               data-testid={`fiche-vierge-${config.id}`}
+              onPointerEnter={preparerMoteur}
+              onFocus={preparerMoteur}
               onClick={() => {
                 e.setOutilsOuverts(false);
                 void d.ficheVierge();

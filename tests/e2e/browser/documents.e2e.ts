@@ -200,11 +200,13 @@ describe('list tools and alignment', () => {
 });
 
 describe('PDF documents read back', () => {
-  it('exports a selection as a landscape A4 PDF with the engine loaded once', async () => {
+  it('exports a selection as a landscape A4 PDF, the engine fetched once as the selection shows', async () => {
     await page.evaluate(() => localStorage.removeItem('zelvar-doc-orientation-v1'));
     await ouvrirModule('module2');
     await page.locator('[data-testid=ligne-fiche] input[type=checkbox]').nth(0).check();
     await page.locator('[data-testid=ligne-fiche] input[type=checkbox]').nth(1).check();
+    // The selection shows the PDF button: the engine is fetched before the click, and only once.
+    await expect.poll(() => requetes.filter((u) => u.includes('moteur.worker')).length).toBe(1);
     const { nom, pdf } = await telecharger(() => id('exporter-pdf-selection').click());
     expect(nom).toMatch(/^module2-landscape-\d+\.pdf$/);
     expect([pdf.largeur, pdf.hauteur]).toEqual([841.89, 595.28]);

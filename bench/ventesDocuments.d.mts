@@ -1,0 +1,2 @@
+// Types of the documents benchmarks' sales, for the TypeScript runner.
+export function ventes(n: number): Record<string, string | number>[];
