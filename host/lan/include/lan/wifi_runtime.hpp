@@ -15,6 +15,7 @@
 #include "lan/journal.hpp"
 #include "lan/limiteur.hpp"
 #include "lan/pages.hpp"
+#include "lan/publication.hpp"
 
 namespace lan {
 
@@ -61,6 +62,7 @@ class WifiRuntime {
     std::mutex verrou;
     EtatService etat;               // guarded by `verrou`
     LimiteurTentatives tentatives;  // sign-in and join attempts, guarded by `verrou`
+    PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
     std::int64_t maintenant() const;
 
