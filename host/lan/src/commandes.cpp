@@ -143,8 +143,8 @@ ResultatCommande ajouterPartieWifi(WifiRuntime& runtime, const json& arguments) 
         runtime.publication.abandonner(*publication);
         return argumentInvalide(table ? "texte" : "table");
     }
-    if (auto erreur = runtime.publication.ajouter(*publication, *table,
-                                                  texte->get_ref<const std::string&>()))
+    if (auto erreur =
+            runtime.publication.ajouter(*publication, *table, texte->get_ref<const std::string&>()))
         return ResultatCommande::echec(std::move(*erreur));
     return ResultatCommande::rien();
 }

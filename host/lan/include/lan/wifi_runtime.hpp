@@ -60,8 +60,8 @@ class WifiRuntime {
 
     std::atomic<bool> actif{false};
     std::mutex verrou;
-    EtatService etat;               // guarded by `verrou`
-    LimiteurTentatives tentatives;  // sign-in and join attempts, guarded by `verrou`
+    EtatService etat;                  // guarded by `verrou`
+    LimiteurTentatives tentatives;     // sign-in and join attempts, guarded by `verrou`
     PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
     std::int64_t maintenant() const;
