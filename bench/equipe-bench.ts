@@ -170,18 +170,27 @@ async function principal() {
       for (const t of ${JSON.stringify(TABLES)}) tables[t] = await new Promise((ok) => { const r = db.transaction(t).objectStore(t).getAll(); r.onsuccess = () => ok(r.result); });
       db.close();
       window.__texteBanc = JSON.stringify({ app_nom: 'ZELVAR Ferrolia', tables });
+      window.__partiesBanc = Object.entries(tables).map(([t, l]) => [t, JSON.stringify(l)]);
       return window.__texteBanc.length;`);
-    const references = { apply: [] as number[], pont: [] as number[], message: [] as number[], parse: [] as number[], taille };
+    const references = { apply: [] as number[], parties: [] as number[], sequence: [] as number[], pont: [] as number[], message: [] as number[], parse: [] as number[], taille };
+    const enParties = (attendre: string) => `const d = performance.now();
+      const p = JSON.parse(await window.zelvarHote.invoke('ouvrir_publication_wifi', { tables: JSON.stringify(window.__partiesBanc.map(([t]) => t)) })).publication;
+      const envoyer = ([table, texte]) => window.zelvarHote.invoke('ajouter_partie_wifi', { publication: p, table, texte });
+      ${attendre}
+      await window.zelvarHote.invoke('terminer_publication_wifi', { publication: p, snapshotJson: '{"app_nom":"ZELVAR Ferrolia"}' });
+      return performance.now() - d;`;
     for (let i = 0; i < 7; i++) {
+      references.parties.push(await dansLaPage<number>(f, enParties('await Promise.all(window.__partiesBanc.map(envoyer));')));
+      references.sequence.push(await dansLaPage<number>(f, enParties('for (const x of window.__partiesBanc) await envoyer(x);')));
       references.apply.push(await dansLaPage<number>(f, `const d = performance.now(); await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: window.__texteBanc }); return performance.now() - d;`));
       references.pont.push(await dansLaPage<number>(f, `const autre = 'x' + window.__texteBanc.slice(1); const d = performance.now(); try { await window.zelvarHote.invoke('maj_snapshot_wifi', { snapshotJson: autre }); } catch {} return performance.now() - d;`));
       references.message.push(await dansLaPage<number>(f, `const autre = 'x' + window.__texteBanc.slice(1); const d = performance.now(); try { await window.webkit.messageHandlers.zelvarHote.postMessage({ commande: 'maj_snapshot_wifi', arguments: { snapshotJson: autre } }); } catch {} return performance.now() - d;`));
       references.parse.push(await dansLaPage<number>(f, `const d = performance.now(); JSON.parse(window.__texteBanc); return performance.now() - d;`));
     }
-    await f.executer('delete window.__texteBanc;');
+    await f.executer('delete window.__texteBanc; delete window.__partiesBanc;');
     console.log(`Publication de ${(octetsPublies / 1e6).toFixed(2)} Mo (construction jusqu'à la réponse de l'hôte) : médiane ${ms(mediane(publications))}, pire ${ms(Math.max(...publications))} (objectif ≤ 200 ms)`);
     console.log(`  dont construction du snapshot dans la page : médiane ${ms(mediane(constructions))}`);
-    console.log(`  référence, même taille (${(references.taille / 1e6).toFixed(2)} Mo) : maj_snapshot_wifi seul (pont + application) ${ms(mediane(references.apply))}, pont seul (texte non JSON, corps de requête) ${ms(mediane(references.pont))}, le même par message de script ${ms(mediane(references.message))}, JSON.parse de la page ${ms(mediane(references.parse))}`);
+    console.log(`  référence, même taille (${(references.taille / 1e6).toFixed(2)} Mo) : maj_snapshot_wifi seul (pont + application) ${ms(mediane(references.apply))}, les mêmes tables en parties sans construction ${ms(mediane(references.parties))} (une à une ${ms(mediane(references.sequence))}), pont seul (texte non JSON, corps de requête) ${ms(mediane(references.pont))}, le même par message de script ${ms(mediane(references.message))}, JSON.parse de la page ${ms(mediane(references.parse))}`);
 
     // A poll that pulled nothing with nothing changed here: its page time.
     const vides: number[] = [];

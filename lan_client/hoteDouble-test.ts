@@ -13,6 +13,9 @@ export class HoteDouble {
   sessions: Record<string, unknown>[] = [];
   revision = 1;
   publies: string[] = [];
+  /** A publication in parts under way: its declared tables and those received. */
+  enParties: { id: string; declarees: string[]; recues: Map<string, unknown> } | null = null;
+  private publicationsOuvertes = 0;
   revoques: string[] = [];
   appels: string[] = [];
   /** Makes the next call of this command fail with this text. */
@@ -46,6 +49,31 @@ export class HoteDouble {
         this.publies.push(String(args.snapshotJson));
         this.revision += 1;
         return JSON.stringify({ ok: true, revision: this.revision });
+      case 'ouvrir_publication_wifi':
+        this.publicationsOuvertes += 1;
+        this.enParties = { id: String(this.publicationsOuvertes), declarees: JSON.parse(String(args.tables)), recues: new Map() };
+        return JSON.stringify({ publication: this.enParties.id });
+      case 'ajouter_partie_wifi': {
+        // A part takes the host a while to read: other tasks of the page run meanwhile.
+        await new Promise((r) => setTimeout(r, 1));
+        const p = this.enParties;
+        if (!p || p.id !== args.publication) throw 'Publication inconnue ou abandonnée';
+        p.recues.set(String(args.table), JSON.parse(String(args.texte)));
+        return null;
+      }
+      case 'terminer_publication_wifi': {
+        const p = this.enParties;
+        this.enParties = null;
+        if (!p || p.id !== args.publication) throw 'Publication inconnue ou abandonnée';
+        const manquante = p.declarees.find((t) => !p.recues.has(t));
+        if (manquante) throw `Publication incomplète : table « ${manquante} » manquante`;
+        this.publies.push(JSON.stringify({ ...JSON.parse(String(args.snapshotJson)), tables: Object.fromEntries(p.recues) }));
+        this.revision += 1;
+        return JSON.stringify({ ok: true, revision: this.revision });
+      }
+      case 'abandonner_publication_wifi':
+        if (this.enParties?.id === args.publication) this.enParties = null;
+        return null;
       case 'tirer_mutations_wifi': {
         if (this.retenir) await new Promise<void>((r) => this.enAttente.push(r));
         if (typeof args.acquittement === 'string') {

@@ -39,11 +39,36 @@ export async function etatWifi(): Promise<StatutWifi> {
   }
 }
 
-export async function publierWifi(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
-  if (!estDansHoteBureau()) return { ok: false, revision: 0 };
-  const reponse = await invoquerHote('maj_snapshot_wifi', { snapshotJson });
+function lirePublication(reponse: unknown): { ok: boolean; revision: number } {
   const d = typeof reponse === 'string' ? (JSON.parse(reponse) as { ok?: unknown; revision?: unknown }) : {};
   return { ok: d.ok === true, revision: typeof d.revision === 'number' ? d.revision : 0 };
+}
+
+export async function publierWifi(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
+  if (!estDansHoteBureau()) return { ok: false, revision: 0 };
+  return lirePublication(await invoquerHote('maj_snapshot_wifi', { snapshotJson }));
+}
+
+/**
+ * The same publication in parts: each table goes as a call of its own, all at once, so that the
+ * host reads one while the web view carries the next (one body of several megabytes costs the web
+ * view far more than the same bytes in pieces); then the rest of the snapshot, with which the host
+ * lays the whole in at once. A failure abandons the publication: nothing of it shows.
+ */
+export async function publierWifiEnParties(
+  tables: readonly (readonly [table: string, texte: string])[],
+  sansTables: string,
+): Promise<{ ok: boolean; revision: number }> {
+  if (!estDansHoteBureau()) return { ok: false, revision: 0 };
+  const ouverte = await invoquerHote('ouvrir_publication_wifi', { tables: JSON.stringify(tables.map(([t]) => t)) });
+  const publication = String((JSON.parse(String(ouverte)) as { publication?: unknown }).publication);
+  try {
+    await Promise.all(tables.map(([table, texte]) => invoquerHote('ajouter_partie_wifi', { publication, table, texte })));
+    return lirePublication(await invoquerHote('terminer_publication_wifi', { publication, snapshotJson: sansTables }));
+  } catch (erreur) {
+    await invoquerHote('abandonner_publication_wifi', { publication }).catch(() => undefined);
+    throw erreur;
+  }
 }
 
 /**

@@ -165,6 +165,26 @@ describe('the poll', () => {
     expect(hote.publies.length).toBe(avant + 1);
   });
 
+  it('publishes each table as a part of its own; publications never overlap, and a failed part leaves nothing open', async () => {
+    await enregistrerFiche(T, { nom_client: 'Awa' }, 'patron');
+    const avant = hote.publies.length;
+    // Two at once: the host holds one publication under way, so the second waits for the first.
+    await Promise.all([service.publierMaintenant(), service.publierMaintenant()]);
+    expect(hote.publies.length).toBe(avant + 2);
+    expect(JSON.parse(hote.publies.at(-1)!).tables[T]).toHaveLength(1);
+    expect(hote.appels.filter((a) => a === 'ajouter_partie_wifi').length).toBeGreaterThanOrEqual(10);
+    expect(hote.appels).not.toContain('maj_snapshot_wifi');
+
+    hote.echecs.set('ajouter_partie_wifi', 'Partie de publication inattendue : x');
+    await expect(service.publierMaintenant()).rejects.toThrow('Partie de publication inattendue : x');
+    expect(hote.appels.at(-1)).toBe('abandonner_publication_wifi');
+    expect(hote.enParties).toBeNull();
+    expect(hote.publies.length).toBe(avant + 2);
+    // The next publication goes through.
+    await service.publierMaintenant();
+    expect(hote.publies.length).toBe(avant + 3);
+  });
+
   it('revoking a device removes it at once and journals the token start', async () => {
     hote.sessions = [{ token: 'abcdef0123456789', identifiant: 'caisse1', device_label: 'iPhone / iPad', nom_complet: 'Awa', role: 'operateur', compte_id: 'c1' }];
     await service.sonder();

@@ -1,8 +1,8 @@
 import { estApplicationInstallee, estDansHoteBureau } from '../app/hote/hote';
 import { ajouterJournal } from '../app/store';
 import { type Acquittement, type SessionWifi, STATUT_DEFAUT, type StatutWifi } from './documentsWifi';
-import { arreterWifi, demarrerWifi, etatWifi, publierWifi, revoquerAppareilWifi, tirerWifi } from './pontWifi';
-import { construireSnapshot } from './snapshot';
+import { arreterWifi, demarrerWifi, etatWifi, publierWifiEnParties, revoquerAppareilWifi, tirerWifi } from './pontWifi';
+import { construireSnapshotEnParties, memesDonnees, type SnapshotEnParties, tailleSnapshot, texteSansTables, texteSnapshot } from './snapshot';
 import { appliquerTirage, prendreModificationStore, suivreTirage } from './sondage';
 
 export const INTERVALLE_SONDAGE_MS = 2_000;
@@ -65,7 +65,9 @@ export class ServiceWifi {
   private statutCourant: StatutWifi = { ...STATUT_DEFAUT };
   private sondageEnCours = false;
   private aAcquitter: Acquittement = { op_uuids: [], comptes: false, invitations: false };
-  private dernierPublie: string | null = null;
+  private dernierPublie: SnapshotEnParties | null = null;
+  // Publications one after the other: each replaces the host's copy whole, the newest last.
+  private publications: Promise<void> = Promise.resolve();
   private readonly ecouteurs = new Set<EcouteurWifi>();
 
   get statut(): StatutWifi {
@@ -111,8 +113,8 @@ export class ServiceWifi {
         await ajouterJournal(utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
         this.annoncer(MESSAGES_WIFI.arrete);
       } else {
-        const snapshot = await construireSnapshot();
-        const s = await demarrerWifi(snapshot);
+        const snapshot = await construireSnapshotEnParties();
+        const s = await demarrerWifi(texteSnapshot(snapshot));
         this.dernierPublie = snapshot;
         this.definirStatut(s);
         await ajouterJournal(utilisateur, 'DEMARRAGE_WIFI_LOCAL', s.url_base, 'actif');
@@ -124,19 +126,25 @@ export class ServiceWifi {
   }
 
   /** Builds the owner's data and hands it to the service, unless the service already holds exactly that. */
-  async publierMaintenant(force = true): Promise<void> {
+  publierMaintenant(force = true): Promise<void> {
+    const suite = this.publications.then(() => this.publier(force));
+    this.publications = suite.catch(() => undefined);
+    return suite;
+  }
+
+  private async publier(force: boolean): Promise<void> {
     if (!this.statutCourant.actif || !estDansHoteBureau()) return;
     const modifie = prendreModificationStore();
     if (!force && !modifie && this.dernierPublie !== null) return;
     const debut = performance.now();
-    const snapshot = await construireSnapshot();
-    if (!force && snapshot === this.dernierPublie) return;
+    const snapshot = await construireSnapshotEnParties();
+    if (!force && this.dernierPublie !== null && memesDonnees(snapshot, this.dernierPublie)) return;
     const construit = performance.now();
-    await publierWifi(snapshot);
+    await publierWifiEnParties(snapshot.tables, texteSansTables(snapshot));
     this.dernierPublie = snapshot;
     // User timings, read by the benchmark: the build, and the build up to the host's answer.
     mesurer(MESURES.construction, debut, construit);
-    mesurer(MESURES.publication, debut, performance.now(), snapshot.length);
+    mesurer(MESURES.publication, debut, performance.now(), tailleSnapshot(snapshot));
   }
 
   /**

@@ -4,7 +4,7 @@ import { lireComptesInstallation, lireProfil } from '../app/accounts';
 import { APPLICATION, TABLES_MODULES } from '../app/definitions';
 import { base, enregistrerFiche, lireMeta, lireTable, lireTombstones, supprimerBase, supprimerFiches } from '../app/store';
 import { CLE_INVITATIONS, invitationsPourSnapshot, listeInvitations } from './invitationsEquipe';
-import { construireSnapshot } from './snapshot';
+import { construireSnapshot, construireSnapshotEnParties, memesDonnees, tailleSnapshot, texteSansTables, texteSnapshot } from './snapshot';
 
 /** The snapshot as one JSON.stringify of the whole object, read afresh. */
 async function attendu(): Promise<string> {
@@ -51,5 +51,21 @@ describe('snapshot text', () => {
       avant = texte;
     }
     expect(await construireSnapshot()).toBe(avant);
+  });
+
+  it('in parts: the tables and the rest make up the same snapshot, and the same data compares equal', async () => {
+    await enregistrerFiche(A, { id: 'a1', designation: 'Tôle « ondulée »' }, 'patron');
+    await supprimerFiches(B, ['absent'], 'patron');
+    const parties = await construireSnapshotEnParties();
+    const texte = texteSnapshot(parties);
+    expect(texte).toBe(await attendu());
+    expect(tailleSnapshot(parties)).toBe(texte.length);
+    const tables = Object.fromEntries(parties.tables.map(([t, x]) => [t, JSON.parse(x)]));
+    expect({ ...JSON.parse(texteSansTables(parties)), tables }).toEqual(JSON.parse(texte));
+    expect(parties.tables.map(([t]) => t)).toEqual([...TABLES_MODULES]);
+
+    expect(memesDonnees(parties, await construireSnapshotEnParties())).toBe(true);
+    await enregistrerFiche(B, { id: 'b1', nom_client: 'Awa' }, 'patron');
+    expect(memesDonnees(parties, await construireSnapshotEnParties())).toBe(false);
   });
 });

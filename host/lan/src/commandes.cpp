@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "lan/lecture_snapshot.hpp"
+#include "lan/publication.hpp"
 #include "lan/reponse.hpp"
 #include "lan/routes.hpp"
 #include "lan/service_http.hpp"
@@ -96,6 +97,24 @@ ResultatCommande etatServeurWifi(WifiRuntime& runtime, const json&) {
         ecrireJson(statut(runtime.etat, runtime.actif.load(), runtime.maintenant())));
 }
 
+namespace {
+
+// The published copy moves into the state, and what it replaces is freed after the lock:
+// collaborators wait only for the swap.
+ResultatCommande publier(WifiRuntime& runtime, json snapshot) {
+    json remplaces;
+    std::int64_t revision = 0;
+    {
+        const std::lock_guard verrou(runtime.verrou);
+        remplaces = appliquerSnapshot(runtime.etat, std::move(snapshot));
+        revision = runtime.etat.revision;
+    }
+    libererAPart(std::move(remplaces));
+    return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", revision}}));
+}
+
+}  // namespace
+
 ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
     const auto snapshotJson = argumentTexte(arguments, "snapshotJson");
     if (!snapshotJson) return argumentInvalide("snapshotJson");
@@ -103,17 +122,59 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const json& arguments) {
     if (const auto* erreur = std::get_if<std::string>(&snapshot)) {
         return ResultatCommande::echec("Snapshot JSON invalide : " + *erreur);
     }
-    // The published copy moves into the state, and what it replaces is freed after the lock:
-    // collaborators wait only for the swap.
-    json remplaces;
-    std::int64_t revision = 0;
-    {
-        const std::lock_guard verrou(runtime.verrou);
-        remplaces = appliquerSnapshot(runtime.etat, std::move(std::get<json>(snapshot)));
-        revision = runtime.etat.revision;
+    return publier(runtime, std::move(std::get<json>(snapshot)));
+}
+
+ResultatCommande ouvrirPublicationWifi(WifiRuntime& runtime, const json& arguments) {
+    const auto tables = argumentTexte(arguments, "tables");
+    if (!tables) return argumentInvalide("tables");
+    auto ouverte = runtime.publication.ouvrir(*tables);
+    if (auto* erreur = std::get_if<std::string>(&ouverte)) return ResultatCommande::echec(*erreur);
+    return ResultatCommande::texte(
+        ecrireJson({{"publication", std::get<IdPublication>(ouverte).id}}));
+}
+
+ResultatCommande ajouterPartieWifi(WifiRuntime& runtime, const json& arguments) {
+    const auto publication = argumentTexte(arguments, "publication");
+    if (!publication) return argumentInvalide("publication");
+    const auto table = argumentTexte(arguments, "table");
+    const auto texte = arguments.is_object() ? arguments.find("texte") : arguments.end();
+    if (!table || texte == arguments.end() || !texte->is_string()) {
+        runtime.publication.abandonner(*publication);
+        return argumentInvalide(table ? "texte" : "table");
     }
-    libererAPart(std::move(remplaces));
-    return ResultatCommande::texte(ecrireJson({{"ok", true}, {"revision", revision}}));
+    if (auto erreur =
+            runtime.publication.ajouter(*publication, *table, texte->get_ref<const std::string&>()))
+        return ResultatCommande::echec(std::move(*erreur));
+    return ResultatCommande::rien();
+}
+
+ResultatCommande terminerPublicationWifi(WifiRuntime& runtime, const json& arguments) {
+    const auto publication = argumentTexte(arguments, "publication");
+    if (!publication) return argumentInvalide("publication");
+    const auto snapshotJson = argumentTexte(arguments, "snapshotJson");
+    if (!snapshotJson) {
+        runtime.publication.abandonner(*publication);
+        return argumentInvalide("snapshotJson");
+    }
+    auto tables = runtime.publication.terminer(*publication);
+    if (auto* erreur = std::get_if<std::string>(&tables)) return ResultatCommande::echec(*erreur);
+    auto snapshot = lireSnapshot(*snapshotJson);
+    if (const auto* erreur = std::get_if<std::string>(&snapshot)) {
+        return ResultatCommande::echec("Snapshot JSON invalide : " + *erreur);
+    }
+    json& tete = std::get<json>(snapshot);
+    // The tables are the parts: the rest of the snapshot names none of its own.
+    if (!tete.is_object() || tete.contains("tables"))
+        return ResultatCommande::echec(texteTetePublicationInvalide());
+    tete["tables"] = std::move(std::get<json>(tables));
+    return publier(runtime, std::move(tete));
+}
+
+ResultatCommande abandonnerPublicationWifi(WifiRuntime& runtime, const json& arguments) {
+    if (const auto publication = argumentTexte(arguments, "publication"))
+        runtime.publication.abandonner(*publication);
+    return ResultatCommande::rien();
 }
 
 ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments) {

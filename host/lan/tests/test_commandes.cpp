@@ -1,4 +1,4 @@
-// The six LAN commands as the host's command table calls them.
+// The LAN commands as the host's command table calls them.
 #include <gtest/gtest.h>
 
 #include "lan/journal.hpp"
@@ -53,12 +53,14 @@ TEST(Commandes, ArgumentsRefuses) {
     EXPECT_FALSE(runtime.actif);
 }
 
-TEST(Commandes, TableDesSixCommandes) {
+TEST(Commandes, TableDesCommandes) {
     std::vector<std::string> noms;
     for (const auto& c : kCommandesLan) noms.emplace_back(c.nom);
-    EXPECT_EQ(noms, (std::vector<std::string>{"demarrer_serveur_wifi", "arreter_serveur_wifi",
-                                              "etat_serveur_wifi", "maj_snapshot_wifi",
-                                              "tirer_mutations_wifi", "revoquer_session_wifi"}));
+    EXPECT_EQ(noms, (std::vector<std::string>{
+                        "demarrer_serveur_wifi", "arreter_serveur_wifi", "etat_serveur_wifi",
+                        "maj_snapshot_wifi", "tirer_mutations_wifi", "revoquer_session_wifi",
+                        "ouvrir_publication_wifi", "ajouter_partie_wifi",
+                        "terminer_publication_wifi", "abandonner_publication_wifi"}));
     EXPECT_EQ(kCommandesLan[0].arguments.size(), 2U);
     EXPECT_EQ(kCommandesLan[5].arguments[0].cle, "token");
 }

@@ -214,6 +214,41 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await fenetre.trouver(sel('accueil'), 30_000);
   }, 60_000);
 
+  it("a table far larger than a script message reaches the collaborator: the publication goes to the host in parts", async () => {
+    // Written behind the store's back, then read afresh by a reload (the service and the session stay).
+    const octets = await fenetre.executerAsync<number>(`
+      const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+      const tx = db.transaction(arguments[0], 'readwrite');
+      const instant = new Date().toISOString();
+      let octets = 0;
+      for (let i = 0; i < 800; i++) {
+        const f = { id: 'lot-' + i, op_uuid: 'op-lot-' + i, version_enregistrement: 1, cree_le: instant, modifie_le: instant, est_exemple: false,
+          est_formation: false, code_article: 'LOT-' + i, designation: 'Tôle galvanisée « ondulée » 2 m, lot ' + i, prix_achat: 100 + i, prix_unitaire: 150 + i };
+        octets += JSON.stringify(f).length;
+        tx.objectStore(arguments[0]).put(f);
+      }
+      await new Promise((ok, ko) => { tx.oncomplete = ok; tx.onerror = () => ko(tx.error); });
+      db.close();
+      return octets;`, TABLE);
+    expect(octets).toBeGreaterThan(2 * 65_536);
+    await fenetre.recharger();
+    await fenetre.trouver(sel('accueil'), 30_000);
+    let fiches: { id: string; designation?: string }[] = [];
+    await attendre(
+      async () => {
+        const r = await appel(base, '/api/wifi/snapshot', undefined, jeton);
+        fiches = ((r.corps.tables as Record<string, typeof fiches> | undefined)?.[TABLE] ?? []).filter((f) => f.id.startsWith('lot-'));
+        return fiches.length === 800;
+      },
+      'les 800 fiches chez le collaborateur',
+      30_000,
+    );
+    expect(fiches.find((f) => f.id === 'lot-799')?.designation).toBe('Tôle galvanisée « ondulée » 2 m, lot 799');
+    // The collaborator's own earlier change is still there beside them.
+    const r = await appel(base, '/api/wifi/snapshot', undefined, jeton);
+    expect(JSON.stringify(r.corps.tables)).toContain('Tôle ondulée pendant le verrou');
+  }, 120_000);
+
   it('revoking the device removes its row and refuses its next request', async () => {
     await cliquer('nav-equipe');
     await fenetre.trouver(sel('ecran-equipe'), 30_000);

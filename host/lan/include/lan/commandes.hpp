@@ -1,4 +1,4 @@
-// The six LAN commands of the desktop host, as plain functions over the runtime and the JSON
+// The LAN commands of the desktop host, as plain functions over the runtime and the JSON
 // argument record. They never throw: a failure is the command's error text.
 #pragma once
 
@@ -31,6 +31,13 @@ ResultatCommande majSnapshotWifi(WifiRuntime& runtime, const nlohmann::json& arg
 ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const nlohmann::json& arguments);
 ResultatCommande revoquerSessionWifi(WifiRuntime& runtime, const nlohmann::json& arguments);
 
+// The same publication as maj_snapshot_wifi in parts (see PublicationEnParties): open with the
+// tables' names, one part per table, then the rest of the snapshot; or abandon.
+ResultatCommande ouvrirPublicationWifi(WifiRuntime& runtime, const nlohmann::json& arguments);
+ResultatCommande ajouterPartieWifi(WifiRuntime& runtime, const nlohmann::json& arguments);
+ResultatCommande terminerPublicationWifi(WifiRuntime& runtime, const nlohmann::json& arguments);
+ResultatCommande abandonnerPublicationWifi(WifiRuntime& runtime, const nlohmann::json& arguments);
+
 enum class GenreArgument { Texte, Port };
 
 struct ArgumentLan {
@@ -45,7 +52,7 @@ struct CommandeLan {
 };
 
 // For the host's command table.
-inline const std::array<CommandeLan, 6> kCommandesLan{{
+inline const std::array<CommandeLan, 10> kCommandesLan{{
     {"demarrer_serveur_wifi",
      {{"port", GenreArgument::Port}, {"snapshotJson", GenreArgument::Texte}},
      demarrerServeurWifi},
@@ -54,6 +61,18 @@ inline const std::array<CommandeLan, 6> kCommandesLan{{
     {"maj_snapshot_wifi", {{"snapshotJson", GenreArgument::Texte}}, majSnapshotWifi},
     {"tirer_mutations_wifi", {}, tirerMutationsWifi},
     {"revoquer_session_wifi", {{"token", GenreArgument::Texte}}, revoquerSessionWifi},
+    {"ouvrir_publication_wifi", {{"tables", GenreArgument::Texte}}, ouvrirPublicationWifi},
+    {"ajouter_partie_wifi",
+     {{"publication", GenreArgument::Texte},
+      {"table", GenreArgument::Texte},
+      {"texte", GenreArgument::Texte}},
+     ajouterPartieWifi},
+    {"terminer_publication_wifi",
+     {{"publication", GenreArgument::Texte}, {"snapshotJson", GenreArgument::Texte}},
+     terminerPublicationWifi},
+    {"abandonner_publication_wifi",
+     {{"publication", GenreArgument::Texte}},
+     abandonnerPublicationWifi},
 }};
 
 }  // namespace lan

@@ -15,6 +15,7 @@
 #include "lan/journal.hpp"
 #include "lan/limiteur.hpp"
 #include "lan/pages.hpp"
+#include "lan/publication.hpp"
 
 namespace lan {
 
@@ -59,8 +60,9 @@ class WifiRuntime {
 
     std::atomic<bool> actif{false};
     std::mutex verrou;
-    EtatService etat;               // guarded by `verrou`
-    LimiteurTentatives tentatives;  // sign-in and join attempts, guarded by `verrou`
+    EtatService etat;                  // guarded by `verrou`
+    LimiteurTentatives tentatives;     // sign-in and join attempts, guarded by `verrou`
+    PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
     std::int64_t maintenant() const;
 
