@@ -73,7 +73,7 @@ const REQUETE_PREPARATION: RequeteDocument = {
   lignes: Array.from({ length: 30 }, (_, i) => [
     `P-${String(i + 1).padStart(5, '0')}`,
     '01/01/2026',
-    `Chantier ${i + 1} quartier ${i % 2 ? 'Moungali' : 'Bacongo'}`,
+    `Chantier ${i + 1} quartier ${i % 2 ? 'Nord' : 'Sud'}`,
     `Ciment, tôle et fer n° ${i + 1}`,
     String(1 + (i % 9)),
     '4 500 FCFA',
