@@ -44,11 +44,6 @@ function lirePublication(reponse: unknown): { ok: boolean; revision: number } {
   return { ok: d.ok === true, revision: typeof d.revision === 'number' ? d.revision : 0 };
 }
 
-export async function publierWifi(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
-  if (!estDansHoteBureau()) return { ok: false, revision: 0 };
-  return lirePublication(await invoquerHote('maj_snapshot_wifi', { snapshotJson }));
-}
-
 /**
  * The same publication in parts: each table goes as a call of its own, all at once, so that the
  * host reads one while the web view carries the next (one body of several megabytes costs the web
