@@ -6,6 +6,8 @@ import type { ClientCollaborateur } from './client';
 import { connecter, infoInvitation, validerCode, type CompteInvite } from './connexion';
 import type { ResultatDetection } from './detection';
 import { chiffresSeuls } from './saisie';
+// The session screens' card, fields and messages: the join screen shows before the shell brings them.
+import '../../ui/shell/ecrans-session.css';
 import './collaborateur.css';
 
 type Onglet = 'code' | 'connexion';

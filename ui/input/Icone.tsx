@@ -1,5 +1,7 @@
 /** A named picture of the application's icon set, decorative and square. */
 
+import './icone.css';
+
 export const NOMS_ICONES = [
   'accueil', 'aide', 'ajouter', 'alerte', 'annuler', 'apercu', 'archive', 'balance', 'banque', 'billet',
   'bouton-plus', 'cadenas', 'calendrier', 'camion', 'carte', 'categorie', 'certificat', 'check', 'chevron-bas',

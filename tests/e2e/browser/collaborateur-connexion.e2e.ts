@@ -87,6 +87,25 @@ describe("the phones' page", () => {
     expect(demandes.filter((f) => proprietaireSeul.includes(f))).toEqual([]);
     await contexte.close();
   });
+
+  it('draws the join screen with its own styles, before the sign-in form brings the shell', async () => {
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
+    await page.getByTestId('wifi-input-code').waitFor({ timeout: 60_000 });
+    const styles = await page.evaluate(() => {
+      const champ = document.querySelector('[data-testid=wifi-input-code]')!;
+      const bloc = getComputedStyle(champ.closest('label')!);
+      document.documentElement.dataset.theme = 'sombre';
+      return {
+        // The label above its field in one block, as on every session screen.
+        disposition: `${bloc.display} ${bloc.flexDirection}`,
+        // Icons drawn light on the dark theme.
+        filtreIcone: getComputedStyle(document.querySelector('[data-testid=onglet-connexion-directe] img')!).filter,
+      };
+    });
+    expect(styles).toEqual({ disposition: 'flex column', filtreIcone: 'brightness(0) invert(0.95)' });
+    await contexte.close();
+  });
 });
 
 describe('PBKDF2 worker on a plain-HTTP page', () => {
