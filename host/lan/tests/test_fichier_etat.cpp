@@ -118,6 +118,7 @@ TEST_F(FichierEtat, ActiviteDesSessionsRelue) {
         premier->attendreDurable(premier->consigner(
             {{"activite", {{"token", "t1"}, {"derniere_activite_ms", kDebut + 250'000}}}}));
     }
+    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     ASSERT_EQ(second->etat.sessions.size(), 1U);
@@ -168,6 +169,7 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
             premier->consigner({{"invitation", {{"code", "123456"}, {"statut", "consommee"}}}}));
     }
 
+    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     EXPECT_EQ(second->etat.tables["ventes"], json::array({{{"id", "v1"}}}));
@@ -196,6 +198,7 @@ TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
         premier->attendreDurable(
             premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
     }
+    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     const json tirage = tirerSansRetirer(second->etat, kDebut).enJson();
