@@ -132,6 +132,14 @@ async function montrer(etat: 'hidden' | 'visible') {
   }, etat);
 }
 
+/** Clicks "Révoquer cet appareil" on every device the owner's team screen lists; how many there were. */
+function revoquerAppareilsListes(): Promise<number> {
+  return fenetre.executer<number>(`
+    const boutons = [...document.querySelectorAll("button")].filter((x) => x.textContent.trim() === "Révoquer cet appareil");
+    for (const b of boutons) b.click();
+    return boutons.length;`);
+}
+
 const verifierAffichage = (nom: string) => verifierAffichageCommun(telephone, `ferrolia-collaborateur-${nom}`, { width: 360, height: 740 });
 const appelService = (chemin: string, corps?: unknown) => appelServiceCommun(telephone, port, chemin, corps);
 
@@ -332,18 +340,22 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
 
   it('a revoked device goes back to the join screen at the next loop turn', async () => {
     await cliquerFenetre('nav-equipe');
-    // The device list follows the owner's 2-second poll: the session opened last shows there first.
+    await attendre(async () => (await revoquerAppareilsListes()) > 0, 'le bouton de révocation', 15_000);
+    // The revocation is acknowledged by the host before the phone's next turn is let run: a turn
+    // that reached the service first would still be served, and the phone's clock runs no other.
+    // The device list follows the owner's 2-second poll, so a row still listed is revoked again
+    // until the phone's own session is among those cut off.
     await attendre(
-      () =>
-        fenetre.executer<boolean>(
-          'const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === "Révoquer cet appareil"); if (b) b.click(); return !!b;',
-        ),
-      'le bouton de révocation',
-      15_000,
+      async () => {
+        if (!/révoqué immédiatement\.$/.test(await texteFenetre('message-equipe'))) return false;
+        await telephone.clock.runFor(4_500);
+        if (await id('ecran-rejoindre-equipe').isVisible()) return true;
+        await revoquerAppareilsListes();
+        return false;
+      },
+      "retour à l'écran de connexion",
+      30_000,
     );
-    // One loop turn of the phone (its clock is the test's since the idle flow).
-    await telephone.clock.runFor(4_500);
-    await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
     expect(await id('erreur-rejoindre').innerText()).toBe('Session révoquée par le Propriétaire.');
   }, LONG);
 
