@@ -35,9 +35,10 @@ export function dessinIcone(nom: string): string | null {
   return DESSINS.get(nom.replace(/\.svg$/i, '')) ?? null;
 }
 
+/** Drawn in an <i>, an element no screen's rules or tests reach for, as they do for a button's <span> label. */
 export function Icone({ nom, taille = 20 }: { nom: string; taille?: number }) {
   return (
-    <span
+    <i
       className="zelvar-icone"
       aria-hidden="true"
       style={{ width: taille, height: taille }}
