@@ -1,8 +1,9 @@
 /**
- * A named picture of the application's icon set, decorative and square. The shipped drawings are
- * put in the page itself rather than as <img>: the browser builds a whole document for every SVG
- * image, a cost each first screen paid once per icon. Each file has one dark ink, which the page
- * draws in the icon's colour (`icone.css`), so that a theme or a filled button sets it.
+ * A named picture of the application's icon set (`icones/{nom}.svg` among the page's files),
+ * decorative and square. The file's drawing is put in the page itself rather than as an <img>: the
+ * browser builds a whole document for every SVG image, a cost each first screen paid once per icon.
+ * Each file has one dark ink, which the page draws in the icon's colour (`icone.css`), so that a
+ * theme or a filled button sets it: near-white on the dark theme, as the former inverting filter.
  */
 
 import './icone.css';
