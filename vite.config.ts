@@ -1,6 +1,7 @@
 import type { Plugin, Rollup } from 'vite';
 import { defineConfig } from 'vitest/config';
 import { licencesTierces } from './scripts/licences/plugin';
+import { LIEN_ICONE } from './ui/shell/iconeOnglet';
 import { moteurPdfAccelere } from './scripts/moteur-pdf/plugin';
 
 const licences = licencesTierces();
@@ -52,7 +53,12 @@ function prechargerDemarrage(): Plugin {
         };
         const avecLiens = (l: string) => html.replace(/\n([ \t]*)<\/head>/, (fin) => `\n${l}${fin.slice(1)}`);
         if (ctx.path === '/index.html') {
-          pageCollaborateur = avecLiens(liens(demarrage(['react', 'demarrageCollaborateur']), true));
+          // The collaborator's page names its tab icon itself, once its first screen is drawn.
+          if (!html.includes(LIEN_ICONE)) throw new Error(`index.html sans ${LIEN_ICONE}`);
+          pageCollaborateur = avecLiens(liens(demarrage(['react', 'demarrageCollaborateur']), true))
+            .split('\n')
+            .filter((ligne) => ligne.trim() !== LIEN_ICONE)
+            .join('\n');
         }
         return avecLiens(liens(demarrage(['react', 'demarrageProprietaire']), false));
       },

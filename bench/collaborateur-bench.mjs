@@ -166,9 +166,11 @@ async function rechargementConnecte(page) {
 
 const ms = (v) => `${Math.round(v)} ms`;
 console.log(`Collaborateur, 360 × 740, DPR 2, CPU ÷4, ${TOURS} tour(s), médianes (charge ${loadavg().map((l) => l.toFixed(2)).join(' ')}) :`);
-console.log(`  écran « Rejoindre l'équipe » utilisable (mesuré dans la page) : ${ms(mediane(mesures.rejoindre))} ${verdict(mediane(mesures.rejoindre), 1200)}`);
-console.log(`    plancher : page nue d'un seul champ, servie et mesurée de même : ${ms(mediane(mesures.plancher))}`);
-console.log(`    référence : page du Propriétaire (serveur statique) jusqu'à son premier écran utilisable : ${ms(mediane(mesures.proprietaire))}`);
+/** Each run's figure after the median: on a shared machine one slow run says little alone. */
+const tours = (valeurs) => (valeurs.length > 1 ? ` (tours : ${valeurs.map((v) => Math.round(v)).join(' / ')})` : '');
+console.log(`  écran « Rejoindre l'équipe » utilisable (mesuré dans la page) : ${ms(mediane(mesures.rejoindre))} ${verdict(mediane(mesures.rejoindre), 1200)}${tours(mesures.rejoindre)}`);
+console.log(`    plancher : page nue d'un seul champ, servie et mesurée de même : ${ms(mediane(mesures.plancher))}${tours(mesures.plancher)}`);
+console.log(`    référence : page du Propriétaire (serveur statique) jusqu'à son premier écran utilisable : ${ms(mediane(mesures.proprietaire))}${tours(mesures.proprietaire)}`);
 console.log(
   `    le pilote attendant le sélecteur pendant le chargement : rejoindre ${ms(mediane(mesures.rejoindreAvecPilote))} dans la page ` +
     `(${verdict(mediane(mesures.rejoindreAvecPilote), 1200)}), ${ms(mediane(mesures.rejoindrePilote))} vu par le pilote ; ` +

@@ -40,7 +40,7 @@ function nomsCitesDansLeCode(): Map<string, string> {
   return cites;
 }
 
-/** Problems that would break an icon drawn as an <img> and inverted in the dark theme. */
+/** Problems that would break an icon put in the page and drawn in the icon's colour. */
 function defautsIcone(texte: string, document: Document): string[] {
   const defauts: string[] = [];
   const racine = document.documentElement;
@@ -49,7 +49,7 @@ function defautsIcone(texte: string, document: Document): string[] {
   if (racine.getAttribute('viewBox') !== '0 0 24 24') defauts.push('viewBox différent de 0 0 24 24');
   if (/<(script|foreignObject|image|use|text)\b/i.test(texte)) defauts.push('élément interdit');
   if (/\son\w+\s*=|href\s*=|url\(/i.test(texte)) defauts.push('référence externe ou code');
-  // One dark ink and no fill: an <img> cannot take currentColor, the dark theme inverts this ink.
+  // One dark ink and no fill: the page draws this ink in the icon's colour (light on the dark theme).
   const couleurs = new Set(texte.match(/#[0-9a-f]{3,8}\b|currentColor/gi) ?? []);
   if (couleurs.size !== 1 || !couleurs.has('#1F2937')) defauts.push(`couleurs ${[...couleurs].join(', ')}`);
   if (racine.getAttribute('fill') !== 'none' || /\sfill="(?!none)/.test(texte.slice(texte.indexOf('>')))) defauts.push('remplissage');

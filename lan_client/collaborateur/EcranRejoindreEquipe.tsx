@@ -2,6 +2,7 @@ import { type FormEvent, type ReactNode, useEffect, useRef, useState } from 'rea
 import { APPLICATION } from '../../app/definitions/identite';
 import { EDITEUR } from '../../app/definitions/editeur';
 import { Icone } from '../../ui/input/Icone';
+import { LogoApplication } from '../../ui/input/LogoApplication';
 import type { ClientCollaborateur } from './client';
 import { connecter, infoInvitation, validerCode, type CompteInvite } from './connexion';
 import type { ResultatDetection } from './detection';
@@ -205,7 +206,7 @@ export function EcranRejoindreEquipe({
     <main className="zelvar-rejoindre-centre">
       <section className="zelvar-card zelvar-carte-rejoindre" data-testid="ecran-rejoindre-equipe">
         <div className="zelvar-rejoindre-logos">
-          <img className="zelvar-rejoindre-logo" src="favicon.svg" width={48} height={48} alt="Logo" />
+          <LogoApplication taille={48} />
           <span className="zelvar-rejoindre-editeur">
             <img src={EDITEUR.logo.chemin} alt="Logo officiel ZELVAR" height={32} />
           </span>

@@ -1,4 +1,6 @@
 // @vitest-environment jsdom
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
@@ -243,10 +245,21 @@ describe('badge de statut et icône', () => {
     expect(screen.getByText(statut).dataset.couleur).toBe(couleur);
   });
 
-  it('draws a decorative square icon from icones/, without doubling ".svg"', () => {
+  it('draws a decorative square icon from its file in icones/, without doubling ".svg", in the icon\'s colour', () => {
     const { container } = render(<Icone nom="calendrier.svg" taille={18} />);
-    const img = container.querySelector('img') as HTMLImageElement;
-    expect([img.getAttribute('src'), img.width, img.height, img.alt, img.getAttribute('aria-hidden'), img.className])
-      .toEqual(['icones/calendrier.svg', 18, 18, '', 'true', 'zelvar-icone']);
+    const icone = container.firstElementChild as HTMLElement;
+    expect([icone.className, icone.getAttribute('aria-hidden'), icone.style.width, icone.style.height])
+      .toEqual(['zelvar-icone', 'true', '18px', '18px']);
+    const fichier = readFileSync(join(import.meta.dirname, '../../assets/icones/calendrier.svg'), 'utf8').trim();
+    const attendu = document.createElement('span');
+    attendu.innerHTML = fichier.replaceAll('#1F2937', 'currentColor');
+    expect(icone.innerHTML).toBe(attendu.innerHTML);
+    expect(icone.querySelector('svg')?.getAttribute('stroke')).toBe('currentColor');
+  });
+
+  it('keeps the box of an icon outside the set, empty', () => {
+    const { container } = render(<Icone nom="inconnue" taille={24} />);
+    const icone = container.firstElementChild as HTMLElement;
+    expect([icone.className, icone.style.width, icone.innerHTML]).toEqual(['zelvar-icone', '24px', '']);
   });
 });

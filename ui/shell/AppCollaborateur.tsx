@@ -12,6 +12,7 @@ import { TEXTE_CHARGEMENT } from './texteChargement';
 import { prechargerShell, ShellCompletDiffere } from './ecransDifferes';
 import { EnTete } from './entete/EnTete';
 import { GardeChargement } from './GardeChargement';
+import { nommerIconeOnglet } from './iconeOnglet';
 import { ContexteSession } from './session/contexteSession';
 import { ContexteCollaborateur, MESSAGE_DECONNEXION_MANUELLE, useSessionCollaborateur, type PageCollaborateur } from './session/useSessionCollaborateur';
 import { useShell } from './useShell';
@@ -56,6 +57,10 @@ export function AppCollaborateur({ detection }: { detection: ResultatDetection }
   useEffect(() => {
     if (connecte) file.precharger();
   }, [connecte, file]);
+  const premierEcran = session.etat !== 'chargement';
+  useEffect(() => {
+    if (premierEcran) nommerIconeOnglet();
+  }, [premierEcran]);
 
   let contenu;
   if (session.etat === 'chargement') contenu = <Chargement />;

@@ -88,6 +88,20 @@ describe("the phones' page", () => {
     await contexte.close();
   });
 
+  it('names its tab icon once the join screen is drawn, not in its HTML, and draws no picture as a separate SVG document', async () => {
+    expect(readFileSync(join(dossierDist, 'index.html'), 'utf8')).toContain('<link rel="icon" type="image/svg+xml" href="./favicon.svg" />');
+    expect(readFileSync(join(dossierDist, 'collaborateur.html'), 'utf8')).not.toContain('rel="icon"');
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
+    await page.getByTestId('wifi-input-code').waitFor({ timeout: 60_000 });
+    await expect
+      .poll(() => page.evaluate(() => [...document.querySelectorAll('link[rel~="icon"]')].map((l) => (l as HTMLLinkElement).href)))
+      .toEqual([`${origine}/favicon.svg`]);
+    const images = await page.evaluate(() => [...document.images].map((i) => new URL(i.src).pathname));
+    expect(images.filter((chemin) => chemin.endsWith('.svg'))).toEqual([]);
+    await contexte.close();
+  });
+
   it('draws the join screen with its own styles, before the sign-in form brings the shell', async () => {
     const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
     await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
@@ -99,11 +113,12 @@ describe("the phones' page", () => {
       return {
         // The label above its field in one block, as on every session screen.
         disposition: `${bloc.display} ${bloc.flexDirection}`,
-        // Icons drawn light on the dark theme.
-        filtreIcone: getComputedStyle(document.querySelector('[data-testid=onglet-connexion-directe] img')!).filter,
+        // Icons drawn light on the dark theme, white on the selected tab's accent.
+        icone: getComputedStyle(document.querySelector('[data-testid=onglet-connexion-directe] .zelvar-icone svg')!).stroke,
+        iconeOngletChoisi: getComputedStyle(document.querySelector('[data-testid=onglet-rejoindre-invite] .zelvar-icone svg')!).stroke,
       };
     });
-    expect(styles).toEqual({ disposition: 'flex column', filtreIcone: 'brightness(0) invert(0.95)' });
+    expect(styles).toEqual({ disposition: 'flex column', icone: 'rgb(242, 242, 242)', iconeOngletChoisi: 'rgb(255, 255, 255)' });
     await contexte.close();
   });
 });

@@ -20,7 +20,8 @@ export interface BilanLisibilite {
  * out from the background behind it by less than 4.5:1 (3:1 for large text, 24 px or 18.66 px
  * bold). The background is the nearest painted one among the element and its ancestors, blended
  * over the page's; disabled controls are exempt. Marks named by `marques` (CSS selectors) are
- * checked by their border or fill colour against their surroundings with the same 4.5:1.
+ * checked by their border or fill colour against their surroundings with the same 4.5:1, and so are
+ * the icons that are a control's only content (its meaning), by their ink.
  */
 export function analyserLisibilite(page: Page, marques: string[] = []): Promise<BilanLisibilite> {
   return page.evaluate((selecteursMarques) => {
@@ -116,6 +117,17 @@ export function analyserLisibilite(page: Page, marques: string[] = []): Promise<
         const r = ratio(melanger(couleur, fond), fond);
         if (r < 4.5) noter(`(marque ${selecteur})`, r, 4.5, couleur, fond);
       }
+    }
+    // An icon that is a control's only content carries its meaning: it needs the contrast of text.
+    for (const icone of document.querySelectorAll('.zelvar-icone')) {
+      const commande = icone.closest('button, a, [role=button]');
+      if (!commande || (commande.textContent ?? '').trim() || !visible(commande) || commande.matches(':disabled, [disabled]')) continue;
+      const dessin = icone.querySelector('svg');
+      const couleur = dessin && lire(getComputedStyle(dessin).stroke);
+      if (!couleur || icone.getBoundingClientRect().width < 1) continue;
+      const fond = fondDe(icone);
+      const r = ratio(melanger(couleur, fond), fond);
+      if (r < 4.5) noter(`(icône de ${commande.getAttribute('aria-label') ?? commande.getAttribute('title') ?? commande.outerHTML.slice(0, 40)})`, r, 4.5, couleur, fond);
     }
     return { debordement: Math.max(0, document.documentElement.scrollWidth - window.innerWidth), contrastes: defauts };
   }, marques);

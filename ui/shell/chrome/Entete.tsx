@@ -2,7 +2,7 @@ import { useRef } from 'react';
 import { APPLICATION } from '../../../app/definitions';
 import { useAjustementTitre } from '../preferences/useAjustementTitre';
 import type { Theme } from '../theme/theme';
-import { LogoApplication } from './LogoApplication';
+import { LogoApplication } from '../../input/LogoApplication';
 import type { Largeur } from './useLargeur';
 import { Icone } from '../../input';
 

@@ -2,7 +2,7 @@ import { type FormEvent, useLayoutEffect, useMemo, useRef, useState } from 'reac
 import { champCompte, RAISON_PAR_DEFAUT } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
 import { ajusterTexte, Icone } from '../../input';
-import { LogoApplication } from '../chrome/LogoApplication';
+import { LogoApplication } from '../../input/LogoApplication';
 import { ChampPin } from '../installation/ChampPin';
 import type { SessionShell } from '../session/contexteSession';
 import { texteEtatPin } from './etatPin';
