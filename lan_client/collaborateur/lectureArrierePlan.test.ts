@@ -65,6 +65,19 @@ describe('downloads off the page thread', () => {
     expect([appels, crees]).toEqual([['/api/wifi/snapshot', '/api/wifi/info'], 1]);
   });
 
+  it('starts its worker ahead of the first call when asked, and that call uses it', async () => {
+    const { appels, repli } = repliTemoin();
+    const travailleur = new TravailleurSimule();
+    let crees = 0;
+    const lecteur = transportArrierePlan(repli, () => (crees++, travailleur));
+    lecteur.demarrer();
+    expect(crees).toBe(1);
+    const enCours = lecteur('GET', '/api/wifi/snapshot', { jeton: 'j' });
+    travailleur.repondre(travailleur.recues[0], json(200, { ok: true }));
+    await expect(enCours).resolves.toEqual(json(200, { ok: true }));
+    expect([crees, appels]).toEqual([1, []]);
+  });
+
   it('goes through the page where no worker can be made', async () => {
     const { appels, repli } = repliTemoin();
     await transportArrierePlan(repli, null)('GET', '/api/wifi/snapshot');

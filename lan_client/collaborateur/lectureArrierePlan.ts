@@ -35,7 +35,10 @@ const creerWorker =
     ? null
     : () => new Worker(new URL('./lecture.worker.ts', import.meta.url), { type: 'module', name: 'lecture-wifi' });
 
-export function transportArrierePlan(repli: Transport = transportFetch(), creer: (() => TravailleurLecture) | null = creerWorker): Transport {
+/** A transport whose worker can also be started ahead of its first call. */
+export type LecteurArrierePlan = Transport & { demarrer(): void };
+
+export function transportArrierePlan(repli: Transport = transportFetch(), creer: (() => TravailleurLecture) | null = creerWorker): LecteurArrierePlan {
   let worker: TravailleurLecture | null = null;
   let horsService = creer === null;
   let numero = 0;
@@ -76,7 +79,7 @@ export function transportArrierePlan(repli: Transport = transportFetch(), creer:
     return worker;
   };
 
-  return (methode, chemin, options) => {
+  const transport: Transport = (methode, chemin, options) => {
     const demande: DemandeLecture = { numero: ++numero, methode, chemin, options };
     const w = obtenir();
     if (!w) return viaLaPage(demande);
@@ -85,11 +88,12 @@ export function transportArrierePlan(repli: Transport = transportFetch(), creer:
       w.postMessage(demande);
     });
   };
+  return Object.assign(transport, { demarrer: () => void obtenir() });
 }
 
-let lecteur: Transport | null = null;
+let lecteur: LecteurArrierePlan | null = null;
 
-/** The page's one reader: its worker starts at the first download and serves the later ones. */
-export function lecteurInstantane(): Transport {
+/** The page's one reader: its worker starts at the first download (or `demarrer`) and serves the later ones. */
+export function lecteurInstantane(): LecteurArrierePlan {
   return (lecteur ??= transportArrierePlan());
 }

@@ -52,9 +52,11 @@ export function AppCollaborateur({ detection, reprise = null }: { detection: Res
   // sign-in form shows, while credentials are typed: not at first paint, which would keep the code
   // screen busy, nor at submit, which would hold the page while the digests run. A signed-in page
   // fetches the queue at once: it must be there before the network goes. The hashing workers are
-  // started then too, so that their code is optimised before the digests are asked.
+  // started then too, so that their code is optimised before the digests are asked, and the worker
+  // that will receive the first snapshot.
   const precharger = useCallback(() => {
     prechaufferHachage();
+    lecteurInstantane().demarrer();
     prechargerShell(() => file.precharger());
   }, [file]);
   useEffect(() => {
