@@ -2,7 +2,10 @@ import { libelleRole } from '../app/accounts';
 import type { SessionWifi, StatutWifi } from '../lan_client/documentsWifi';
 import { Icone } from '../ui/input';
 
-const HEURE = new Intl.DateTimeFormat('fr-FR', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+// Made when a session's time is first shown: the first formatter of a page loads the locale data.
+let heure: Intl.DateTimeFormat | null = null;
+const formaterHeure = (ms: number): string =>
+  (heure ??= new Intl.DateTimeFormat('fr-FR', { hour: '2-digit', minute: '2-digit', second: '2-digit' })).format(new Date(ms));
 
 interface Props {
   statut: StatutWifi;
@@ -67,7 +70,7 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
                       <td>{libelleRole(s.role)}</td>
                       <td>{s.device_label}</td>
                       <td className="zelvar-centre">
-                        {typeof s.derniere_activite_ms === 'number' ? HEURE.format(new Date(s.derniere_activite_ms)) : ''}
+                        {typeof s.derniere_activite_ms === 'number' ? formaterHeure(s.derniere_activite_ms) : ''}
                       </td>
                       <td className="zelvar-centre">
                         <button type="button" className="zelvar-bouton zelvar-petit zelvar-destructif" onClick={() => revoquer(s)}>

@@ -8,6 +8,7 @@ import type { ConflitWifi } from './rejeu';
 import type { ReponseBrute } from './reponse';
 import type { OptionsRequete, Transport } from './service';
 import { fiche, json } from './aides-test';
+import { anticiperReprise } from './reprise';
 
 const TABLE = 'ventes_quincaillerie';
 const COMPTE = { id: 'c1', identifiant: 'amina', nom_complet: 'Amina Diallo', role: 'operateur' };
@@ -84,6 +85,59 @@ describe('start-up', () => {
     const c2 = new ClientCollaborateur(clientDeps());
     await c2.demarrer();
     expect([c2.compte, c2.message, stocke]).toEqual([null, 'Session révoquée par le Propriétaire.', null]);
+  });
+
+  describe('with the download the page entry started', () => {
+    /** The service's snapshot calls, counted. */
+    function compterInstantanes(transport: Transport) {
+      const compte = { n: 0 };
+      const compteur: Transport = (m, chemin, o) => {
+        if (chemin === '/api/wifi/snapshot') compte.n++;
+        return transport(m, chemin, o);
+      };
+      return { compte, compteur };
+    }
+
+    it('resumes from it once, with the waiting operations laid over; a later resume asks again', async () => {
+      await file.ajouter({ op_uuid: 'op-q', type: 'upsert', table: TABLE, record: fiche('q'), cree_le: '', compte_id: 'c1' });
+      const { compte, compteur } = compterInstantanes(s.transport);
+      const c2 = new ClientCollaborateur({ ...clientDeps(), transport: compteur, reprise: anticiperReprise(compteur, 'bon') });
+      await c2.demarrer();
+      expect([compte.n, c2.compte?.identifiant, c2.enAttente]).toEqual([1, 'amina', 1]);
+      expect(c2.miroir?.[TABLE].map((f) => f.id)).toEqual(['q', 'a']);
+      await c2.demarrer();
+      expect(compte.n).toBe(2);
+    });
+
+    it('is not used for another token', async () => {
+      const { compte, compteur } = compterInstantanes(s.transport);
+      const reprise = anticiperReprise(compteur, 'ancien');
+      const c2 = new ClientCollaborateur({ ...clientDeps(), transport: compteur, reprise });
+      await c2.demarrer();
+      expect([compte.n, c2.compte?.identifiant]).toEqual([2, 'amina']);
+    });
+
+    it('met no network: the token stays and the next loop turn resumes; refused: the token goes', async () => {
+      const horsLigne = new ClientCollaborateur({ ...clientDeps(), reprise: anticiperReprise(async () => RESEAU, 'bon') });
+      await horsLigne.demarrer();
+      expect([horsLigne.compte, horsLigne.message, stocke]).toEqual([null, MESSAGE_RESEAU_DEMARRAGE, 'bon']);
+      await horsLigne.tour();
+      expect(horsLigne.compte?.identifiant).toBe('amina');
+
+      const refuse = new ClientCollaborateur({ ...clientDeps(), reprise: anticiperReprise(async () => json(401, { ok: false, erreur: 'Appareil révoqué.' }), 'bon') });
+      await refuse.demarrer();
+      expect([refuse.compte, refuse.message, stocke]).toEqual([null, 'Appareil révoqué.', null]);
+    });
+  });
+
+  it('downloads the snapshot through its reader, the other calls through the page', async () => {
+    const chemins: string[] = [];
+    const page: Transport = (m, chemin, o) => (chemins.push(`page ${chemin}`), s.transport(m, chemin, o));
+    const lecteur: Transport = (m, chemin, o) => (chemins.push(`lecteur ${chemin}`), s.transport(m, chemin, o));
+    const c2 = new ClientCollaborateur({ ...clientDeps(), transport: page, transportInstantane: lecteur });
+    await c2.demarrer();
+    await c2.muter({ type: 'upsert', table: TABLE, record: fiche('b') });
+    expect(chemins).toEqual(['lecteur /api/wifi/snapshot', 'page /api/wifi/mutate', 'lecteur /api/wifi/snapshot']);
   });
 
   function clientDeps() {

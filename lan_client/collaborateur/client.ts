@@ -11,6 +11,7 @@ import type { FileOperations } from './fileDifferee';
 import { appliquerOperation, estFiche, miroirDepuisInstantane, type Miroir } from './miroir';
 import { construireOperation, type Changement, type OperationFile } from './operation';
 import { RejeuBrouillons, type BilanRejeu, type ConflitWifi } from './rejeu';
+import type { RepriseAnticipee } from './reprise';
 import type { ResultatMutation } from './reponse';
 import { envoyerMutation, seDeconnecter, telechargerInstantane, type Transport } from './service';
 
@@ -23,12 +24,16 @@ export interface StockageJeton {
 
 export interface DependancesClient {
   transport: Transport;
+  /** Where the snapshot is downloaded from (a reader off the page's thread); `transport` otherwise. */
+  transportInstantane?: Transport;
   file: FileOperations;
   jeton: StockageJeton;
   /** Hands version conflicts to the conflict dialog's queue. */
   signalerConflits(conflits: ConflitWifi[]): void;
   maintenant(): Date;
   nouvelUuid(): string;
+  /** The start-up download the page's entry may already have sent with the stored token. */
+  reprise?: RepriseAnticipee | null;
 }
 
 /** The public account the service sends (no digests). */
@@ -87,6 +92,10 @@ export class ClientCollaborateur {
     return this.d.transport;
   }
 
+  private get transportInstantane(): Transport {
+    return this.d.transportInstantane ?? this.d.transport;
+  }
+
   abonner(abonne: () => void): () => void {
     this.abonnes.add(abonne);
     return () => this.abonnes.delete(abonne);
@@ -109,7 +118,7 @@ export class ClientCollaborateur {
   async demarrer(): Promise<void> {
     const jeton = this.d.jeton.lire();
     if (!jeton) return;
-    const r = await telechargerInstantane(this.d.transport, jeton);
+    const r = await (this.d.reprise?.prendre(jeton) ?? telechargerInstantane(this.transportInstantane, jeton));
     if (r.ok && estCompte(r.json.compte)) {
       this.jeton = jeton;
       this.compte = r.json.compte;
@@ -139,7 +148,7 @@ export class ClientCollaborateur {
   async rafraichir(): Promise<void> {
     const jeton = this.jeton;
     if (!jeton) return;
-    const r = await telechargerInstantane(this.d.transport, jeton);
+    const r = await telechargerInstantane(this.transportInstantane, jeton);
     if (jeton !== this.jeton) return;
     if (!r.ok && r.revoque) return this.terminerSession(r.erreur || 'Votre session a été révoquée ou a expiré.');
     if (!r.ok) {

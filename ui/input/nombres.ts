@@ -30,7 +30,10 @@ export function formaterNombre(valeur: unknown): string {
 
 const SANS_ESPACES = /[ \u00A0\u202F]/g;
 
-const formatDecimal = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 4 });
+// Made on first use: the first formatter of a page loads the locale data, which costs a phone tens of
+// milliseconds at start-up for a format that only decimal fields need.
+let formatDecimal: Intl.NumberFormat | null = null;
+const decimal = (): Intl.NumberFormat => (formatDecimal ??= new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 4 }));
 
 /**
  * The largest magnitude a number box accepts: beyond it whole numbers are no longer exact, and a
@@ -55,7 +58,7 @@ export function afficherNombre(valeur: unknown, type: TypeChamp, aLeFocus: boole
   if (aLeFocus) return texte;
   const n = Number(texte.replace(SANS_ESPACES, '').replace(',', '.'));
   if (!Number.isFinite(n)) return texte;
-  if (type === 'decimal') return formatDecimal.format(n).replace(/[\u00A0 ]/g, ESPACE_FINE_INSECABLE);
+  if (type === 'decimal') return decimal().format(n).replace(/[\u00A0 ]/g, ESPACE_FINE_INSECABLE);
   const entier = Math.trunc(Math.abs(n));
   // A value above -1 truncates to 0, which has no sign.
   return `${n < 0 && entier !== 0 ? '-' : ''}${grouper(entier, ESPACE_FINE_INSECABLE)}`;

@@ -7,6 +7,8 @@ import type { ResultatDetection } from '../../lan_client/collaborateur/detection
 import { EcranRejoindreEquipe } from '../../lan_client/collaborateur/EcranRejoindreEquipe';
 import { fileDifferee, type FileDifferee } from '../../lan_client/collaborateur/fileDifferee';
 import { jetonDeSession } from '../../lan_client/collaborateur/jeton';
+import { lecteurInstantane } from '../../lan_client/collaborateur/lectureArrierePlan';
+import type { RepriseAnticipee } from '../../lan_client/collaborateur/reprise';
 import { transportFetch } from '../../lan_client/collaborateur/service';
 import { TEXTE_CHARGEMENT } from './texteChargement';
 import { prechargerShell, ShellCompletDiffere } from './ecransDifferes';
@@ -21,22 +23,24 @@ function Chargement() {
   return <div data-testid="chargement">{TEXTE_CHARGEMENT}</div>;
 }
 
-function nouveauClient(): { client: ClientCollaborateur; file: FileDifferee } {
+function nouveauClient(reprise: RepriseAnticipee | null): { client: ClientCollaborateur; file: FileDifferee } {
   const file = fileDifferee();
   const client = new ClientCollaborateur({
     transport: transportFetch(),
+    transportInstantane: lecteurInstantane(),
     file,
     jeton: jetonDeSession(),
     signalerConflits: (conflits) => fileConflits.ajouter(conflits),
     maintenant: () => new Date(),
     nouvelUuid,
+    reprise,
   });
   return { client, file };
 }
 
 /** Root of a collaborator's page: the join screen until signed in, then the shell over the owner's snapshot. */
-export function AppCollaborateur({ detection }: { detection: ResultatDetection }) {
-  const [{ client, file }] = useState(nouveauClient);
+export function AppCollaborateur({ detection, reprise = null }: { detection: ResultatDetection; reprise?: RepriseAnticipee | null }) {
+  const [{ client, file }] = useState(() => nouveauClient(reprise));
   const session = useSessionCollaborateur(client);
   const { navigation, preferences } = useShell(session);
   const page = useMemo<PageCollaborateur>(
@@ -49,9 +53,11 @@ export function AppCollaborateur({ detection }: { detection: ResultatDetection }
   // sign-in form shows, while credentials are typed: not at first paint, which would keep the code
   // screen busy, nor at submit, which would hold the page while the digests run. A signed-in page
   // fetches the queue at once: it must be there before the network goes. The hashing workers are
-  // started then too, so that their code is optimised before the digests are asked.
+  // started then too, so that their code is optimised before the digests are asked, and the worker
+  // that will receive the first snapshot.
   const precharger = useCallback(() => {
     prechaufferHachage();
+    lecteurInstantane().demarrer();
     prechargerShell(() => file.precharger());
   }, [file]);
   useEffect(() => {

@@ -1,5 +1,7 @@
 import { jetonDeSession } from '../../lan_client/collaborateur/jeton';
 import { detecterDepuisLaPage, indicesDeLaPage, pageProprietaireSansReseau } from '../../lan_client/collaborateur/page';
+import { lecteurInstantane } from '../../lan_client/collaborateur/lectureArrierePlan';
+import { anticiperReprise } from '../../lan_client/collaborateur/reprise';
 
 // This entry only chooses the side: the owner's page and a collaborator's each load their own code,
 // so a phone's join screen waits for neither the owner's store nor its lock screen.
@@ -25,15 +27,19 @@ if (pageProprietaireSansReseau(indices)) {
   // An owner's page that got this far never needs it: a failed fetch then means nothing.
   collaborateur.catch(() => undefined);
   // A tab that holds a session token goes straight to the shell (the module the shell's lazy screen
-  // loads), over the snapshot with the offline queue laid on it (the module the queue loads on first use).
-  if (jetonDeSession().lire()) {
+  // loads), over the snapshot with the offline queue laid on it (the module the queue loads on first
+  // use). The snapshot is asked for now, beside Info, and received off the page's thread: its answer
+  // travels and is decoded while the code loads.
+  const jeton = jetonDeSession().lire();
+  const reprise = jeton ? anticiperReprise(lecteurInstantane(), jeton) : null;
+  if (jeton) {
     import('./ShellComplet').catch(() => undefined);
     import('../../lan_client/collaborateur/brouillons').catch(() => undefined);
   }
   detecterDepuisLaPage(indices)
     .then(async (detection) => {
       if (!detection.estSecondaire) return demarrerProprietaire();
-      (await collaborateur).demarrerCollaborateur(detection);
+      (await collaborateur).demarrerCollaborateur(detection, reprise);
     })
     .catch(signalerEchec);
 }

@@ -19,6 +19,10 @@ const COMPTE = { id: 'c-caisse', identifiant: 'caisse1', nom_complet: 'Awa Caiss
 const empreinte = (secret: string) => pbkdf2Sync(secret, Buffer.from(SEL, 'hex'), 600_000, 32, 'sha256').toString('hex');
 
 let connexions: Record<string, unknown>[] = [];
+/** The service's calls in the order they came and were answered; Info can be held back. */
+let evenements: string[] = [];
+let delaiInfoMs = 0;
+let tablesInstantane: Record<string, unknown[]> = {};
 
 function json(res: ServerResponse, corps: unknown, statut = 200) {
   res.writeHead(statut, { 'Content-Type': 'application/json; charset=utf-8', 'Cache-Control': 'no-store' });
@@ -33,7 +37,12 @@ async function corpsJson(req: IncomingMessage): Promise<Record<string, unknown>>
 
 async function service(req: IncomingMessage, res: ServerResponse): Promise<boolean> {
   const chemin = new URL(req.url ?? '/', 'http://x').pathname;
-  if (chemin === '/api/wifi/info') json(res, { ok: true, mode_principal: true, app_nom: 'ZELVAR Ferrolia', structure_nom: 'Quincaillerie du Port', revision: 1 });
+  if (chemin.startsWith('/api/')) evenements.push(chemin);
+  if (chemin === '/api/wifi/info') {
+    if (delaiInfoMs > 0) await new Promise((ok) => setTimeout(ok, delaiInfoMs));
+    json(res, { ok: true, mode_principal: true, app_nom: 'ZELVAR Ferrolia', structure_nom: 'Quincaillerie du Port', revision: 1 });
+    evenements.push('info répondue');
+  }
   else if (chemin === '/api/wifi/rejoindre') json(res, { ok: true, identifiant: COMPTE.identifiant, nom_complet: COMPTE.nom_complet, sel_hex: SEL, a_mot_de_passe: true, premier_acces: false });
   else if (chemin === '/api/wifi/login') {
     const demande = await corpsJson(req);
@@ -41,7 +50,10 @@ async function service(req: IncomingMessage, res: ServerResponse): Promise<boole
     const juste = demande.pin_hash_hex === empreinte(PIN) && demande.mot_de_passe_hash_hex === empreinte(MDP);
     if (juste) json(res, { ok: true, token: TOKEN, compte: COMPTE });
     else json(res, { ok: false, erreur: 'Identifiants incorrects.' }, 401);
-  } else if (chemin === '/api/wifi/snapshot') json(res, { ok: true, revision: 1, compte: COMPTE, structure: {}, tables: {} });
+  } else if (chemin === '/api/wifi/snapshot') {
+    if (req.headers.authorization === `Bearer ${TOKEN}`) json(res, { ok: true, revision: 1, compte: COMPTE, structure: {}, tables: tablesInstantane });
+    else json(res, { ok: false, erreur: 'Session expirée ou révoquée par le Propriétaire.' }, 401);
+  }
   else if (chemin.startsWith('/api/')) json(res, { ok: false, erreur: 'Route inconnue.' }, 404);
   else if (chemin === '/' || chemin.startsWith('/rejoindre-equipe')) {
     // The application page as the LAN service serves it to phones.
@@ -119,6 +131,47 @@ describe("the phones' page", () => {
       };
     });
     expect(styles).toEqual({ disposition: 'flex column', icone: 'rgb(242, 242, 242)', iconeOngletChoisi: 'rgb(255, 255, 255)' });
+    await contexte.close();
+  });
+});
+
+describe('reloading a signed-in tab', () => {
+  it('asks for the snapshot beside Info, once, reads it off the page thread and opens home with its counts', async () => {
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    const travailleurs: string[] = [];
+    page.on('worker', (w) => travailleurs.push(w.url()));
+    await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
+    await page.getByTestId('wifi-input-code').waitFor({ timeout: 60_000 });
+    await page.evaluate((jeton) => sessionStorage.setItem('zelvar-wifi-secondary-token', jeton), TOKEN);
+    const vente = (i: number) => ({ id: `v${i}`, op_uuid: `op-v${i}`, version_enregistrement: 1, cree_le: '', modifie_le: '', est_formation: false });
+    tablesInstantane = { ventes_quincaillerie: [vente(1), vente(2), vente(3)] };
+    evenements = [];
+    delaiInfoMs = 400;
+    try {
+      await page.reload();
+      await expect
+        .poll(() => page.locator('[data-testid="accueil"] .zelvar-badge-gris').allInnerTexts(), { timeout: 60_000 })
+        .toEqual(['0', '3', '0', '0', '0']);
+    } finally {
+      delaiInfoMs = 0;
+      tablesInstantane = {};
+    }
+    // The snapshot went out while Info was still held back, and only once.
+    expect(evenements.slice(0, 3).sort()).toEqual(['/api/wifi/info', '/api/wifi/snapshot', 'info répondue'].sort());
+    expect(evenements.indexOf('/api/wifi/snapshot')).toBeLessThan(evenements.indexOf('info répondue'));
+    expect(evenements.filter((e) => e === '/api/wifi/snapshot')).toHaveLength(1);
+    expect(travailleurs.filter((u) => /lecture\.worker/.test(u))).toHaveLength(1);
+    await contexte.close();
+  });
+
+  it('a refused token goes back to the join screen with the service\'s message and is forgotten', async () => {
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
+    await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
+    await page.getByTestId('wifi-input-code').waitFor({ timeout: 60_000 });
+    await page.evaluate(() => sessionStorage.setItem('zelvar-wifi-secondary-token', 'b'.repeat(64)));
+    await page.reload();
+    await expect.poll(() => page.getByTestId('erreur-rejoindre').innerText(), { timeout: 60_000 }).toBe('Session expirée ou révoquée par le Propriétaire.');
+    expect(await page.evaluate(() => sessionStorage.getItem('zelvar-wifi-secondary-token'))).toBeNull();
     await contexte.close();
   });
 });

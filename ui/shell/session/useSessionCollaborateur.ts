@@ -115,6 +115,8 @@ export function useSessionCollaborateur(client: ClientCollaborateur): SessionShe
   }, [client, connecte]);
 
   const { compte, structure, miroir } = client;
+  // Recounted when the mirror changes, not at every change of the client's state (each loop turn).
+  const compteurs = useMemo(() => (miroir ? compteursDepuisTables(miroir) : null), [miroir]);
   return useMemo<SessionShell>(() => {
     const compteCourant = compte ? compteShell(compte) : null;
     return {
@@ -128,7 +130,7 @@ export function useSessionCollaborateur(client: ClientCollaborateur): SessionShe
       raison: '',
       comptes: compteCourant ? [compteCourant] : [],
       relireComptes: async () => undefined,
-      compteurs: miroir ? compteursDepuisTables(miroir) : null,
+      compteurs,
       // Counts follow the mirror; the sync loop keeps it current.
       recompter: async () => undefined,
       connecter: async () => ({ ok: false, message: '', viderPin: false }),
@@ -140,5 +142,5 @@ export function useSessionCollaborateur(client: ClientCollaborateur): SessionShe
     };
     // `version` stands for every change of the client's state.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [client, demarre, version, compte, structure, miroir]);
+  }, [client, demarre, version, compte, structure, compteurs]);
 }

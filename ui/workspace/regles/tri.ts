@@ -2,7 +2,9 @@ import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
 import { cleTriDate, estArgentAffichage } from '../../input';
 import { nombre } from '../../../app/definitions';
 
-const COLLATION = new Intl.Collator('fr');
+// Made at the first sort by text, not at start-up: the first collator of a page loads the locale data.
+let collation: Intl.Collator | null = null;
+const collateur = (): Intl.Collator => (collation ??= new Intl.Collator('fr'));
 
 type Genre = 'nombre' | 'date' | 'texte';
 
@@ -42,7 +44,7 @@ export function trierFiches(
     const comparer =
       genre === 'date'
         ? (x: string, y: string) => (x < y ? -1 : x > y ? 1 : 0)
-        : COLLATION.compare;
+        : collateur().compare;
     indices.sort((a, b) => comparer(cles[a], cles[b]) * facteur || a - b);
   }
   return indices.map((i) => fiches[i]);
