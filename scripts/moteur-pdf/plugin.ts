@@ -9,7 +9,9 @@
  *   decompressed as the engine loaded, on the first document's path; it is now decompressed on
  *   first use.
  * - Text measuring looked up some twenty style properties through the style stack for every word;
- *   the words of one text share them, so they are looked up once per run of such words.
+ *   the words of one text share them, so they are looked up once per run of such words. Cutting a
+ *   text into words for its widths compares character codes instead of building a two-item array
+ *   for each character.
  * - Drawing state (line width, dash, colours, opacity) is written once for a run of table rules,
  *   cell backgrounds or words that need the same, instead of before each: about half the page
  *   content of a long list, less to write and to compress.
@@ -143,6 +145,9 @@ const STYLE_MOT_PARTAGE = lignes(
   ...PROPRIETES_MOT.map(([, variable]) => `\t\tvar ${variable} = style.${variable};`),
   '',
 );
+
+const DECOUPE_MOTS = `      if (index === text.length && last < index || (needle = text.charAt(index), [' ', '\\t'].includes(needle))) {`;
+const DECOUPE_MOTS_RAPIDE = `      if (index === text.length && last < index || index < text.length && (needle = text.charCodeAt(index), needle === 32 || needle === 9)) {`;
 
 const ALIGNEMENT_MOT = "\t\titem.alignment = getStyleProperty(item, styleContextStack, 'alignment', 'left');";
 
@@ -522,6 +527,7 @@ export const CORRECTIFS: readonly Correctif[] = [
   },
   { nom: 'style des mots partagé', avant: STYLE_MOT, apres: STYLE_MOT_PARTAGE },
   { nom: 'alignement des mots partagé', avant: ALIGNEMENT_MOT, apres: '\t\titem.alignment = style.alignment;' },
+  { nom: 'mots découpés sans tableau par caractère', avant: DECOUPE_MOTS, apres: DECOUPE_MOTS_RAPIDE },
   {
     nom: 'opérateurs gardés en texte',
     avant: ECRITURE_FLUX,
