@@ -483,6 +483,31 @@ exportTypedArrayMethod('toLocaleString', function toLocaleString() {
 }, FORCED);
 `;
 
+const LOOKUPS = `  _proto23.applyFeatures = function applyFeatures(userFeatures, glyphs, advances) {
+    var lookups = this.lookupsForFeatures(userFeatures);`;
+
+/** Listed per features table (rebuilt when the script or language changes) and feature tags. */
+const LOOKUPS_GARDES = `  _proto23.applyFeatures = function applyFeatures(userFeatures, glyphs, advances) {
+    if (this.lookupsGardes === undefined || this.lookupsGardes.features !== this.features) {
+      this.lookupsGardes = { features: this.features, listes: new Map() };
+    }
+    var cleLookups = userFeatures ? userFeatures.join(' ') : '';
+    var lookups = this.lookupsGardes.listes.get(cleLookups);
+    if (lookups === undefined) {
+      lookups = this.lookupsForFeatures(userFeatures);
+      this.lookupsGardes.listes.set(cleLookups, lookups);
+    }`;
+
+const MOT_GARDE = `    var run = this.layoutRun(text);
+    this.layoutCache[text] = run;
+    return run;`;
+
+/** The run's positions stay as they are once kept (the engine copies one before changing it). */
+const MOT_GARDE_LARGEUR = `    var run = this.layoutRun(text);
+    Object.defineProperty(run, 'advanceWidth', { value: run.advanceWidth });
+    this.layoutCache[text] = run;
+    return run;`;
+
 export const CORRECTIFS: readonly Correctif[] = [
   { nom: 'état de dessin suivi par page', avant: BOUCLE_PAGE, apres: BOUCLE_PAGE_ETAT },
   { nom: 'état des traits', avant: DEBUT_TRAIT, apres: `${ETATS}${DEBUT_TRAIT_ETAT}` },
@@ -550,6 +575,8 @@ export const CORRECTIFS: readonly Correctif[] = [
     avant: LOCALE_TABLEAUX,
     apres: '// The engine never formats typed arrays for a locale: the platform’s method is kept unchecked.\n',
   },
+  { nom: 'lookups des fonctionnalités gardés', avant: LOOKUPS, apres: LOOKUPS_GARDES },
+  { nom: 'largeur des mots gardés', avant: MOT_GARDE, apres: MOT_GARDE_LARGEUR },
   { nom: 'dictionnaire Brotli au premier usage', avant: BROTLI_CHARGEMENT, apres: `__webpack_unused_export__ = BrotliDecompress;\n\nvar dictionnairePret = false;\n` },
   {
     nom: 'dictionnaire Brotli préparé',
