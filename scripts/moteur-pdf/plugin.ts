@@ -508,6 +508,41 @@ const MOT_GARDE_LARGEUR = `    var run = this.layoutRun(text);
     this.layoutCache[text] = run;
     return run;`;
 
+const ENCODAGE = `  _proto13.encode = function encode(text, features) {
+    var _this$layout = this.layout(text, features),`;
+
+/**
+ * Kept per document's font, as its word layouts are (the glyph codes are the document's subset's);
+ * those who read them copy before changing anything.
+ */
+const ENCODAGE_GARDE = `  _proto13.encode = function encode(text, features) {
+    if (features || !this.layoutCache) {
+      return this.encodeTexte(text, features);
+    }
+    var encodages = this.encodages || (this.encodages = new Map());
+    var encodage = encodages.get(text);
+    if (encodage === undefined) {
+      encodage = this.encodeTexte(text, features);
+      encodages.set(text, encodage);
+    }
+    return encodage;
+  };
+  _proto13.encodeTexte = function encodeTexte(text, features) {
+    var _this$layout = this.layout(text, features),`;
+
+const LARGEUR_TEXTE = `  _proto13.widthOfString = function widthOfString(string, size, features) {
+    var width = this.layout(string, features, true).advanceWidth;`;
+
+const LARGEUR_TEXTE_GARDEE = `  _proto13.widthOfString = function widthOfString(string, size, features) {
+    var largeurs = !features && this.layoutCache ? this.largeurs || (this.largeurs = new Map()) : null;
+    var width = largeurs ? largeurs.get(string) : undefined;
+    if (width === undefined) {
+      width = this.layout(string, features, true).advanceWidth;
+      if (largeurs) {
+        largeurs.set(string, width);
+      }
+    }`;
+
 export const CORRECTIFS: readonly Correctif[] = [
   { nom: 'état de dessin suivi par page', avant: BOUCLE_PAGE, apres: BOUCLE_PAGE_ETAT },
   { nom: 'état des traits', avant: DEBUT_TRAIT, apres: `${ETATS}${DEBUT_TRAIT_ETAT}` },
@@ -577,6 +612,8 @@ export const CORRECTIFS: readonly Correctif[] = [
   },
   { nom: 'lookups des fonctionnalités gardés', avant: LOOKUPS, apres: LOOKUPS_GARDES },
   { nom: 'largeur des mots gardés', avant: MOT_GARDE, apres: MOT_GARDE_LARGEUR },
+  { nom: 'codes des textes gardés', avant: ENCODAGE, apres: ENCODAGE_GARDE },
+  { nom: 'largeurs des textes gardées', avant: LARGEUR_TEXTE, apres: LARGEUR_TEXTE_GARDEE },
   { nom: 'dictionnaire Brotli au premier usage', avant: BROTLI_CHARGEMENT, apres: `__webpack_unused_export__ = BrotliDecompress;\n\nvar dictionnairePret = false;\n` },
   {
     nom: 'dictionnaire Brotli préparé',
