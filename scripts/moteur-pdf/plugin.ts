@@ -26,19 +26,21 @@
  * - A font from the font store is decoded and read once per engine instance instead of once per
  *   document: its tables, glyphs and shaping rules are kept, and each document makes its own subset
  *   and widths from it as before.
- *
- * - Text shaping looks up a glyph in a coverage or class table of the font by a linear search,
- *   for every glyph and lookup of every new word: each table keeps what it answered (the fonts are
- *   kept, so later documents find it too). A script without a language kept its features table
- *   and no longer rebuilds it for every word.
+ * - Text shaping looked up a glyph in a coverage or class table of the font by a linear search, for
+ *   every glyph and lookup of every new word: each table keeps what it answered (the fonts are kept,
+ *   so later documents find it too). A script without a language keeps its features table instead
+ *   of rebuilding it for every word, the lookups of a set of features are listed once per features
+ *   table, and a kept word's width is summed once.
+ * - A document's font keeps the width and the glyph codes of each text it measured or wrote: a long
+ *   list measures and writes the same dates, amounts and statuses on every row.
  * - The check of a typed-array method the engine never calls, which loaded the platform's number
  *   formatting as the engine loaded, is left out; the platform's own method stays.
  * - The engine's modules are compiled when first used: each of its 536 module functions stood in
  *   parentheses, which makes the JavaScript engine compile all of them, used or not, as the engine
- *   loads (a seventh of the first document's time after a reload).
+ *   loads (some 30 ms of the first document after a reload in Chromium).
  *
- * Each change must match exactly once, or the build fails: a different engine build needs them
- * reviewed.
+ * Each change must match exactly once (the module functions: their count in the pinned build), or
+ * the build fails: a different engine build needs them reviewed.
  */
 import type { Plugin } from 'vite';
 
@@ -331,8 +333,9 @@ const DEBUT_OBJET_TEXTE = `    this.save();
     if (options.oblique) {`;
 
 /**
- * A word of a line drawn in the line's shared text object (opened by its first word): the flip, the
- * begin and the font are written only when the object opens or the font changes.
+ * A word drawn in the shared text object of the page (opened by the first word after anything else
+ * drawn): the save, the flip, the begin and the font are written only when the object opens or the
+ * font changes.
  */
 const DEBUT_OBJET_TEXTE_PARTAGE = `    var modeRendu = options.fill && options.stroke ? 2 : options.stroke ? 1 : 0;
     var groupe = this._groupeMots;
@@ -399,7 +402,7 @@ const FIN_TEXTE_PARTAGE = `    if (enGroupe) {
     // restore flipped coordinate system
     return this.restore();
   },
-  /** Ends the line's shared text object, if a word opened it. */
+  /** Ends the shared text object, if a word opened it. */
   _fermerGroupeMots: function _fermerGroupeMots() {
     var groupe = this._groupeMots;
     if (groupe != null && groupe.ouvert) {
