@@ -9,7 +9,8 @@
  *   decompressed as the engine loaded, on the first document's path; it is now decompressed on
  *   first use.
  * - Text measuring looked up some twenty style properties through the style stack for every word;
- *   the words of one text share them, so they are looked up once per run of such words. Cutting a
+ *   the words of one text share them, so they are looked up once per run of such words, with the
+ *   word pushed on the stack once for all of them. Cutting a
  *   text into words for its widths compares character codes instead of building a two-item array
  *   for each character.
  * - Drawing state (line width, dash, colours, opacity) is written once for a run of table rules,
@@ -139,10 +140,17 @@ const STYLE_MOT_PARTAGE = lignes(
   '\tnormalized.forEach(function (item) {',
   '\t\tvar propres = proprietesMot.map(function (p) { return item[p]; });',
   '\t\tvar meme = precedent !== null && propres.every(function (v, i) { return v === precedent.propres[i]; });',
-  '\t\tvar style = meme ? precedent.style : {',
-  ...PROPRIETES_MOT.map(([nom, variable, defaut]) => `\t\t\t${variable}: getStyleProperty(item, styleContextStack, '${nom}', ${defaut}),`),
-  "\t\t\talignment: getStyleProperty(item, styleContextStack, 'alignment', 'left')",
-  '\t\t};',
+  '\t\tvar style = precedent !== null && meme ? precedent.style : null;',
+  '\t\tif (style === null) {',
+  '\t\t\tvar empiles = styleContextStack ? styleContextStack.autopush(item) : 0;',
+  '\t\t\tstyle = {',
+  ...PROPRIETES_MOT.map(([nom, variable, defaut]) => `\t\t\t\t${variable}: styleEmpile(item, styleContextStack, '${nom}', ${defaut}),`),
+  "\t\t\t\talignment: styleEmpile(item, styleContextStack, 'alignment', 'left')",
+  '\t\t\t};',
+  '\t\t\tif (empiles > 0) {',
+  '\t\t\t\tstyleContextStack.pop(empiles);',
+  '\t\t\t}',
+  '\t\t}',
   '\t\tprecedent = { propres: propres, style: style };',
   ...PROPRIETES_MOT.map(([, variable]) => `\t\tvar ${variable} = style.${variable};`),
   '',
@@ -150,6 +158,29 @@ const STYLE_MOT_PARTAGE = lignes(
 
 const DECOUPE_MOTS = `      if (index === text.length && last < index || (needle = text.charAt(index), [' ', '\\t'].includes(needle))) {`;
 const DECOUPE_MOTS_RAPIDE = `      if (index === text.length && last < index || index < text.length && (needle = text.charCodeAt(index), needle === 32 || needle === 9)) {`;
+
+const DEBUT_MESURE_MOTS = lignes('function measure(fontProvider, textArray, styleContextStack) {', '');
+
+/**
+ * A style property as getStyleProperty finds it, the word being already on the stack: pushed once
+ * for all its properties instead of once for each.
+ */
+const STYLE_EMPILE = lignes(
+  'function styleEmpile(item, styleContextStack, property, defaultValue) {',
+  '\tvar value = item[property];',
+  '\tif (value !== undefined && value !== null) {',
+  '\t\treturn value;',
+  '\t}',
+  '\tif (!styleContextStack) {',
+  '\t\treturn defaultValue;',
+  '\t}',
+  '\tvalue = styleContextStack.getProperty(property);',
+  '\treturn value !== null && value !== undefined ? value : defaultValue;',
+  '}',
+  '',
+  'function measure(fontProvider, textArray, styleContextStack) {',
+  '',
+);
 
 const ALIGNEMENT_MOT = "\t\titem.alignment = getStyleProperty(item, styleContextStack, 'alignment', 'left');";
 
@@ -590,6 +621,7 @@ export const CORRECTIFS: readonly Correctif[] = [
   },
   { nom: 'style des mots partagé', avant: STYLE_MOT, apres: STYLE_MOT_PARTAGE },
   { nom: 'alignement des mots partagé', avant: ALIGNEMENT_MOT, apres: '\t\titem.alignment = style.alignment;' },
+  { nom: 'mot empilé une fois pour son style', avant: DEBUT_MESURE_MOTS, apres: STYLE_EMPILE },
   { nom: 'mots découpés sans tableau par caractère', avant: DECOUPE_MOTS, apres: DECOUPE_MOTS_RAPIDE },
   {
     nom: 'opérateurs gardés en texte',
