@@ -5,12 +5,12 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { JPEG_3X2, PNG_1X1 } from '../../documents/fixtures/images.test-utils';
 import { chargerMoteur, CODE_MOTEUR as ORIGINAL, rendreAvec, type Moteur } from '../../documents/fixtures/moteur.test-utils';
-import { CORRECTIFS, corrigerMoteur } from './plugin';
+import { CORRECTIFS, corrigerMoteur, MODULES_MOTEUR } from './plugin';
 
 const zebre = (r: number) => (r % 2 === 1 ? '#F8FAFC' : null);
 
 /** A document that mixes what the drawing state tracking must keep apart. */
-function rendre(moteur: Moteur): Promise<Buffer> {
+function rendre(moteur: Moteur, options: Record<string, unknown> = {}): Promise<Buffer> {
   return rendreAvec(moteur, {
     info: { creationDate: new Date(0) },
     pageOrientation: 'landscape',
@@ -18,6 +18,7 @@ function rendre(moteur: Moteur): Promise<Buffer> {
     content: [
       { text: 'Électricité — 4 500 FCFA « devis »', bold: true },
       { text: ['Mots ', { text: 'en bleu ', color: '#1D3F91' }, { text: 'surlignés ', background: '#E8A808' }, { text: 'soulignés', decoration: 'underline' }, ' puis noirs', { text: ' pâles', opacity: 0.4 }] },
+      { text: ['Suivis de mots ', { text: 'espacés ', characterSpacing: 1.5 }, { text: 'liés', link: 'https://exemple.test/' }, ' et ', { text: 'gras', bold: true }, ' sur une ligne'] },
       { columns: [{ image: 'png', fit: [40, 40] }, { image: 'jpeg', fit: [40, 40] }] },
       {
         canvas: [
@@ -53,7 +54,14 @@ function rendre(moteur: Moteur): Promise<Buffer> {
     ],
     images: { png: PNG_1X1, jpeg: JPEG_3X2 },
     footer: (page: number, total: number) => ({ text: `Page ${page} sur ${total}`, alignment: 'right' }),
+    watermark: { text: 'COPIE', opacity: 0.15 },
+    ...options,
   });
+}
+
+/** Text objects of a file written without compression. */
+function objetsTexte(pdf: Buffer): number {
+  return pdf.toString('latin1').match(/^BT$/gm)?.length ?? 0;
 }
 
 /** Each page drawn by poppler at 60 dpi, and the words with their boxes. */
@@ -91,13 +99,26 @@ describe('changes to the PDF engine', () => {
     expect(b.pages.length).toBe(a.pages.length);
     b.pages.forEach((p, i) => expect(p.equals(a.pages[i]), `page ${i + 1}`).toBe(true));
     expect(b.mots).toBe(a.mots);
-    for (const mot of ['surlignés', 'soulignés', 'Poto-Poto', 'sur']) expect(b.mots).toContain(`>${mot}</word>`);
+    for (const mot of ['surlignés', 'soulignés', 'Poto-Poto', 'sur', 'liés', 'gras']) expect(b.mots).toContain(`>${mot}</word>`);
     // The drawing state is written once per run of rules: at the same compression, the file is smaller.
     const memeCompression = CORRECTIFS.filter((c) => c.nom !== 'compression rapide des flux');
     expect(memeCompression).toHaveLength(CORRECTIFS.length - 1);
     const compresseCommeAvant = await rendre(chargerMoteur(corrigerMoteur(ORIGINAL, memeCompression)));
     expect(compresseCommeAvant.length).toBeLessThan(avant.length);
+    // Words drawn one after the other share a text object: far fewer of them than words.
+    const [objetsAvant, objetsApres] = [objetsTexte(await rendre(chargerMoteur(ORIGINAL), { compress: false })), objetsTexte(await rendre(chargerMoteur(corrigerMoteur(ORIGINAL)), { compress: false }))];
+    expect(objetsAvant).toBeGreaterThan(500);
+    expect(objetsApres).toBeLessThan(objetsAvant / 3);
   }, 60_000);
+
+  it('the engine modules are compiled on first use: none left in parentheses, a build with other modules stops the build', () => {
+    const corrige = corrigerMoteur(ORIGINAL);
+    expect(ORIGINAL.match(/^\/\*\*\*\/ \(function\(/gm)).toHaveLength(MODULES_MOTEUR);
+    expect(corrige).not.toMatch(/^\/\*\*\*\/ \(function\(/m);
+    expect(corrige).not.toMatch(/^\/\*\*\*\/ \}\)/m);
+    const enPlus = ORIGINAL.replace('/***/ 464:', '/***/ 1:\n/***/ (function(module) {\n\n/***/ }),\n\n/***/ 464:');
+    expect(() => corrigerMoteur(enPlus)).toThrow(/537 débuts et 537 fins de modules au lieu de 536/);
+  });
 
   it('a font read for an earlier document draws the next one byte for byte as a fresh engine does', async () => {
     const seul = await rendre(chargerMoteur(corrigerMoteur(ORIGINAL)));
