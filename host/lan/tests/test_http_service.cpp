@@ -300,6 +300,10 @@ TEST(ServiceHttp, PlafondDeConnexionsSansBloquerLeService) {
     // The fifth client takes the place of the one that has been silent longest.
     const auto r = service.get("/api/wifi/info");
     EXPECT_EQ(r.code, 200);
+    // The evicted connection is closed on its own strand, so for a moment it is still counted.
+    for (int i = 0; i < 100 && service.runtime().service().connexionsOuvertes() > 4; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
     EXPECT_LE(service.runtime().service().connexionsOuvertes(), 4U);
     for (int fd : muets) ::close(fd);
 }
