@@ -72,6 +72,7 @@ export function TableLarge(p: ProprietesTable) {
       caractere: place.caractere,
       marge: place.marge || 14,
       deviseALaLigne: true,
+      motsEntiers: true,
     });
     const etroites = place.largeur > 0 && largeurMinimale(mesures, regle(ACTIONS_LARGES)) > regle(ACTIONS_LARGES).disponible;
     const finale = regle(etroites ? ACTIONS_ETROITES : ACTIONS_LARGES);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { largeursColonnes, type ColonneMesuree } from './largeurs';
+import { largeurMinimale, largeursColonnes, PLAFOND_MOT, type ColonneMesuree } from './largeurs';
 
 const colonne = (entete: string, valeurs: string[], extra: Partial<ColonneMesuree> = {}): ColonneMesuree => ({ entete, valeurs, ...extra });
 const code = colonne('Code article', ['ART-2026-2803', 'ART-1']);
@@ -70,5 +70,40 @@ describe('list column widths', () => {
       3 * 8 + 10,
       12 * 8 + 10,
     ]);
+  });
+
+  describe('in the wide table, lines break between words', () => {
+    const large = (disponible: number) => ({ ...place(disponible), deviseALaLigne: true, motsEntiers: true });
+    const profil = colonne('Profil client', ['Particulier auto-entrepreneur', 'Client comptoir']);
+    const fournisseur = colonne('Grossiste / Cimenterie / Dépôt', ['Métal', 'Dépôt']);
+
+    it("short of room, a text column keeps its cells' widest word and its header's, the table overflowing rather", () => {
+      const [p, f, x] = largeursColonnes([profil, fournisseur, prix], large(150));
+      // "entrepreneur": twelve letters of about one "0" each; "auto-" may stay on the line before.
+      expect(p).toBeGreaterThanOrEqual(11 * 8 + 10);
+      expect(p).toBeLessThan(16 * 8 + 10);
+      // "Cimenterie" in the header's bold letters, two of them narrow, the cells' words being short.
+      expect(f).toBeGreaterThanOrEqual(9 * 8 + 10);
+      expect(x).toBe(6 * 8 + 10);
+      expect(largeurMinimale([profil, fournisseur, prix], large(150))).toBe(p + f + x);
+      // The phone table keeps its narrow texts (its cells are cut to one width, not wrapped).
+      const compacte = largeursColonnes([profil, fournisseur, prix], place(150, true));
+      expect(compacte.slice(0, 2)).toEqual([6 * 8 + 10, 6 * 8 + 10]);
+    });
+
+    it('with room for their words, the texts share what is left in proportion as before', () => {
+      const avec = largeursColonnes([profil, designation, categorie, prix], large(700));
+      const sans = largeursColonnes([profil, designation, categorie, prix], { ...large(700), motsEntiers: false });
+      expect(avec).toEqual(sans);
+    });
+
+    it('a short text or a status keeps its words whole too, and a word longer than any column may be does not widen it past that', () => {
+      const etat = colonne('État', ['Disponible', 'Rupture imminente'], { badge: true });
+      const long = colonne('Observation', ['Réf. ' + 'X'.repeat(70)]);
+      const [e, l] = largeursColonnes([etat, long], large(60));
+      // "imminente" in its badge, whose padding takes about two characters.
+      expect(e).toBeGreaterThanOrEqual(11 * 8 + 10);
+      expect(l).toBe(PLAFOND_MOT * 8 + 10);
+    });
   });
 });

@@ -4,6 +4,7 @@
  * longer texts (the designation, the client) share what is left in proportion to their length, so
  * that the main label gets the room. Pure: the texts to measure and the room are given.
  */
+import { largeurEm } from '../../input/libelles';
 
 /** Texts at most this long are sized to their content when there is room. */
 const TEXTE_COURT = 16;
@@ -11,12 +12,16 @@ const TEXTE_COURT = 16;
 const PLAFOND = 22;
 /** A shared text column asks for at most this many characters before the others get more. */
 const PLAFOND_TEXTE = 40;
+/** A word at most this wide (in "0"s of the cells' font) is never broken in the wide table; a longer one may be. */
+export const PLAFOND_MOT = PLAFOND_TEXTE;
 /** Below this, a text column is too narrow to tell records apart. */
 const MINIMUM_TEXTE = 6;
 /** Amounts wrap their currency to a second line only while the shared texts have less than this. */
 const CONFORT_TEXTE = 12;
 /** A header letter (bold, smaller) against the cells' "0": what a header word needs at the least. */
 const LETTRE_ENTETE = 0.9;
+/** A header letter (13 px bold) against a letter of the cells (15 px): a little narrower. */
+const LETTRE_GRASSE = 0.95;
 /** Rows looked at: enough to see the longest values of a list without reading thousands. */
 export const ECHANTILLON_LARGEURS = 400;
 
@@ -47,11 +52,23 @@ export interface Place {
   partagerTextes?: boolean;
   /** Cells of two lines: an amount short of room may put its currency on the second one. */
   deviseALaLigne?: boolean;
+  /**
+   * Lines break between words only (the wide table): no column is narrower than its header's widest
+   * word, nor a text column than the widest word of its cells, up to `PLAFOND_MOT`.
+   */
+  motsEntiers?: boolean;
 }
 
 const plusLongMot = (texte: string): number => Math.max(0, ...texte.split(/\s+/).map((m) => m.length));
 /** The longest piece a line may not break inside: amounts group their digits with no-break spaces. */
 const plusLongMorceau = (texte: string): number => Math.max(0, ...texte.split(/[ \t\n]+/).map((m) => m.length));
+const ZERO = largeurEm('0');
+/**
+ * The widest piece of a text a line may not break inside, in "0"s, from the estimated widths of its
+ * letters: a line breaks at a space, and after a hyphen followed by a letter ("auto-" / "entrepreneur").
+ */
+const plusLargeMot = (texte: string): number =>
+  Math.max(0, ...texte.split(/[ \t\n]+|(?<=-)(?=\p{L})/u).map((m) => largeurEm(m) / ZERO));
 
 interface Besoin {
   partagee: boolean;
@@ -61,7 +78,18 @@ interface Besoin {
   minimum: number;
 }
 
-function besoin(c: ColonneMesuree, { partagerTextes = false, deviseALaLigne = false }: Place): Besoin {
+function besoin(c: ColonneMesuree, place: Place): Besoin {
+  const b = besoinBrut(c, place);
+  if (!place.motsEntiers) return b;
+  // Whole words: the header's widest word, and for a text its cells' widest word (a badge's too).
+  const motEntete = Math.ceil(plusLargeMot(c.entete) * LETTRE_GRASSE);
+  const motValeurs = c.chiffre ? 0 : Math.ceil(Math.max(0, ...c.valeurs.map(plusLargeMot))) + (c.badge ? 2 : 0);
+  const mots = Math.min(PLAFOND_MOT, Math.max(motEntete, motValeurs));
+  if (mots <= b.minimum) return b;
+  return { ...b, minimum: mots, ideal: Math.max(b.ideal, mots) };
+}
+
+function besoinBrut(c: ColonneMesuree, { partagerTextes = false, deviseALaLigne = false }: Place): Besoin {
   const contenu = Math.max(0, ...c.valeurs.map((v) => v.length)) + (c.badge ? 2 : 0);
   // Headers are bold: a little wider than their letter count.
   const entete = Math.ceil(plusLongMot(c.entete) * 1.1);
