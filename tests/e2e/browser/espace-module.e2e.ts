@@ -317,7 +317,8 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
   it('keeps the list state when coming back to the module, and nothing threw in the page', async () => {
     await ouvrirModule('module2');
     await ouvrirModule('module1');
-    await expect(id('entete-designation').innerText()).resolves.toBe('Matériau / Outil / Peinture [A-Z]');
+    // The remembered sort comes back as the module opens, a render after its frame appears.
+    await expect.poll(() => id('entete-designation').innerText()).toBe('Matériau / Outil / Peinture [A-Z]');
     expect(erreurs).toEqual([]);
   });
 });
