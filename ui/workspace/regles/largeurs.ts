@@ -63,12 +63,39 @@ const plusLongMot = (texte: string): number => Math.max(0, ...texte.split(/\s+/)
 /** The longest piece a line may not break inside: amounts group their digits with no-break spaces. */
 const plusLongMorceau = (texte: string): number => Math.max(0, ...texte.split(/[ \t\n]+/).map((m) => m.length));
 const ZERO = largeurEm('0');
+/** Where a line may break: at a space, and after a hyphen followed by a letter ("auto-" / "entrepreneur"). */
+const COUPURES = /[ \t\n]+|(?<=-)(?=\p{L})/u;
 /**
- * The widest piece of a text a line may not break inside, in "0"s, from the estimated widths of its
- * letters: a line breaks at a space, and after a hyphen followed by a letter ("auto-" / "entrepreneur").
+ * The widest piece of these texts a line may not break inside, in "0"s, from the estimated widths of
+ * its letters. A list repeats its words from row to row: each is measured once.
  */
-const plusLargeMot = (texte: string): number =>
-  Math.max(0, ...texte.split(/[ \t\n]+|(?<=-)(?=\p{L})/u).map((m) => largeurEm(m) / ZERO));
+function plusLargeMot(textes: readonly string[]): number {
+  const vus = new Set<string>();
+  let plus = 0;
+  for (const texte of textes) {
+    for (const mot of texte.split(COUPURES)) {
+      if (vus.has(mot)) continue;
+      vus.add(mot);
+      plus = Math.max(plus, largeurEm(mot));
+    }
+  }
+  return plus / ZERO;
+}
+
+/** A column's whole-word width, kept per measured column: the room changes far more often than the texts. */
+const motsParColonne = new WeakMap<ColonneMesuree, number>();
+
+/** The header's widest word, and for a text its cells' widest word (a badge's too), up to `PLAFOND_MOT`. */
+function motsEntiers(c: ColonneMesuree): number {
+  let mots = motsParColonne.get(c);
+  if (mots === undefined) {
+    const motEntete = Math.ceil(plusLargeMot([c.entete]) * LETTRE_GRASSE);
+    const motValeurs = c.chiffre ? 0 : Math.ceil(plusLargeMot(c.valeurs)) + (c.badge ? 2 : 0);
+    mots = Math.min(PLAFOND_MOT, Math.max(motEntete, motValeurs));
+    motsParColonne.set(c, mots);
+  }
+  return mots;
+}
 
 interface Besoin {
   partagee: boolean;
@@ -81,10 +108,7 @@ interface Besoin {
 function besoin(c: ColonneMesuree, place: Place): Besoin {
   const b = besoinBrut(c, place);
   if (!place.motsEntiers) return b;
-  // Whole words: the header's widest word, and for a text its cells' widest word (a badge's too).
-  const motEntete = Math.ceil(plusLargeMot(c.entete) * LETTRE_GRASSE);
-  const motValeurs = c.chiffre ? 0 : Math.ceil(Math.max(0, ...c.valeurs.map(plusLargeMot))) + (c.badge ? 2 : 0);
-  const mots = Math.min(PLAFOND_MOT, Math.max(motEntete, motValeurs));
+  const mots = motsEntiers(c);
   if (mots <= b.minimum) return b;
   return { ...b, minimum: mots, ideal: Math.max(b.ideal, mots) };
 }
