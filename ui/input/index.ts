@@ -27,7 +27,7 @@ export {
   calendrierOuvert,
   demanderFermetureCalendrier,
 } from './fermetureCalendrier';
-export { Icone, NOMS_ICONES, dessinIcone } from './Icone';
+export { Icone, NOMS_ICONES } from './Icone';
 export { BadgeStatut } from './BadgeStatut';
 export { BlocChamp, type PlaceChamp } from './BlocChamp';
 export { ChampDate, type ChampDateProps } from './ChampDate';

@@ -4,15 +4,13 @@
  * document for it to build on the page's thread, in the middle of drawing the join screen.
  */
 
+const ICONE = { rel: 'icon', type: 'image/svg+xml', href: './favicon.svg' } as const;
+
 /** What index.html declares; the collaborator's page is built from it without this line. */
-export const LIEN_ICONE = '<link rel="icon" type="image/svg+xml" href="./favicon.svg" />';
+export const LIEN_ICONE = `<link rel="${ICONE.rel}" type="${ICONE.type}" href="${ICONE.href}" />`;
 
 /** Adds the tab icon's link to the page's head, unless the page already has one. */
 export function nommerIconeOnglet(doc: Document = document): void {
   if (doc.head.querySelector('link[rel~="icon"]')) return;
-  const lien = doc.createElement('link');
-  lien.rel = 'icon';
-  lien.type = 'image/svg+xml';
-  lien.href = './favicon.svg';
-  doc.head.append(lien);
+  doc.head.append(Object.assign(doc.createElement('link'), ICONE));
 }
