@@ -1,10 +1,7 @@
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { JPEG_3X2, PNG_1X1 } from '../../documents/fixtures/images.test-utils';
 import { chargerMoteur, CODE_MOTEUR as ORIGINAL, rendreAvec, type Moteur } from '../../documents/fixtures/moteur.test-utils';
+import { vu } from './lecture.test-utils';
 import { CORRECTIFS, corrigerMoteur, MODULES_MOTEUR } from './plugin';
 
 const zebre = (r: number) => (r % 2 === 1 ? '#F8FAFC' : null);
@@ -62,19 +59,6 @@ function rendre(moteur: Moteur, options: Record<string, unknown> = {}): Promise<
 /** Text objects of a file written without compression. */
 function objetsTexte(pdf: Buffer): number {
   return pdf.toString('latin1').match(/^BT$/gm)?.length ?? 0;
-}
-
-/** Each page drawn by poppler at 60 dpi, and the words with their boxes. */
-function vu(pdf: Buffer): { pages: Buffer[]; mots: string } {
-  const dossier = mkdtempSync(join(tmpdir(), 'ferrolia-moteur-'));
-  const fichier = join(dossier, 'document.pdf');
-  writeFileSync(fichier, pdf);
-  execFileSync('pdftoppm', ['-r', '60', fichier, join(dossier, 'page')]);
-  const pages = readdirSync(dossier)
-    .filter((n) => n.endsWith('.ppm'))
-    .sort()
-    .map((n) => readFileSync(join(dossier, n)));
-  return { pages, mots: execFileSync('pdftotext', ['-bbox', fichier, '-'], { encoding: 'utf8' }) };
 }
 
 describe('changes to the PDF engine', () => {

@@ -334,6 +334,9 @@ const OUVERTURE_POLICE_LUE = `    if (typeof src === 'string') {
       var lues = typeof contenu === 'string' ? policesLues.get(contenu) : undefined;
       var lue = lues && lues.get(String(family));
       if (lue) {
+        // A glyph is kept with the characters of its first use: a glyph first met as a part of
+        // another (the period inside a colon) would write no text for this document.
+        lue._glyphs = {};
         return new EmbeddedFont(document, lue, id);
       }
       src = fs.readFileSync(src);
