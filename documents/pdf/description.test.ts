@@ -1,6 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { PNG_1X1, WEBP_1X1 } from '../fixtures/images.test-utils';
+import { lirePdf } from '../../tests/e2e/support/pdf';
+import { MODULES } from '../../app/definitions';
+import { requeteListe } from '../composition';
 import { chargerMoteur, rendreAvec } from '../fixtures/moteur.test-utils';
+import { dispositionParDefaut } from '../preferences/disposition';
 import type { RequeteDocument } from '../requete';
 import { choisirPolice } from './polices';
 import {
@@ -242,4 +246,29 @@ describe('the engine reading the description', () => {
     const moteur = chargerMoteur();
     expect((await rendreAvec(moteur, d())).equals(await rendreAvec(moteur, explicite))).toBe(true);
   }, 60_000);
+
+  it('repeats the column names on every page of a long selection cut by rows taller than half a page', async () => {
+    const ventes = MODULES.find((m) => m.id === 'module2')!;
+    const longues = new Set([40, 300, 520]);
+    const fiches = Array.from({ length: 900 }, (_, i) => ({
+      id: `v-${i}`,
+      numero_facture: `VEN-${String(i + 1).padStart(5, '0')}`,
+      date_vente: '01/12/2026',
+      nom_client: longues.has(i) ? Array.from({ length: 300 }, (_, k) => `client${k}`).join(' ') : `Client ${i + 1}`,
+      quantite: 2,
+      montant_total: 2000,
+    }));
+    const r = requeteListe(ventes, fiches, dispositionParDefaut(), 'landscape', { structure: {}, devise: 'FCFA', date: '14/12/2026' }, true);
+    const description = construireDescription(r);
+    expect(tables(description)).toHaveLength(7);
+    const pdf = lirePdf(await rendreAvec(chargerMoteur(), { ...description, info: { creationDate: new Date(0) } }));
+    expect(pdf.pages).toBeGreaterThanOrEqual(44);
+    // Every page of the table (the last may hold only the signature).
+    const pagesTableau = pdf.textesPages.filter((t) => /VEN-\d{5}|client\d/.test(t));
+    expect(pagesTableau.length).toBeGreaterThanOrEqual(pdf.pages - 1);
+    pagesTableau.forEach((t, i) => expect(t, `page ${i + 1}`).toMatch(/N° facture \/ devis\s+Date vente\s+Profil client\s+Client \/ Chantier/));
+    // Each of the seven tables shows its header where it starts, mid-page included.
+    expect(pdf.texte.match(/N° facture \/ devis/g)!.length).toBeGreaterThanOrEqual(pagesTableau.length + 3);
+    for (const i of [1, 350, 900]) expect(pdf.texte).toContain(`VEN-${String(i).padStart(5, '0')}`);
+  }, 120_000);
 });

@@ -156,7 +156,9 @@ export function tableauDocument(requete: RequeteDocument, surLigne?: OptionsDesc
   const pad = paddingsCellule(requete.densiteTableau, requete.orientation);
   const alignCols = requete.alignements ?? [];
 
-  const entetes = (requete.entetes.length > 0 ? requete.entetes : ['']).map((t, i) => {
+  // Made anew for each table: the engine writes its layout into the cells it lays out, and a
+  // header shared by two tables comes out blank in the second.
+  const entetes = () => (requete.entetes.length > 0 ? requete.entetes : ['']).map((t, i) => {
     const c = requete.alignementsEntetes?.[i];
     const marges = margesVerticales(c);
     return cellule(t, alignement(c, alignCols[i]), {
@@ -198,7 +200,7 @@ export function tableauDocument(requete: RequeteDocument, surLigne?: OptionsDesc
     const decalage = avant;
     avant += s.lignes.length;
     return {
-      table: { headerRows: 1, dontBreakRows: !s.cassable, widths: largeurs, body: [entetes, ...s.lignes] },
+      table: { headerRows: 1, dontBreakRows: !s.cassable, widths: largeurs, body: [entetes(), ...s.lignes] },
       // Row i of a segment's table is body row decalage + i - 1 of the list.
       layout: dispositionTableau(
         nb,
