@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { PNG_1X1, WEBP_1X1 } from '../fixtures/images.test-utils';
 import { lirePdf } from '../../tests/e2e/support/pdf';
 import { MODULES } from '../../app/definitions';
-import { requeteListe } from '../composition';
+import { requeteFiche, requeteListe } from '../composition';
 import { chargerMoteur, rendreAvec } from '../fixtures/moteur.test-utils';
 import { dispositionParDefaut } from '../preferences/disposition';
 import type { RequeteDocument } from '../requete';
@@ -117,7 +117,7 @@ describe('document description', () => {
     expect(bande.map((r) => r.w)).toEqual([582, 786 - 582]);
     const entete = textes(d.content[1]);
     expect(entete).toContain('Quincaillerie du Port\nAgence Nord');
-    expect(entete).toContain('Congo\nDevise : FCFA\nRéf. : STO-1\nDate : 14/12/2026');
+    expect(entete.slice(entete.indexOf('Congo'), entete.indexOf('Congo') + 4)).toEqual(['Congo', 'Devise : FCFA', 'Réf. : STO-1', 'Date : 14/12/2026']);
     expect(d.content[3].text).toBe('ÉTAT — STOCKS');
     const footer = (d.footer as (p: number, t: number) => Noeud)(2, 3);
     expect(textes(footer)).toContain('A4 Paysage · Page 2 sur 3');
@@ -271,4 +271,35 @@ describe('the engine reading the description', () => {
     expect(pdf.texte.match(/N° facture \/ devis/g)!.length).toBeGreaterThanOrEqual(pagesTableau.length + 3);
     for (const i of [1, 350, 900]) expect(pdf.texte).toContain(`VEN-${String(i).padStart(5, '0')}`);
   }, 120_000);
+
+  it('prints a quote as a quote, and a customer copy without the caption under its signature', async () => {
+    const ventes = MODULES.find((m) => m.id === 'module2')!;
+    const structure = { nomOrganisme: 'Quincaillerie du Port de Brazzaville', apposerSignature: true, signatureDataUrl: PNG_1X1 };
+    const vente = { id: 'v1', numero_facture: 'VEN-7', date_vente: '15/12/2026', nom_client: 'Chantier Djiri', quantite: 2, prix_unitaire: 5000, montant_total: 10000, montant_verse: 0, reste_a_payer: 10000, mode_paiement: 'Espèces' };
+    const lire = async (statut: string) =>
+      lirePdf(await rendreAvec(chargerMoteur(), construireDescription(requeteFiche(ventes, { ...vente, statut }, 'portrait', { structure, devise: 'FCFA', date: '14/12/2026' })))).texte;
+    const devis = await lire('Devis en attente');
+    expect(devis).toMatch(/^\s*DEVIS\s*$/m);
+    expect(devis).toContain("Valable jusqu'au 14/01/2027");
+    for (const absent of ['FACTURE', 'Encaissé', 'Reste à payer', 'Espèces', 'Signature importée']) expect(devis).not.toContain(absent);
+    const facture = await lire('Payée & Livrée');
+    expect(facture).toContain('VENTE / FACTURE');
+    for (const present of ['Encaissé', 'Reste à payer', 'Espèces']) expect(facture).toContain(present);
+    expect(facture).not.toContain('Valable');
+    expect(facture).not.toContain('Signature importée');
+    // A list is the shop's own report.
+    const liste = lirePdf(await rendreAvec(chargerMoteur(), construireDescription(requete({ structure })))).texte;
+    expect(liste).toContain('Signature importée');
+  }, 60_000);
+
+  it.each(['portrait', 'landscape'] as const)('keeps a registration line of the header on one line in %s', async (orientation) => {
+    const lignes = ['RCCM : CG-BZV-01-2026-B12-00042', 'RCCM : CG/BZV/01-2026-B-12345 · NIU : M2026000012345X'];
+    const d = construireDescription(
+      requete({ orientation, reference: 'VEN-00042', structure: { nomOrganisme: 'Quincaillerie du Port de Brazzaville', mentionsDroite: ['République du Congo', ...lignes].join('\n') } }),
+    );
+    const texte = lirePdf(await rendreAvec(chargerMoteur(), d)).texte;
+    for (const l of lignes) expect(texte).toContain(l);
+    expect(texte).toContain('Quincaillerie du Port');
+    expect(texte).toContain('Réf. : VEN-00042');
+  }, 60_000);
 });

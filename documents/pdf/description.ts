@@ -5,7 +5,7 @@
 import { geometrie, libelleCourtOrientation, orientationOuPortrait } from '../geometrie';
 import { imageSure } from '../images';
 import type { DispositionCellule } from '../preferences/disposition';
-import { lignesNonVides, lireStructure, type RequeteDocument } from '../requete';
+import { lignesMeta, lignesNonVides, lireStructure, type RequeteDocument } from '../requete';
 
 export const COULEURS = Object.freeze({
   bleu: '#1D3F91',
@@ -63,6 +63,14 @@ const MOT_LONG = new RegExp(`[^\\s${CESURE}]{${LONGUEUR_MOT_MAX + 1},}`, 'g');
  */
 export function texteCoupable(texte: string): string {
   return texte.replace(MOT_LONG, (mot) => mot.replace(new RegExp(`(.{${LONGUEUR_MOT_MAX}})(?=.)`, 'gsu'), `$1${CESURE}`));
+}
+
+/** Header lines up to this length are never broken: even in wide capitals they fit beside the name. */
+export const LIGNE_INSECABLE_MAX = 56;
+
+/** One line of text each; the short ones kept whole, the long ones broken as any text. */
+function lignesInsecables(lignes: readonly string[]): Noeud[] {
+  return lignes.map((l) => (l.length <= LIGNE_INSECABLE_MAX ? { text: l, noWrap: true } : { text: texteCoupable(l) }));
 }
 
 /** Font size of the table cells by column count and orientation. */
@@ -224,9 +232,9 @@ function blocSignature(requete: RequeteDocument, images: ImagesDocument): Noeud 
   if (s.apposerCachet && images.cachet) visuels.push({ width: 'auto', image: 'cachet', fit: [72, 72] });
   if (visuels.length > 0) {
     pile.push(
-      { columns: [{ width: '*', text: '' }, ...visuels, { width: '*', text: '' }], columnGap: 8, margin: [0, 2, 0, 6] },
-      { text: 'Signature importée', fontSize: 7, italics: true, color: COULEURS.gris, margin: [0, 0, 0, 4] },
+      { columns: [{ width: '*', text: '' }, ...visuels, { width: '*', text: '' }], columnGap: 8, margin: [0, 2, 0, requete.copieClient ? 10 : 6] },
     );
+    if (!requete.copieClient) pile.push({ text: 'Signature importée', fontSize: 7, italics: true, color: COULEURS.gris, margin: [0, 0, 0, 4] });
   } else {
     pile.push({ text: 'Signature et cachet', fontSize: 8, color: COULEURS.discret2, margin: [0, 18, 0, 32] });
   }
@@ -277,10 +285,10 @@ export function construireDescription(requete: RequeteDocument, options: Options
         { width: '*', text: texteCoupable(lignesNonVides(s.nomOrganisme, ...s.niveaux).join('\n')), fontSize: 9.5, bold: true, color: COULEURS.bleu, alignment: 'left' },
         logo ? { width: 108, image: 'logo', fit: [96, 54], alignment: 'center' } : { width: 108, text: '' },
         {
-          width: '*',
-          text: texteCoupable(
-            lignesNonVides(s.mentionsDroite, requete.reference ? `Réf. : ${requete.reference}` : '', `Date : ${requete.dateDocument}`).join('\n'),
-          ),
+          // As wide as its longest short line: a registration line ("RCCM : …") stays whole and
+          // the organisation's name wraps first.
+          width: 'auto',
+          stack: lignesInsecables(lignesMeta(requete, s.mentionsDroite)),
           fontSize: 8.5,
           color: COULEURS.meta,
           alignment: 'right',
