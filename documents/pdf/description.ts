@@ -66,7 +66,7 @@ export function texteCoupable(texte: string): string {
 }
 
 /** Header lines up to this length are never broken: even in wide capitals they fit beside the name. */
-export const LIGNE_INSECABLE_MAX = 56;
+const LIGNE_INSECABLE_MAX = 56;
 
 /** One line of text each; the short ones kept whole, the long ones broken as any text. */
 function lignesInsecables(lignes: readonly string[]): Noeud[] {
@@ -231,9 +231,7 @@ function blocSignature(requete: RequeteDocument, images: ImagesDocument): Noeud 
   if (s.apposerSignature && images.signature) visuels.push({ width: 'auto', image: 'signature', fit: [105, 64] });
   if (s.apposerCachet && images.cachet) visuels.push({ width: 'auto', image: 'cachet', fit: [72, 72] });
   if (visuels.length > 0) {
-    pile.push(
-      { columns: [{ width: '*', text: '' }, ...visuels, { width: '*', text: '' }], columnGap: 8, margin: [0, 2, 0, requete.copieClient ? 10 : 6] },
-    );
+    pile.push({ columns: [{ width: '*', text: '' }, ...visuels, { width: '*', text: '' }], columnGap: 8, margin: [0, 2, 0, 6] });
     if (!requete.copieClient) pile.push({ text: 'Signature importée', fontSize: 7, italics: true, color: COULEURS.gris, margin: [0, 0, 0, 4] });
   } else {
     pile.push({ text: 'Signature et cachet', fontSize: 8, color: COULEURS.discret2, margin: [0, 18, 0, 32] });

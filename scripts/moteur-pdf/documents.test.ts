@@ -11,7 +11,6 @@ import { chargerMoteur, CODE_MOTEUR, rendreAvec } from '../../documents/fixtures
 import { construireDescription } from '../../documents/pdf/description';
 import { REQUETE_PREPARATION } from '../../documents/pdf/preparation';
 import { dispositionParDefaut } from '../../documents/preferences/disposition';
-import type { RequeteDocument } from '../../documents/requete';
 import { construireDescriptionTitre } from '../../documents/titres/description';
 import { vu } from './lecture.test-utils';
 import { corrigerMoteur } from './plugin';
@@ -54,7 +53,7 @@ const documents: [nom: string, description: () => Record<string, unknown>][] = [
         { logo: PNG_1X1, signature: PNG_1X1, cachet: PNG_1X1 },
       ),
   ],
-  ['list again', () => construireDescription(requeteListe(VENTES, [vente(1), vente(2)], dispositionParDefaut(), 'portrait', CONTEXTE, true) as RequeteDocument)],
+  ['list again', () => construireDescription(requeteListe(VENTES, [vente(1), vente(2)], dispositionParDefaut(), 'portrait', CONTEXTE, true))],
 ];
 
 async function rendreTous(code: string) {
