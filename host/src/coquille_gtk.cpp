@@ -4,7 +4,11 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -14,6 +18,7 @@
 #include "impression_gtk.hpp"
 #include "contournements_rendu.hpp"
 #include "plateforme.hpp"
+#include "processus_enfants.hpp"
 #include "script_pont.hpp"
 
 namespace ferrolia {
@@ -186,6 +191,9 @@ class CoquilleGtk final : public CoquilleFenetre {
         g_signal_connect(vue_, "decide-policy", G_CALLBACK(&CoquilleGtk::deciderNavigation),
                          nullptr);
         g_signal_connect(vue_, "close", G_CALLBACK(&CoquilleGtk::vueFermee), this);
+        g_signal_connect(vue_, "web-process-terminated",
+                         G_CALLBACK(&CoquilleGtk::processusPageTermine), this);
+        surveillance_ = g_timeout_add_seconds(1, &CoquilleGtk::surveillerProcessusReseau, this);
         if (p.impression != nullptr) brancherImpression(vue_, p.impression);
 
         fenetre_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -403,8 +411,41 @@ class CoquilleGtk final : public CoquilleFenetre {
         return static_cast<CoquilleGtk*>(donnees)->vue_;
     }
 
+    // --- WebKit helper processes -------------------------------------------------------------
+
+    // WebKit starts a new network process when its own dies, but the page keeps its dead
+    // connection to the old one: every IndexedDB request then fails ("Connection to Indexed
+    // Database server lost") and a save never completes. Only a new web process reconnects, so
+    // the page's process is ended and the page loaded again (its drafts keep the form's input).
+    // WebKitGTK tells nothing of that process, so its presence is checked once a second.
+    static gboolean surveillerProcessusReseau(gpointer donnees) {
+        auto* soi = static_cast<CoquilleGtk*>(donnees);
+        if (soi->reseau_ && processusEnVie(*soi->reseau_)) return G_SOURCE_CONTINUE;
+        const bool perdu = soi->reseau_.has_value();
+        soi->reseau_ = processusEnfantNomme(static_cast<int>(::getpid()), "WebKitNetwork");
+        if (perdu && soi->vue_ != nullptr) webkit_web_view_terminate_web_process(soi->vue_);
+        return G_SOURCE_CONTINUE;
+    }
+
+    // The page's process ended (a crash, its memory limit, or ended above): the page is loaded
+    // again. Three reloads within a minute mean something is wrong with the page itself, so the
+    // window is then left as it is rather than reloading in a loop.
+    static void processusPageTermine(WebKitWebView* vue, WebKitWebProcessTerminationReason,
+                                     gpointer donnees) {
+        auto* soi = static_cast<CoquilleGtk*>(donnees);
+        const auto maintenant = std::chrono::steady_clock::now();
+        auto& recents = soi->rechargements_;
+        while (!recents.empty() && maintenant - recents.front() > std::chrono::minutes(1))
+            recents.pop_front();
+        if (recents.size() >= 3) return;
+        recents.push_back(maintenant);
+        webkit_web_view_reload(vue);
+    }
+
     static void vueFermee(WebKitWebView*, gpointer donnees) {
         auto* soi = static_cast<CoquilleGtk*>(donnees);
+        if (soi->surveillance_ != 0) g_source_remove(soi->surveillance_);
+        soi->surveillance_ = 0;
         if (soi->fenetre_ != nullptr) gtk_widget_destroy(soi->fenetre_);
         soi->fenetre_ = nullptr;
     }
@@ -417,6 +458,9 @@ class CoquilleGtk final : public CoquilleFenetre {
     GObjet<WebKitWebContext> contexte_;
     WebKitWebView* vue_ = nullptr;  // owned by the window
     GtkWidget* fenetre_ = nullptr;  // owned by GTK until destroyed
+    guint surveillance_ = 0;        // the network process's watch
+    std::optional<int> reseau_;     // the network process last seen
+    std::deque<std::chrono::steady_clock::time_point> rechargements_;
 };
 
 }  // namespace
