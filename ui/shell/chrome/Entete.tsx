@@ -4,7 +4,7 @@ import { useAjustementTitre } from '../preferences/useAjustementTitre';
 import type { Theme } from '../theme/theme';
 import { LogoApplication } from '../../input/LogoApplication';
 import type { Largeur } from './useLargeur';
-import { Icone } from '../../input';
+import { Icone } from '../../input/Icone';
 
 export interface PropsEntete {
   largeur: Largeur;

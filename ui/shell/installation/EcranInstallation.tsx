@@ -7,7 +7,8 @@ import {
   verifierSaisieInstallation,
 } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
-import { choixPays, OptionsPays } from '../../input';
+import { choixPays } from '../../../app/format';
+import { OptionsPays } from '../../input';
 import type { SessionShell } from '../session/contexteSession';
 import { ChampPin } from './ChampPin';
 import '../ecrans-session.css';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { elementOuvreClavier, estClavierOuvert, estProfilTelephone } from './profilTelephone';
+import { elementOuvreClavier, estClavierOuvert, estProfilTelephone } from '../../../app/format/profilTelephone';
 import { bornerAffichage, ecrireAffichage, lireAffichage } from './affichageFormulaire';
 import type { Stockage } from './stockageLocal';
 import { lireTheme, memoriserTheme } from '../theme/theme';

@@ -7,7 +7,7 @@ import {
   type AffichageFormulaire,
   type ProfilAffichage,
 } from './affichageFormulaire';
-import { elementOuvreClavier, estClavierOuvert, estProfilTelephone } from './profilTelephone';
+import { elementOuvreClavier, estClavierOuvert, estProfilTelephone } from '../../../app/format/profilTelephone';
 import { stockageNavigateur } from './stockageLocal';
 
 export interface PreferencesShell {

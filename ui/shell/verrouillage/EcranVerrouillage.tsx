@@ -1,7 +1,8 @@
 import { type FormEvent, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { champCompte, RAISON_PAR_DEFAUT } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
-import { ajusterTexte, Icone } from '../../input';
+import { ajusterTexte } from '../../input/ajusterTexte';
+import { Icone } from '../../input/Icone';
 import { LogoApplication } from '../../input/LogoApplication';
 import { ChampPin } from '../installation/ChampPin';
 import type { SessionShell } from '../session/contexteSession';

@@ -1,4 +1,4 @@
-import { Icone } from '../../input';
+import { Icone } from '../../input/Icone';
 import { Dialogue } from './Dialogue';
 
 export function DialogueSuppression({
