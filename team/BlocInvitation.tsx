@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
 import type { Invitation } from '../lan_client/invitationsEquipe';
-import { Icone } from '../ui/input/Icone';
+import { Icone } from '../ui/widgets/Icone';
 import { encoderQrSvg, OCTETS_MAX } from './qr';
 
 interface Props {

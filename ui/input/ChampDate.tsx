@@ -20,7 +20,7 @@ import {
   type ResultatDate,
 } from '../../app/format/dates';
 import { EVENEMENT_FERMER_CALENDRIER, signalerCalendrierOuvert } from './fermetureCalendrier';
-import { Icone } from './Icone';
+import { Icone } from '../widgets/Icone';
 import { libelleChamp } from '../../app/format/libelles';
 
 export interface ChampDateProps extends PlaceChamp {

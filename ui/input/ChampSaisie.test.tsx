@@ -8,7 +8,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { BadgeStatut } from './BadgeStatut';
 import type { ChampRendu } from '../../app/format/champ';
 import { ChampSaisie, type ChampSaisieProps } from './ChampSaisie';
-import { Icone } from './Icone';
+import { Icone } from '../widgets/Icone';
 
 afterEach(cleanup);
 

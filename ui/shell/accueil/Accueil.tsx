@@ -3,10 +3,10 @@ import { libelleRole } from '../../../app/accounts';
 import { MODULES } from '../../../app/definitions';
 import { genererExemples } from '../../../app/store';
 import { formaterNombre, trouverPays } from '../../../app/format';
-import { Icone } from '../../input/Icone';
+import { Icone } from '../../widgets/Icone';
 import { useSession } from '../session/contexteSession';
 import { totalCompteurs } from './compteurs';
-import '../ecrans-session.css';
+import '../../widgets/ecrans-session.css';
 
 export interface ProprietesAccueil {
   /** Opens a module's workspace (the shell's navigation). */

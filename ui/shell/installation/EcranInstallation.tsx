@@ -11,7 +11,7 @@ import { choixPays } from '../../../app/format';
 import { OptionsPays } from '../../input';
 import type { SessionShell } from '../session/contexteSession';
 import { ChampPin } from './ChampPin';
-import '../ecrans-session.css';
+import '../../widgets/ecrans-session.css';
 
 /** The first-run set-up: two steps of one form, its draft kept across restarts (never the PIN). */
 export function EcranInstallation({ installer }: { installer: SessionShell['installer'] }) {
