@@ -1,4 +1,5 @@
 import { APPLICATION } from '../definitions/identite';
+import { ceder } from '../plateforme/ceder';
 import { CONFIGURATION_HOTE } from './configuration';
 
 /** The desktop window's command bridge, injected by the host before the page's scripts run. */
@@ -99,18 +100,6 @@ export function nomDossierApplication(nom: string = APPLICATION.nom): string {
     .replace(/[^A-Za-z0-9 _-]/g, '')
     .trim();
   return propre || 'ZELVAR';
-}
-
-/** Lets the page draw and answer between slices of a long computation (not throttled like timers). */
-export function ceder(): Promise<void> {
-  return new Promise((ok) => {
-    const canal = new MessageChannel();
-    canal.port1.onmessage = () => {
-      canal.port1.close();
-      ok();
-    };
-    canal.port2.postMessage(null);
-  });
 }
 
 const TRANCHE_BASE64 = 4 * 1_048_576; // characters: a multiple of 4, so every slice decodes alone

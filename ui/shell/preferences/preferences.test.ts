@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { elementOuvreClavier, estClavierOuvert, estProfilTelephone } from '../../../app/format/profilTelephone';
 import { bornerAffichage, ecrireAffichage, lireAffichage } from './affichageFormulaire';
-import type { Stockage } from './stockageLocal';
+import type { StockageCles as Stockage } from '../../../app/plateforme/stockage-navigateur';
 import { lireTheme, memoriserTheme } from '../theme/theme';
 
 function memoire(initial: Record<string, string> = {}): Stockage & { donnees: Record<string, string> } {
