@@ -5,7 +5,7 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSy
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { CONFIGURATION_HOTE } from '../../../app/hote/configuration';
+import { CONFIGURATION_HOTE } from '../../../app/definitions/configuration';
 import {
   environnementIsole,
   PiloteWebKit,
