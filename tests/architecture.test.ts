@@ -14,7 +14,7 @@ const RACINE = resolve(__dirname, '..');
 const COEUR = ['app/accounts', 'app/store', 'app/hote', 'app/format', 'app/definitions', 'app/plateforme'] as const;
 
 /** Each room and the rooms it may import from; a room's files may also import each other. */
-export const FLECHES: Readonly<Record<string, readonly string[]>> = {
+const FLECHES: Readonly<Record<string, readonly string[]>> = {
   'ui/shell': ['ui/workspace', 'training', 'team', 'documents', 'exchange', 'lan_client', 'ui/input', 'ui/widgets', 'app/*'],
   'ui/workspace': ['documents', 'ui/input', 'ui/widgets', 'app/*'],
   training: ['documents', 'ui/input', 'ui/widgets', 'app/*'],
@@ -42,7 +42,7 @@ function permises(piece: string): Set<string> {
 }
 
 /** The room a path of the repository lies in (`assets` for the page's files), or null outside the page. */
-export function pieceDe(chemin: string): string | null {
+function pieceDe(chemin: string): string | null {
   const parties = chemin.split('/');
   if (parties[0] === 'assets') return 'assets';
   if (!SOURCES.includes(parties[0]!)) return null;
@@ -60,7 +60,7 @@ function fichiersSource(dossier: string): string[] {
   });
 }
 
-export interface Importation {
+interface Importation {
   ligne: number;
   specificateur: string;
 }
@@ -70,7 +70,7 @@ export interface Importation {
  * like imports are not taken for them): imports and re-exports, `import()` in code and in types,
  * Vitest's mocks, globs, and the workers started from `new URL(…, import.meta.url)`.
  */
-export function importations(texte: string, nom = 'fichier.ts'): Importation[] {
+function importations(texte: string, nom = 'fichier.ts'): Importation[] {
   const genre = nom.endsWith('.tsx') ? ts.ScriptKind.TSX : ts.ScriptKind.TS;
   const source = ts.createSourceFile(nom, texte, ts.ScriptTarget.Latest, false, genre);
   const trouvees: Importation[] = [];
