@@ -1,6 +1,6 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { expect, it } from 'vitest';
-import { cliquer, fenetreInstallee, saisir, sel, texte } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, fermerFenetre, saisir, sel, texte } from '../support/etapesFenetre';
 import { maisonFenetre } from '../support/maisonFenetre';
 import { attendre, binaireHote, enfantsDe, processusVivant, type SessionFenetre } from '../support/webdriver';
 
@@ -16,6 +16,13 @@ function helper(pidHote: number, nom: string): number | undefined {
       return false;
     }
   });
+}
+
+/** Kills the host and waits until its WebKit processes have ended too (they still write to the home folder). */
+async function tuerHote(pidHote: number) {
+  const webkit = enfantsDe(pidHote);
+  process.kill(pidHote, 'SIGKILL');
+  await attendre(() => !processusVivant(pidHote) && webkit.every((pid) => !processusVivant(pid)), "l'hôte tué ou ses processus WebKit survivent");
 }
 
 async function ouvrirVente(fenetre: SessionFenetre) {
@@ -47,8 +54,7 @@ it.skipIf(!existsSync(binaireHote))(
     await attendre(() => (helper(fenetre.pidHote, 'WebKitWebProces') ?? page) !== page, 'aucune nouvelle page', 15_000);
 
     // The window is closed and opened again: the typed sale comes back from its draft and saves.
-    process.kill(fenetre.pidHote, 'SIGKILL');
-    await attendre(() => !processusVivant(fenetre.pidHote), "l'hôte tué survit");
+    await tuerHote(fenetre.pidHote);
     await fenetre.fermer().catch(() => undefined); // the driver forgets the dead session
     const suivante = await pilote.ouvrirFenetre();
     await saisir(suivante, sel('login-pin'), '123456');
@@ -60,7 +66,7 @@ it.skipIf(!existsSync(binaireHote))(
     await cliquer(suivante, sel('enregistrer-fiche'));
     await texte(suivante, `${sel('message-espace')} span`, (t) => t === 'Enregistrement créé avec succès.', 'message de création');
     await texte(suivante, sel('ligne-compte'), (t) => t === '1 élément', 'une vente');
-    await suivante.fermer();
+    await fermerFenetre(suivante);
   },
   240_000,
 );
@@ -75,7 +81,7 @@ it.skipIf(!existsSync(binaireHote))(
     expect(page, 'processus de la page').toBeDefined();
     process.kill(page!, 'SIGKILL');
     await attendre(() => (helper(fenetre.pidHote, 'WebKitWebProces') ?? page) !== page, 'la page n’est pas rechargée', 15_000);
-    process.kill(fenetre.pidHote, 'SIGKILL');
+    await tuerHote(fenetre.pidHote);
     await fenetre.fermer().catch(() => undefined);
   },
   120_000,
