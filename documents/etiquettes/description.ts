@@ -3,7 +3,7 @@
  * price and its code as a Code 128 barcode with the code in text below. Pure: the articles in,
  * the engine's description out (data only).
  */
-import { formaterMontant } from '../../ui/input';
+import { formaterMontant } from '../../app/format';
 import { dessinCodeBarre } from '../codebarre/dessin';
 import type { DescriptionDocument, Noeud } from '../pdf/description';
 

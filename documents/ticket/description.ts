@@ -3,7 +3,7 @@
  * Pure: the sale's figures in, the engine's description out (data only, so it crosses to the
  * PDF worker as it is).
  */
-import { formaterMontant } from '../../ui/input';
+import { formaterMontant } from '../../app/format';
 import { dessinCodeBarre } from '../codebarre/dessin';
 import type { DescriptionDocument, Noeud } from '../pdf/description';
 import { lignesNonVides, type StructureLue } from '../requete';
