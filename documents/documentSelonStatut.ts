@@ -4,7 +4,7 @@
  * Pure; every document of one record asks it.
  */
 import type { DefinitionModule, Fiche } from '../app/definitions';
-import { ajouterJours, texteValeur } from '../ui/input';
+import { ajouterJours, texteValeur } from '../app/format';
 
 export interface DocumentFiche {
   titre: string;

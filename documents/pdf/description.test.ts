@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { PNG_1X1, WEBP_1X1 } from '../fixtures/images.test-utils';
-import { lirePdf } from '../../tests/e2e/support/pdf';
+import { lirePdf } from '../fixtures/pdf.test-utils';
 import { MODULES } from '../../app/definitions';
 import { requeteFiche, requeteListe } from '../composition';
 import { chargerMoteur, rendreAvec } from '../fixtures/moteur.test-utils';
