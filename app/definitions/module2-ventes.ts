@@ -77,6 +77,16 @@ export const MODULE_VENTES: DefinitionModule = {
     reste: 'reste_a_payer',
     modePaiement: 'mode_paiement',
   },
+  journee: {
+    role: 'ventes',
+    date: 'date_vente',
+    total: 'montant_total',
+    verse: 'montant_verse',
+    reste: 'reste_a_payer',
+    partie: 'nom_client',
+    mode: 'mode_paiement',
+    statutDevis: 'Devis en attente',
+  },
   exemples: [
     {
       numero_facture: 'FAC-FRL-101',

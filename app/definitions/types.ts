@@ -68,6 +68,16 @@ export interface DefinitionTicket {
   modePaiement: string;
 }
 
+/**
+ * A module's part in the shop's day (home figures, credits and debts, the cash close): which of
+ * its fields hold the date, the money and the party.
+ */
+export type RoleJournee =
+  | { role: 'ventes'; date: string; total: string; verse: string; reste: string; partie: string; mode: string; statutDevis: string }
+  | { role: 'achats'; date: string; total: string; verse: string; reste: string; partie: string; telephone: string }
+  | { role: 'caisse'; date: string; entree: string; sortie: string; mode: string; type: string; typeRecouvrement: string; modeEspeces: string }
+  | { role: 'stock'; quantite: string; seuil: string };
+
 export interface DefinitionModule {
   id: string;
   nom: string;
@@ -85,4 +95,5 @@ export interface DefinitionModule {
   parametres: readonly Fiche[];
   /** A module whose records are sales offers a counter receipt of them. */
   ticket?: DefinitionTicket;
+  journee?: RoleJournee;
 }
