@@ -9,7 +9,7 @@ import type { FicheStockee } from '../../app/store';
 import { versionEnregistrement } from '../../app/store/enveloppe';
 import type { FileOperations } from './fileDifferee';
 import { appliquerOperation, estFiche, miroirDepuisInstantane, type Miroir } from './miroir';
-import { construireOperation, type Changement, type OperationFile } from './operation';
+import { construireOperation, idOperation, type Changement, type OperationFile } from './operation';
 import { RejeuBrouillons, type BilanRejeu, type ConflitWifi } from './rejeu';
 import type { RepriseAnticipee } from './reprise';
 import type { ResultatMutation } from './reponse';
@@ -56,6 +56,8 @@ export interface ResultatChangement {
 export const MESSAGE_HORS_LIGNE = 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.';
 export const MESSAGE_FILE_INDISPONIBLE = 'Hors ligne : impossible de conserver cette opération sur cet appareil.';
 export const MESSAGE_CONFLIT = 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.';
+export const MESSAGE_EN_SUSPENS =
+  "Modification gardée sur cet appareil : elle attend le choix de version du conflit en cours sur cette fiche.";
 export const MESSAGE_RESEAU_DEMARRAGE = 'Réseau Wi-Fi temporairement inaccessible.';
 
 export function estCompte(v: unknown): v is CompteCollaborateur {
@@ -211,6 +213,9 @@ export class ClientCollaborateur {
       if (!(await this.mettreEnFile(operation))) return { ok: false, message: MESSAGE_FILE_INDISPONIBLE };
       const bilan = await this.rejouer();
       const resultat = bilan.resultats.get(operation.op_uuid);
+      if (!resultat && !bilan.horsLigne && this.rejeu.estSuspendue(operation.table, idOperation(operation))) {
+        return { ok: true, record: operation.record, message: MESSAGE_EN_SUSPENS };
+      }
       if (!resultat) return { ok: true, horsLigne: true, record: operation.record, message: MESSAGE_HORS_LIGNE };
       return this.resultatChangement(operation, resultat, true);
     }
@@ -283,8 +288,12 @@ export class ClientCollaborateur {
     return bilan;
   }
 
-  /** One turn of the sync loop (and the banner's "Synchroniser"). */
-  async tour(): Promise<void> {
+  /**
+   * One turn of the sync loop, or the banner's "Synchroniser" (`manuel`): that one also tries the
+   * records held back by a conflict, so a postponed conflict comes back to the dialog.
+   */
+  async tour(manuel = false): Promise<void> {
+    if (manuel) this.rejeu.leverTout();
     let repris = false;
     if (!this.jeton) {
       // A start-up that met no network retries with the stored token, and sends what waited meanwhile.
@@ -299,21 +308,27 @@ export class ClientCollaborateur {
   }
 
   /**
-   * Settles a version conflict in the signed-in session: keeping the local version sends it again
-   * over the owner's (forced, on the owner's version); either way this record's queued operations go
-   * and the snapshot is fetched again. Throws when the service could not be reached: the conflict stays.
+   * Settles a version conflict in the signed-in session. Keeping the local version sends this
+   * phone's latest version of the record (its last waiting change, else the conflict's) over the
+   * owner's, forced, on the owner's version; either way the record's waiting operations go and the
+   * snapshot is fetched again. Throws when the service could not be reached: the conflict stays.
    */
   async resoudreConflit(conflit: ConflitWifi, choix: 'local' | 'distant'): Promise<{ resolu: boolean; message?: string }> {
     const jeton = this.jeton;
     const compte = this.compte;
     if (!jeton || !compte) return { resolu: false, message: 'Session Wi-Fi non active.' };
     if (choix === 'local') {
-      const changement: Changement = {
-        type: 'upsert',
-        table: conflit.table,
-        record: conflit.local,
-        base_version: versionEnregistrement(conflit.distant.version_enregistrement) ?? 1,
-      };
+      const enFile = await this.d.file.lister(compte.id).catch((): OperationFile[] => []);
+      const derniere = enFile.filter((o) => o.table === conflit.table && idOperation(o) === conflit.id).at(-1);
+      const changement: Changement =
+        derniere?.type === 'delete'
+          ? { type: 'delete', table: conflit.table, id: conflit.id }
+          : {
+              type: 'upsert',
+              table: conflit.table,
+              record: derniere?.record ?? conflit.local,
+              base_version: versionEnregistrement(conflit.distant.version_enregistrement) ?? 1,
+            };
       const operation = construireOperation(changement, compte.id, this.d.maintenant(), this.d.nouvelUuid);
       operation.op_uuid = this.d.nouvelUuid();
       const r = await envoyerMutation(this.d.transport, jeton, operation, true);
@@ -331,11 +346,13 @@ export class ClientCollaborateur {
     await this.d.file.retirerFiche(compte.id, conflit.table, conflit.id).catch(() => {
       // Left queued: the next replay sends it and the service answers with a conflict again.
     });
+    this.rejeu.lever(conflit.table, conflit.id);
     await this.rafraichir();
     return { resolu: true };
   }
 
   terminerSession(message: string): void {
+    this.rejeu.leverTout();
     this.d.jeton.effacer();
     this.jeton = null;
     this.compte = null;

@@ -46,6 +46,30 @@ export function idOperation(operation: Changement): string | undefined {
   return operation.type === 'upsert' ? operation.record?.id : operation.id;
 }
 
+/** The key of the record an operation touches, table included. */
+export function cleFiche(table: string, id: string | undefined): string {
+  return `${table}|${id ?? ''}`;
+}
+
+export function cleOperation(operation: Changement): string {
+  return cleFiche(operation.table, idOperation(operation));
+}
+
+/**
+ * The operation as queued behind the account's waiting ones: an edit of a record that already has
+ * a change waiting was made over that unsent version, which the service never confirmed. It takes
+ * the base of the oldest waiting change on that record instead, so the service still compares it
+ * with the version the phone last received from it.
+ */
+export function avecBaseConfirmee(operation: OperationFile, enFile: readonly OperationFile[]): OperationFile {
+  if (operation.type !== 'upsert') return operation;
+  const cle = cleOperation(operation);
+  const aine = enFile.find((o) => o.op_uuid !== operation.op_uuid && o.type === 'upsert' && cleOperation(o) === cle);
+  if (!aine) return operation;
+  const { base_version: _base, ...reste } = operation;
+  return aine.base_version === undefined ? reste : { ...reste, base_version: aine.base_version };
+}
+
 /** The mutation body the service expects: the operation's fields without its author, plus `force`. */
 export function corpsMutation(operation: OperationFile, force: boolean): Record<string, unknown> {
   const { compte_id: _auteur, ...corps } = operation;
