@@ -59,6 +59,7 @@ export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,
   empreinteEntree,
+  horlogeReculee,
   verifierChaine,
   verifierChaineParTranches,
   ecartAncre,
