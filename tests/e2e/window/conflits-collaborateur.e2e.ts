@@ -114,7 +114,7 @@ describe.skipIf(!existsSync(binaireHote))('conflits après trois modifications h
     telephone = await contexte.newPage();
     await telephone.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${code}`);
     await id('btn-verifier-invitation-wifi').tap();
-    await expect.poll(() => id('info-rejoindre').innerText(), { timeout: 30_000 }).toContain('Invitation validée');
+    await id('wifi-new-mdp').waitFor({ timeout: 30_000 });
     await personnaliser(telephone, { mdp: 'initial1', pin: '246810', nouveauMdp: 'perso-22', nouveauPin: '135790' });
     await id('accueil').waitFor({ timeout: 120_000 });
   }, 300_000);
