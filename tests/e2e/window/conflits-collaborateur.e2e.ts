@@ -75,10 +75,17 @@ async function enregistrerVente(client: string) {
   await expect.poll(() => id('message-espace').locator('span').innerText().catch(() => ''), { timeout: 30_000 }).toBe('Enregistrement créé avec succès.');
 }
 
-/** The phone edits the sale's quantity from its list, as it shows it. */
-async function modifierSurLeTelephone(client: string, quantite: string) {
-  await id('ligne-fiche').filter({ hasText: client }).first().locator('td.zelvar-cellule-compacte').first().click();
+/** The phone's sheet of the sale, found with the list's search. */
+async function ouvrirSurLeTelephone(client: string) {
+  await telephone.locator('input[type="search"]').fill(client);
+  await expect.poll(() => id('ligne-fiche').count(), { timeout: 30_000 }).toBe(1);
+  await id('ligne-fiche').first().locator('td.zelvar-cellule-compacte').first().click();
   await id('fiche-detail').waitFor({ timeout: 30_000 });
+}
+
+/** The phone edits the sale's quantity from its sheet. */
+async function modifierSurLeTelephone(client: string, quantite: string) {
+  await ouvrirSurLeTelephone(client);
   await telephone.getByRole('button', { name: 'Modifier', exact: true }).click();
   await id('champ-quantite').fill(quantite);
   await id('enregistrer-fiche').click();
@@ -164,6 +171,8 @@ describe.skipIf(!existsSync(binaireHote))('conflits après trois modifications h
     await new Promise((r) => setTimeout(r, 9_000));
     expect([await quantiteChezProprietaire('Garder local'), await quantiteChezProprietaire('Prendre distant')]).toEqual([13, 98]);
     await expect.poll(() => quantiteChezLeService('Prendre distant')).toBe(98);
-    await expect.poll(() => id('ligne-fiche').filter({ hasText: 'Prendre distant' }).first().innerText()).toContain('98');
+    // The phone shows the owner's version it took.
+    await ouvrirSurLeTelephone('Prendre distant');
+    await expect.poll(() => id('fiche-quantite').innerText(), { timeout: 20_000 }).toContain('98');
   }, 300_000);
 });
