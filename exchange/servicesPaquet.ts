@@ -2,7 +2,7 @@ import { MODULES } from '../app/definitions';
 import { enregistrerContenu } from '../app/hote/hote';
 import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrireMeta, type BilanImport } from '../app/store';
 import type { ConflitSync } from './conflits';
-import { fusionnerTable } from './fusion';
+import { REGLES_PAQUET } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
 import { blobParTranches, ceder, jsonParTranches } from './tranches';
 import { construirePaquet, lirePaquet, nomFichierPaquet } from './paquet';
@@ -39,7 +39,7 @@ export async function importerTextePaquet(texte: string, utilisateur: string): P
   await ceder();
   const lu = lirePaquet(texte);
   if (!lu.ok) return lu;
-  const bilan = await importerPaquet(lu.valeur, utilisateur, fusionnerTable);
+  const bilan = await importerPaquet(lu.valeur, utilisateur, REGLES_PAQUET);
   return {
     ok: true,
     message: MESSAGES_ECHANGE.synchronisation(bilan.ajoutes, bilan.remplaces, bilan.supprimes, bilan.conflits.length),

@@ -22,6 +22,8 @@ export {
   fusionnerTombstones,
   appliquerTombstones,
   fusionnerListes,
+  suppressionApplicable,
+  versionSupprimee,
   CLE_TOMBSTONES,
   TAILLE_MAX_TOMBSTONES,
 } from './tombstones';
@@ -31,11 +33,13 @@ export { restaurerTables } from './restauration';
 export {
   importerPaquet,
   resoudreConflit,
+  resoudreSuppression,
   type BilanImport,
   type ContenuPaquet,
   type Fusion,
   type IssueFusion,
   type IssueResolution,
+  type ReglesImport,
 } from './synchronisation';
 export { champsCompares, champsDifferents, memeFiche, versionNormalisee } from './versions';
 export {
