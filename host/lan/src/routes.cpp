@@ -25,6 +25,7 @@ Reponse info(WifiRuntime& runtime) {
                                                       ? nom->get<std::string>()
                                                       : std::string("Mon Entreprise")},
                                 {"revision", etat.revision},
+                                {"identifiant_installation", etat.identifiant_installation},
                             });
 }
 
@@ -36,7 +37,9 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
         auto& etat = runtime.etat;
         const auto verification = verifierSession(etat, requete.jeton, runtime.maintenant());
         if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
-        debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + R"(,"structure":)" +
+        debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) +
+                R"(,"identifiant_installation":)" + ecrireJson(etat.identifiant_installation) +
+                R"(,"structure":)" +
                 ecrireJson(etat.structure) + R"(,"compte":)" +
                 ecrireJson(comptePublic(*verification.compte)) + R"(,"tables":)";
         fin = etat.finSnapshot();
