@@ -28,6 +28,7 @@ export {
   TAILLE_MAX_TOMBSTONES,
 } from './tombstones';
 export { genererExemples, effacerExemples } from './exemples';
+export { CLE_INSTALLATION, identifiantInstallation } from './installation';
 export { invaliderTable, viderCache } from './cache';
 export { restaurerTables } from './restauration';
 export {

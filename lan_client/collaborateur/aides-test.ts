@@ -18,7 +18,14 @@ export const json = (statut: number, corps: unknown): ReponseBrute => ({
  * a base the service never gave is refused, and the stored version is max(stored, base) + 1.
  */
 export function serviceVersionne(table: string, fiches: FicheStockee[]) {
-  const etat = { fiches: [...fiches], appliquees: new Set<string>(), enLigne: true, recues: [] as Record<string, unknown>[] };
+  const etat = {
+    fiches: [...fiches],
+    appliquees: new Set<string>(),
+    enLigne: true,
+    recues: [] as Record<string, unknown>[],
+    /** The owner's installation the service says it is. */
+    installation: 'installation-a',
+  };
   const trouver = (id: string) => etat.fiches.find((f) => f.id === id);
   const muter = (m: Record<string, unknown>): ReponseBrute => {
     etat.recues.push(m);
@@ -54,7 +61,10 @@ export function serviceVersionne(table: string, fiches: FicheStockee[]) {
     },
     reponse(chemin: string, corps: unknown, compte: unknown): ReponseBrute {
       if (!etat.enLigne) return { reseau: true };
-      if (chemin === '/api/wifi/snapshot') return json(200, { ok: true, compte, structure: {}, tables: { [table]: etat.fiches } });
+      if (chemin === '/api/wifi/info') return json(200, { ok: true, mode_principal: true, identifiant_installation: etat.installation });
+      if (chemin === '/api/wifi/snapshot') {
+        return json(200, { ok: true, identifiant_installation: etat.installation, compte, structure: {}, tables: { [table]: etat.fiches } });
+      }
       if (chemin === '/api/wifi/mutate') return muter(corps as Record<string, unknown>);
       return json(200, { ok: true });
     },

@@ -3,7 +3,7 @@ import Dexie from 'dexie';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FicheStockee } from '../../app/store';
 import { FileBrouillons, NOM_BASE_BROUILLONS } from './brouillons';
-import { ClientCollaborateur, MESSAGE_CONFLIT, MESSAGE_EN_SUSPENS, MESSAGE_FILE_INDISPONIBLE, MESSAGE_HORS_LIGNE, MESSAGE_RESEAU_DEMARRAGE } from './client';
+import { ClientCollaborateur, MESSAGE_AUTRE_INSTALLATION, MESSAGE_CONFLIT, MESSAGE_EN_SUSPENS, MESSAGE_FILE_INDISPONIBLE, MESSAGE_HORS_LIGNE, MESSAGE_RESEAU_DEMARRAGE } from './client';
 import type { ConflitWifi } from './rejeu';
 import type { ReponseBrute } from './reponse';
 import type { OptionsRequete, Transport } from './service';
@@ -343,5 +343,38 @@ describe('three edits offline while the owner changes the same sale', () => {
     expect(v.etat.recues).toHaveLength(1);
     await c.tour(true);
     expect(recus.map((x) => x.local.total)).toEqual([13, 14]);
+  });
+});
+
+describe('a queue made for one owner\'s installation', () => {
+  it('is never replayed to a service that says it is another one, and the user is told; back at its own, it goes', async () => {
+    const v = serviceVersionne(TABLE, [fiche('s1', { total: 10, version_enregistrement: 10 })]);
+    const c = new ClientCollaborateur({
+      transport: async (_m, chemin, o) => v.reponse(chemin, o?.corps, COMPTE),
+      file,
+      jeton: { lire: () => 'bon', ecrire: () => undefined, effacer: () => undefined },
+      signalerConflits: () => undefined,
+      maintenant: () => new Date('2026-03-01T10:00:00Z'),
+      nouvelUuid: () => `i${++uuid}`,
+    });
+    await c.demarrer();
+    expect(c.installation).toBe('installation-a');
+    v.etat.enLigne = false;
+    await c.muter({ type: 'upsert', table: TABLE, record: fiche('hors-ligne') });
+    expect((await file.lister('c1')).map((o) => o.installation)).toEqual(['installation-a']);
+
+    // Another service now answers at that address (the owner's moved to another port).
+    v.etat.enLigne = true;
+    v.etat.installation = 'installation-b';
+    await c.tour();
+    expect(v.etat.recues).toEqual([]);
+    expect(c.message).toBe(MESSAGE_AUTRE_INSTALLATION(1));
+    expect(await file.compter('c1')).toBe(1);
+    expect(c.miroir?.[TABLE].map((f) => f.id)).toEqual(['s1']);
+
+    v.etat.installation = 'installation-a';
+    await c.tour();
+    expect(v.etat.recues.map((m) => m.op_uuid)).toEqual(['op-hors-ligne']);
+    expect(await file.compter('c1')).toBe(0);
   });
 });

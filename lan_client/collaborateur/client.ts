@@ -9,11 +9,11 @@ import type { FicheStockee } from '../../app/store';
 import { versionEnregistrement } from '../../app/store/enveloppe';
 import type { FileOperations } from './fileDifferee';
 import { appliquerOperation, estFiche, miroirDepuisInstantane, type Miroir } from './miroir';
-import { construireOperation, idOperation, type Changement, type OperationFile } from './operation';
-import { RejeuBrouillons, type BilanRejeu, type ConflitWifi } from './rejeu';
+import { construireOperation, idOperation, pourInstallation, type Changement, type OperationFile } from './operation';
+import { bilanVide, RejeuBrouillons, type BilanRejeu, type ConflitWifi } from './rejeu';
 import type { RepriseAnticipee } from './reprise';
-import type { ResultatMutation } from './reponse';
-import { envoyerMutation, seDeconnecter, telechargerInstantane, type Transport } from './service';
+import { lireReponse, type ResultatMutation } from './reponse';
+import { demanderInfo, envoyerMutation, seDeconnecter, telechargerInstantane, type Transport } from './service';
 
 /** Where the tab keeps its token (session storage: this tab only). */
 export interface StockageJeton {
@@ -59,6 +59,14 @@ export const MESSAGE_CONFLIT = 'Conflit de version détecté (HTTP 409) : choisi
 export const MESSAGE_EN_SUSPENS =
   "Modification gardée sur cet appareil : elle attend le choix de version du conflit en cours sur cette fiche.";
 export const MESSAGE_RESEAU_DEMARRAGE = 'Réseau Wi-Fi temporairement inaccessible.';
+export const MESSAGE_AUTRE_INSTALLATION = (n: number) =>
+  `${n} opération(s) en attente ont été faites pour un autre appareil maître : elles ne sont pas envoyées à celui-ci. Reconnectez-vous à l'appareil maître d'origine pour les synchroniser.`;
+
+/** The owner's installation a service answer names, or null when it does not say. */
+export function installationDe(json: Record<string, unknown>): string | null {
+  const id = json.identifiant_installation;
+  return typeof id === 'string' && id !== '' ? id : null;
+}
 
 export function estCompte(v: unknown): v is CompteCollaborateur {
   const c = v as Partial<CompteCollaborateur> | null;
@@ -77,6 +85,8 @@ export class ClientCollaborateur {
   enAttente = 0;
   /** Changes at every change of the state above: screens compare it to redraw. */
   version = 0;
+  /** The owner's installation the service last said it was (null until one said). */
+  installation: string | null = null;
 
   private readonly rejeu: RejeuBrouillons;
   /** Revision and waiting operations the mirror was built from. */
@@ -165,6 +175,7 @@ export class ClientCollaborateur {
 
   /** Takes the snapshot's profile and tables; an answer of the wrong shape leaves the last good mirror. */
   private async appliquerInstantane(json: Record<string, unknown>): Promise<void> {
+    this.installation = installationDe(json) ?? this.installation;
     if (json.structure !== undefined) this.structure = json.structure;
     if (json.tables === undefined || !this.compte) return;
     const enAttente = await this.operationsEnAttente();
@@ -178,12 +189,13 @@ export class ClientCollaborateur {
     }
   }
 
+  /** The account's waiting operations for this service's installation (the mirror shows those). */
   private async operationsEnAttente(): Promise<OperationFile[]> {
     if (!this.compte) return [];
     try {
       const ops = await this.d.file.lister(this.compte.id);
       this.enAttente = ops.length;
-      return ops;
+      return ops.filter((o) => pourInstallation(o, this.installation));
     } catch {
       // Unreadable queue: the mirror shows the owner's data alone; the replay reports the failure.
       return [];
@@ -252,7 +264,7 @@ export class ClientCollaborateur {
   /** Stores the operation (committed before answering) and shows it in the mirror. */
   private async mettreEnFile(operation: OperationFile): Promise<boolean> {
     try {
-      await this.d.file.ajouter(operation);
+      await this.d.file.ajouter(this.installation === null ? operation : { ...operation, installation: this.installation });
     } catch {
       return false;
     }
@@ -263,20 +275,34 @@ export class ClientCollaborateur {
     return true;
   }
 
-  /** Replays the signed-in account's queue, then refreshes when the network held. */
+  /**
+   * Replays the signed-in account's queue, then refreshes when the network held. The service is
+   * asked first which installation it is: what was queued for another one is kept, never sent here.
+   */
   async rejouer(): Promise<BilanRejeu> {
     const jeton = this.jeton;
     const compte = this.compte;
-    const vide: BilanRejeu = { livrees: 0, horsLigne: false, revoque: null, refus: [], conflits: [], erreurStockage: null, resultats: new Map() };
-    if (!jeton || !compte) return vide;
-    const bilan = await this.rejeu.rejouer(compte.id, (op, force) => envoyerMutation(this.d.transport, jeton, op, force));
+    if (!jeton || !compte) return bilanVide();
+    const info = lireReponse(await demanderInfo(this.d.transport));
+    if (!info.service) {
+      this.enLigne = false;
+      await this.operationsEnAttente();
+      this.signaler();
+      return { ...bilanVide(), horsLigne: true };
+    }
+    const installation = installationDe(info.json);
+    const bilan = await this.rejeu.rejouer(compte.id, (op, force) => envoyerMutation(this.d.transport, jeton, op, force), installation);
     if (jeton !== this.jeton) return bilan;
     if (bilan.revoque !== null) {
       this.terminerSession(bilan.revoque || 'Session révoquée ou expirée.');
       return bilan;
     }
     if (bilan.conflits.length > 0) this.d.signalerConflits(bilan.conflits);
-    const aMontrer = [...bilan.refus, ...(bilan.erreurStockage ? [bilan.erreurStockage] : [])];
+    const aMontrer = [
+      ...bilan.refus,
+      ...(bilan.erreurStockage ? [bilan.erreurStockage] : []),
+      ...(bilan.autreInstallation > 0 ? [MESSAGE_AUTRE_INSTALLATION(bilan.autreInstallation)] : []),
+    ];
     if (aMontrer.length > 0) this.message = aMontrer.join(' ');
     if (bilan.horsLigne) {
       this.enLigne = false;

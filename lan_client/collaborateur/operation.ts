@@ -20,6 +20,11 @@ export interface OperationFile extends Changement {
   /** ISO 8601 UTC instant at which the change was made. */
   cree_le: string;
   compte_id: string;
+  /**
+   * The owner's installation the service said it was when the change was queued: it is replayed
+   * to that one only. Absent from older queues and when the service did not say.
+   */
+  installation?: string;
 }
 
 export function construireOperation(
@@ -70,8 +75,13 @@ export function avecBaseConfirmee(operation: OperationFile, enFile: readonly Ope
   return aine.base_version === undefined ? reste : { ...reste, base_version: aine.base_version };
 }
 
+/** Whether the operation may go to the service of `installation` (null: the service does not say). */
+export function pourInstallation(operation: Pick<OperationFile, 'installation'>, installation: string | null): boolean {
+  return installation === null || operation.installation === undefined || operation.installation === installation;
+}
+
 /** The mutation body the service expects: the operation's fields without its author, plus `force`. */
 export function corpsMutation(operation: OperationFile, force: boolean): Record<string, unknown> {
-  const { compte_id: _auteur, ...corps } = operation;
+  const { compte_id: _auteur, installation: _destination, ...corps } = operation;
   return { ...corps, force };
 }

@@ -12,7 +12,7 @@ import type { FicheStockee } from '../../app/store';
 import { versionEnregistrement } from '../../app/store/enveloppe';
 import type { FileOperations } from './fileDifferee';
 import { estFiche } from './miroir';
-import { cleFiche, cleOperation, type OperationFile } from './operation';
+import { cleFiche, cleOperation, pourInstallation, type OperationFile } from './operation';
 import type { ResultatMutation } from './reponse';
 
 /** Sends one mutation to the service and reads its answer; never throws (a failure is `horsLigne`). */
@@ -41,6 +41,12 @@ export interface BilanRejeu {
   erreurStockage: string | null;
   /** What the service answered to each operation sent, by `op_uuid`. */
   resultats: Map<string, ResultatMutation>;
+  /** Operations queued for another installation than the service's: kept, not sent. */
+  autreInstallation: number;
+}
+
+export function bilanVide(): BilanRejeu {
+  return { livrees: 0, horsLigne: false, revoque: null, refus: [], conflits: [], erreurStockage: null, resultats: new Map(), autreInstallation: 0 };
 }
 
 const MESSAGE_STOCKAGE = 'Brouillons locaux inaccessibles : synchronisation interrompue.';
@@ -77,19 +83,22 @@ export class RejeuBrouillons {
     this.suspendues.clear();
   }
 
-  /** Replays the account's queue; a call during a running replay joins it (and makes it look again at the end). */
-  rejouer(compte_id: string, envoyer: EnvoiMutation): Promise<BilanRejeu> {
+  /**
+   * Replays the account's queue to the service of `installation` (null: it does not say); a call
+   * during a running replay joins it (and makes it look again at the end).
+   */
+  rejouer(compte_id: string, envoyer: EnvoiMutation, installation: string | null = null): Promise<BilanRejeu> {
     if (this.enCours) {
       this.relancer = true;
       return this.enCours;
     }
-    const bilan: BilanRejeu = { livrees: 0, horsLigne: false, revoque: null, refus: [], conflits: [], erreurStockage: null, resultats: new Map() };
+    const bilan = bilanVide();
     const passe = new Passe();
     this.enCours = (async () => {
       try {
         do {
           this.relancer = false;
-          await this.passe(compte_id, envoyer, bilan, passe);
+          await this.passe(compte_id, envoyer, installation, bilan, passe);
         } while (this.relancer && !bilan.horsLigne && bilan.revoque === null && bilan.erreurStockage === null);
         return bilan;
       } finally {
@@ -99,7 +108,7 @@ export class RejeuBrouillons {
     return this.enCours;
   }
 
-  private async passe(compte_id: string, envoyer: EnvoiMutation, bilan: BilanRejeu, passe: Passe): Promise<void> {
+  private async passe(compte_id: string, envoyer: EnvoiMutation, installation: string | null, bilan: BilanRejeu, passe: Passe): Promise<void> {
     for (;;) {
       let operations: OperationFile[];
       try {
@@ -111,6 +120,11 @@ export class RejeuBrouillons {
       if (operations.length === 0) return;
       for (const [rang, operation] of operations.entries()) {
         passe.vues.add(operation.op_uuid);
+        if (!pourInstallation(operation, installation)) {
+          // Made for another owner's installation: never sent to this one, kept for its own.
+          bilan.autreInstallation++;
+          continue;
+        }
         const cle = cleOperation(operation);
         if (this.suspendues.has(cle)) continue;
         const resultat = await passe.envoyer(envoyer, operation, cle);
