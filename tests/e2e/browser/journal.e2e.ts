@@ -142,6 +142,12 @@ describe('a clock set a year ahead once', () => {
     expect(milieu[0]).toContain('Horloge reculée');
     expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (3 entrées). Horloge reculée : 1 entrée(s) datée(s) avant la précédente (index 1).');
     await capturer(page, 'journal-horloge-reculee');
+    await page.setViewportSize({ width: 390, height: 844 });
+    for (const theme of ['clair', 'sombre']) {
+      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await expect.poll(() => sansDefilementLateral(page)).toBe(true);
+      await capturer(page, `journal-horloge-reculee-390-${theme}`);
+    }
     expect(erreurs).toEqual([]);
   });
 });

@@ -103,12 +103,15 @@ export function EcranJournal() {
             {entrees?.map((e) => (
               <tr key={e.id}>
                 <td data-libelle={COLONNES[0]}>
-                  {horodatageAffiche(e.horodatage)}
-                  {reculees.has(e.id) && (
-                    <span className="zelvar-badge-horloge" data-testid="badge-horloge-reculee" title="Cette entrée est datée avant la précédente : l'horloge de l'ordinateur a reculé.">
-                      {BADGE_HORLOGE_RECULEE}
-                    </span>
-                  )}
+                  {/* One cell of the phone's card layout: the time and its mark together. */}
+                  <span>
+                    {horodatageAffiche(e.horodatage)}
+                    {reculees.has(e.id) && (
+                      <span className="zelvar-badge-horloge" data-testid="badge-horloge-reculee" title="Cette entrée est datée avant la précédente : l'horloge de l'ordinateur a reculé.">
+                        {BADGE_HORLOGE_RECULEE}
+                      </span>
+                    )}
+                  </span>
                 </td>
                 <td data-libelle={COLONNES[1]}>{e.utilisateur}</td>
                 <td data-libelle={COLONNES[2]}>{e.action}</td>
