@@ -1,3 +1,4 @@
+import type { Table } from 'dexie';
 import { MODULES, estTableModule } from '../definitions/modules';
 import { base } from './base';
 import { apresValidation, remplacer, retirer } from './cache';
@@ -105,6 +106,17 @@ export function importerPaquet<C>(paquet: ContenuPaquet, utilisateur: string, re
   });
 }
 
+/** The stored record, unless it was deleted or changed since the conflict showed `vue`. */
+async function relire(
+  table: Table<FicheStockee, string>,
+  vue: FicheStockee,
+): Promise<{ stockee: FicheStockee } | Exclude<IssueResolution, { etat: 'ecrite' }>> {
+  const stockee = await table.get(vue.id);
+  if (!stockee) return { etat: 'supprimee' };
+  if (!memeFiche(stockee, vue)) return { etat: 'changee', local: stockee };
+  return { stockee };
+}
+
 export type IssueResolution =
   | { etat: 'ecrite'; fiche: FicheStockee; version: number }
   | { etat: 'changee'; local: FicheStockee }
@@ -127,9 +139,9 @@ export function resoudreConflit(
     const tableFiches = db.tableModule(table);
     const id = localVu.id;
     return db.transaction('rw', tableFiches, db.journal, async (tx): Promise<IssueResolution> => {
-      const stockee = await tableFiches.get(id);
-      if (!stockee) return { etat: 'supprimee' };
-      if (!memeFiche(stockee, localVu)) return { etat: 'changee', local: stockee };
+      const relue = await relire(tableFiches, localVu);
+      if (!('stockee' in relue)) return relue;
+      const { stockee } = relue;
       const version = Math.max(versionNormalisee(stockee), versionNormalisee(localVu), versionNormalisee(distant)) + 1;
       const gardee = choix === 'local' ? localVu : distant;
       const fiche: FicheStockee = {
@@ -165,9 +177,9 @@ export function resoudreSuppression(
     const tableFiches = db.tableModule(table);
     const id = presente.id;
     return db.transaction('rw', tableFiches, db.journal, db.meta, async (tx): Promise<IssueResolution> => {
-      const stockee = await tableFiches.get(id);
-      if (!stockee) return { etat: 'supprimee' };
-      if (!memeFiche(stockee, presente)) return { etat: 'changee', local: stockee };
+      const relue = await relire(tableFiches, presente);
+      if (!('stockee' in relue)) return relue;
+      const { stockee } = relue;
       const version = versionNormalisee(stockee);
       if (supprimer) {
         await tableFiches.delete(id);

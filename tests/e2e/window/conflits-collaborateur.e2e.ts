@@ -3,7 +3,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { basculerPartage, inviterCollaborateur, personnaliser, portPartage } from '../support/collaborateur';
+import {
+  basculerPartage,
+  enregistrerVente as enregistrerVenteSurLaPage,
+  inviterCollaborateur,
+  personnaliser,
+  portPartage,
+  ventesProprietaire as lireVentesProprietaire,
+} from '../support/collaborateur';
 import { lancerChromiumCollaborateur } from '../support/navigateur';
 import { appelService, fermerBanc } from '../support/pageCollaborateur';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
@@ -31,14 +38,7 @@ async function cliquerFenetre(testId: string) {
   await fenetre.cliquer(await fenetre.trouver(sel(testId), 30_000));
 }
 
-/** The owner's stored sales, by client name. */
-function ventesProprietaire() {
-  return fenetre.executerAsync<{ nom_client: string; quantite: unknown; version_enregistrement: number }[]>(`
-    const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
-    const tout = await new Promise((ok) => { const r = db.transaction('${TABLE_VENTES}').objectStore('${TABLE_VENTES}').getAll(); r.onsuccess = () => ok(r.result); });
-    db.close();
-    return tout.map((f) => ({ nom_client: f.nom_client, quantite: f.quantite, version_enregistrement: f.version_enregistrement }));`);
-}
+const ventesProprietaire = () => lireVentesProprietaire(fenetre);
 
 const quantiteChezProprietaire = async (client: string) => (await ventesProprietaire()).find((v) => v.nom_client === client)?.quantite;
 
@@ -64,15 +64,7 @@ async function modifierDansLaFenetre(client: string, quantite: string) {
 }
 
 async function enregistrerVente(client: string) {
-  await telephone.getByRole('button', { name: /^Ajouter/ }).first().click();
-  await id('champ-nom_client').fill(client);
-  await id('champ-code_article').fill('Ciment CPJ 42.5');
-  await id('champ-quantite').fill('2');
-  await id('champ-prix_unitaire').fill('5000');
-  await id('champ-montant_verse').fill('10000');
-  await id('enregistrer-fiche').click();
-  await id('formulaire-fiche').waitFor({ state: 'detached', timeout: 30_000 });
-  await expect.poll(() => id('message-espace').locator('span').innerText().catch(() => ''), { timeout: 30_000 }).toBe('Enregistrement créé avec succès.');
+  expect(await enregistrerVenteSurLaPage(telephone, client)).toBe('Enregistrement créé avec succès.');
 }
 
 /** The phone's sheet of the sale, found with the list's search. */
