@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
 import { moduleParTable } from '../app/definitions/modules';
-import { useFocusDialogue } from '../ui/input';
+import { useFocusDialogue } from '../ui/widgets/useFocusDialogue';
 import { entetesVersions, lignesComparaison, TEXTE_CONFLIT, TEXTE_CONFLIT_SUPPRESSION, titreConflits } from './comparaison';
 import type { ChoixConflit, ConflitSync } from './conflits';
 import './echange.css';

@@ -4,7 +4,8 @@ import { identifiantInstallation, importerPaquet, lireTable, lireTombstones, typ
 import type { ConflitSync } from './conflits';
 import { REGLES_PAQUET } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
-import { blobParTranches, ceder, jsonParTranches } from './tranches';
+import { ceder } from '../app/plateforme/ceder';
+import { blobParTranches, jsonParTranches } from './tranches';
 import { construirePaquet, lirePaquet, nomFichierPaquet } from './paquet';
 
 /** Builds the package from the store and saves it; the message for the team screen. */
