@@ -72,6 +72,27 @@ export const MODULE_VENTES: DefinitionModule = {
   documentsSelonStatut: [
     { statut: STATUT_DEVIS, titre: 'Devis', validiteJours: 30, champDate: 'date_vente', champsOmis: ['montant_verse', 'reste_a_payer', 'mode_paiement'] },
   ],
+  ticket: {
+    numero: 'numero_facture',
+    date: 'date_vente',
+    article: 'code_article',
+    quantite: 'quantite',
+    prixUnitaire: 'prix_unitaire',
+    montant: 'montant_total',
+    verse: 'montant_verse',
+    reste: 'reste_a_payer',
+    modePaiement: 'mode_paiement',
+  },
+  journee: {
+    role: 'ventes',
+    date: 'date_vente',
+    total: 'montant_total',
+    verse: 'montant_verse',
+    reste: 'reste_a_payer',
+    partie: 'nom_client',
+    mode: 'mode_paiement',
+    statutDevis: STATUT_DEVIS,
+  },
   exemples: [
     {
       numero_facture: 'FAC-FRL-101',
