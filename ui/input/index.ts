@@ -33,4 +33,3 @@ export { BlocChamp, type PlaceChamp } from './BlocChamp';
 export { ChampDate, type ChampDateProps } from './ChampDate';
 export { ChampSaisie, type ChampSaisieProps } from './ChampSaisie';
 export { OptionsPays } from './OptionsPays';
-export { useFocusDialogue } from './useFocusDialogue';

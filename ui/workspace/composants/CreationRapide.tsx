@@ -1,8 +1,8 @@
 import { useMemo, type FormEvent } from 'react';
 import { ChampSaisie, dispositionFormulaire } from '../../input';
 import { champsCreationRapide } from '../formulaire/regles';
-import type { CreationRapide as Demande } from '../useEspaceModule';
-import { Dialogue } from './Dialogue';
+import type { CreationRapide as Demande } from '../formulaire/etatCreationRapide';
+import { Dialogue } from '../../widgets/Dialogue';
 
 /** "Création rapide — {objetCentral}": a referenced record created without leaving the form. */
 export function CreationRapide({

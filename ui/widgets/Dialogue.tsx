@@ -1,0 +1,93 @@
+import { useLayoutEffect, useRef, type HTMLAttributes, type ReactNode } from 'react';
+import { useFermetureRetour } from './pileRetour';
+import './dialogue.css';
+
+export interface ProprietesDialogue {
+  /** The dialog's accessible name. */
+  titre: string;
+  testId: string;
+  /** How it closes: its own buttons, the shell's back (Escape, back buttons) and, unless refused, a press outside. */
+  onFermer: () => void;
+  largeurMax?: number;
+  /** False where a stray press beside the box must not lose work (a backup at work, waiting conflicts). */
+  fermerSurFond?: boolean;
+  /**
+   * The focus goes to the box itself rather than to its first control, where every control is
+   * a choice that a stray Enter must not make. Elsewhere a control marked `data-focus-initial`
+   * takes it, else the first one.
+   */
+  focusSurBoite?: boolean;
+  /** The "Quitter sans enregistrer" of the shell drops what this dialog holds. */
+  onAbandon?: () => void;
+  className?: string;
+  'aria-busy'?: HTMLAttributes<HTMLDialogElement>['aria-busy'];
+  children: ReactNode;
+}
+
+/**
+ * The one dialog of the page, on the platform's modal dialog: the page behind is inert and the
+ * keyboard stays inside. Focus moves into it when it opens and goes back to the control that
+ * opened it when it closes. It is shown while mounted; Escape and the back actions reach it
+ * through the shell's back stack, never by the platform closing it on its own.
+ */
+export function Dialogue({
+  titre,
+  testId,
+  onFermer,
+  largeurMax = 480,
+  fermerSurFond = true,
+  focusSurBoite = false,
+  onAbandon,
+  className,
+  children,
+  ...aria
+}: ProprietesDialogue) {
+  const boite = useRef<HTMLDialogElement>(null);
+  useFermetureRetour(true, onFermer, onAbandon);
+
+  useLayoutEffect(() => {
+    const d = boite.current;
+    if (!d) return undefined;
+    const ouvreur = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const montrer = () => {
+      if (!d.open) d.showModal();
+      const cible = focusSurBoite ? d : d.querySelector<HTMLElement>('[data-focus-initial]');
+      cible?.focus();
+    };
+    // The platform closes a modal dialog itself on a second Escape in a row (a field's Escape is
+    // not a back); the page decides when it closes, so it comes back.
+    const surFermeture = () => {
+      if (d.isConnected) montrer();
+    };
+    montrer();
+    d.addEventListener('close', surFermeture);
+    return () => {
+      d.removeEventListener('close', surFermeture);
+      if (d.open) d.close();
+      if (ouvreur?.isConnected && (document.activeElement === document.body || d.contains(document.activeElement))) ouvreur.focus();
+    };
+  }, [focusSurBoite]);
+
+  return (
+    <dialog
+      ref={boite}
+      className={`zelvar-dialogue${className ? ` ${className}` : ''}`}
+      aria-label={titre}
+      data-testid={testId}
+      data-focus-initial={focusSurBoite ? '' : undefined}
+      tabIndex={focusSurBoite ? -1 : undefined}
+      style={{ maxWidth: `min(${largeurMax}px, calc(100% - 32px))` }}
+      // Escape asks the platform to close: the shell's back has already handled it, or it was a field's.
+      onCancel={(e) => e.preventDefault()}
+      onMouseDown={(e) => {
+        if (!fermerSurFond || e.target !== e.currentTarget) return;
+        // A press on the dialog element outside its box is a press on the backdrop.
+        const r = e.currentTarget.getBoundingClientRect();
+        if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) onFermer();
+      }}
+      {...aria}
+    >
+      {children}
+    </dialog>
+  );
+}
