@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, type HTMLAttributes, type ReactNode } from 'react';
+import { useLayoutEffect, useRef, type CSSProperties, type HTMLAttributes, type ReactNode } from 'react';
 import { useFermetureRetour } from './pileRetour';
 import './dialogue.css';
 
@@ -76,7 +76,7 @@ export function Dialogue({
       data-testid={testId}
       data-focus-initial={focusSurBoite ? '' : undefined}
       tabIndex={focusSurBoite ? -1 : undefined}
-      style={{ maxWidth: `min(${largeurMax}px, calc(100% - 32px))` }}
+      style={{ '--zelvar-dialogue-largeur': `${largeurMax}px` } as CSSProperties}
       // Escape asks the platform to close: the shell's back has already handled it, or it was a field's.
       onCancel={(e) => e.preventDefault()}
       onMouseDown={(e) => {

@@ -3,7 +3,6 @@ import { useEffect, useMemo } from 'react';
 import { BarreAlignement, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../input';
-import { useFermetureRetour } from '../widgets/pileRetour';
 import { texteWhatsApp } from './formulaire/partage';
 import { ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';
@@ -72,7 +71,6 @@ export function EspaceModule({
   const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, signalDonnees, onDirtyChange, onVueChange });
   const { liste, formulaire: f, creation, suppression } = e;
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
-  useFermetureRetour(d.apercu !== null, d.fermerApercu);
   const csv = useCsvEspace({ config, modeFormation, acces, hote, peutEcrire: e.droits.peutEcrire, signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees });
   const { etroit, telephone } = useProfilFenetre();
   // A selection or an open record sheet puts PDF buttons in front of the user: the engine loads and
