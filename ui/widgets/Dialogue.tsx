@@ -49,13 +49,16 @@ export function Dialogue({
     const d = boite.current;
     if (!d) return undefined;
     const ouvreur = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    // The platform closes a modal dialog itself on Escape; here the page decides (Escape reaches
+    // the shell's back unless a field takes it), so its own closing is turned off.
+    d.setAttribute('closedby', 'none');
     const montrer = () => {
       if (!d.open) d.showModal();
       const cible = focusSurBoite ? d : d.querySelector<HTMLElement>('[data-focus-initial]');
       cible?.focus();
     };
-    // The platform closes a modal dialog itself on a second Escape in a row (a field's Escape is
-    // not a back); the page decides when it closes, so it comes back.
+    // An engine without that setting closes it anyway on a second Escape in a row that it may
+    // not refuse (a field's Escape is not a back): the dialog comes back.
     const surFermeture = () => {
       if (d.isConnected) montrer();
     };
@@ -77,13 +80,16 @@ export function Dialogue({
       data-focus-initial={focusSurBoite ? '' : undefined}
       tabIndex={focusSurBoite ? -1 : undefined}
       style={{ '--zelvar-dialogue-largeur': `${largeurMax}px` } as CSSProperties}
-      // Escape asks the platform to close: the shell's back has already handled it, or it was a field's.
+      // Where the platform still asks to close on Escape: the shell's back has handled it, or it was a field's.
       onCancel={(e) => e.preventDefault()}
       onMouseDown={(e) => {
-        if (!fermerSurFond || e.target !== e.currentTarget) return;
-        // A press on the dialog element outside its box is a press on the backdrop.
+        if (e.target !== e.currentTarget) return;
+        // A press on the dialog element outside its box is a press on the backdrop. It takes the
+        // focus from nowhere: it stays in the dialog, or goes back to the opener as it closes.
         const r = e.currentTarget.getBoundingClientRect();
-        if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) onFermer();
+        if (e.clientX >= r.left && e.clientX <= r.right && e.clientY >= r.top && e.clientY <= r.bottom) return;
+        e.preventDefault();
+        if (fermerSurFond) onFermer();
       }}
       {...aria}
     >

@@ -19,7 +19,11 @@ const focus = (page: Page) =>
 
 async function parametres(largeur: number) {
   const { page, erreurs } = await nouvelleInstallation({ largeur, hauteur: 800 });
-  await id(page, 'bouton-parametres').click();
+  // Below 640 px the settings are in the "Plus" drawer.
+  if (largeur < 640) {
+    await id(page, 'btn-nav-plus').click();
+    await id(page, 'drawer-plus').getByRole('button', { name: 'Paramètres' }).click();
+  } else await id(page, 'bouton-parametres').click();
   await id(page, 'ecran-parametres').waitFor();
   return { page, erreurs };
 }
