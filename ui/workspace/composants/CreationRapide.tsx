@@ -1,5 +1,6 @@
 import { useMemo, type FormEvent } from 'react';
-import { ChampSaisie, dispositionFormulaire } from '../../input';
+import { ChampSaisie } from '../../input';
+import { dispositionFormulaire } from '../../../app/format';
 import { champsCreationRapide } from '../formulaire/regles';
 import type { CreationRapide as Demande } from '../formulaire/etatCreationRapide';
 import { Dialogue } from '../../widgets/Dialogue';

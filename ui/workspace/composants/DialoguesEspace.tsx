@@ -1,4 +1,4 @@
-import { Icone } from '../../input';
+import { Icone } from '../../widgets/Icone';
 import { Dialogue } from '../../widgets/Dialogue';
 
 export function DialogueSuppression({

@@ -1,4 +1,4 @@
-import { libellePrincipal } from '../../input';
+import { libellePrincipal } from '../../../app/format';
 import type { Fiche } from '../types';
 import { Dialogue } from '../../widgets/Dialogue';
 

@@ -1,6 +1,6 @@
 import { moduleParTable } from '../../../app/definitions';
 import { MESSAGES_REFUS } from '../../../app/accounts';
-import { libellePrincipal } from '../../input';
+import { libellePrincipal } from '../../../app/format';
 import type { AccesDonnees } from '../services/acces';
 import type { Fiche, ModuleEspace } from '../types';
 import { useEtatReduit } from '../useEtatReduit';
