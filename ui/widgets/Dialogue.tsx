@@ -17,8 +17,6 @@ export interface ProprietesDialogue {
    * takes it, else the first one.
    */
   focusSurBoite?: boolean;
-  /** The "Quitter sans enregistrer" of the shell drops what this dialog holds. */
-  onAbandon?: () => void;
   className?: string;
   'aria-busy'?: HTMLAttributes<HTMLDialogElement>['aria-busy'];
   children: ReactNode;
@@ -37,13 +35,12 @@ export function Dialogue({
   largeurMax = 480,
   fermerSurFond = true,
   focusSurBoite = false,
-  onAbandon,
   className,
   children,
   ...aria
 }: ProprietesDialogue) {
   const boite = useRef<HTMLDialogElement>(null);
-  useFermetureRetour(true, onFermer, onAbandon);
+  useFermetureRetour(true, onFermer);
 
   useLayoutEffect(() => {
     const d = boite.current;
@@ -77,7 +74,6 @@ export function Dialogue({
       className={`zelvar-dialogue${className ? ` ${className}` : ''}`}
       aria-label={titre}
       data-testid={testId}
-      data-focus-initial={focusSurBoite ? '' : undefined}
       tabIndex={focusSurBoite ? -1 : undefined}
       style={{ '--zelvar-dialogue-largeur': `${largeurMax}px` } as CSSProperties}
       // Where the platform still asks to close on Escape: the shell's back has handled it, or it was a field's.
