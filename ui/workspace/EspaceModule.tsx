@@ -14,6 +14,7 @@ import { LigneMessage } from './composants/LigneMessage';
 import { useDocumentsEspace } from './useDocumentsEspace';
 import { BarreContexte, BarreSelection } from './composants/BarresEspace';
 import { ActionsFiche, OutilsListe } from './composants/OutilsDocuments';
+import { ActionsTicket } from './composants/ActionsTicket';
 import { CreationRapide } from './composants/CreationRapide';
 import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
 import { EnTeteEspace } from './composants/EnTeteEspace';
@@ -30,6 +31,8 @@ export interface ProprietesEspaceModule {
   config: ModuleEspace;
   /** Account identifier written into the journal. */
   utilisateur: string;
+  /** The account's name as people read it (the cashier on a receipt); the identifier when absent. */
+  nomUtilisateur?: string;
   role?: string;
   devise?: string;
   structure: Pick<ProfilOrganisation, 'nomOrganisme'> & Partial<ProfilOrganisation>;
@@ -54,6 +57,7 @@ export interface ProprietesEspaceModule {
 export function EspaceModule({
   config,
   utilisateur,
+  nomUtilisateur,
   role = 'proprietaire',
   devise: deviseDonnee,
   structure,
@@ -104,6 +108,18 @@ export function EspaceModule({
   };
   const cible = e.cibleActions;
   const ouverte = e.ficheOuverte;
+  const ticket = (fiche: Record<string, unknown>) => (
+    <ActionsTicket
+      module={config}
+      fiche={fiche}
+      fiches={e.fiches}
+      tablesReferencees={e.tablesReferencees}
+      structure={structure}
+      devise={devise}
+      caissier={nomUtilisateur || utilisateur}
+      signaler={e.setMessage}
+    />
+  );
 
   return (
     <div className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue}>
@@ -133,6 +149,11 @@ export function EspaceModule({
       {etroit && e.vue !== 'liste' && <BarreContexte vue={e.vue} edition={f.idEdition !== null} objetCentral={config.objetCentral} quitter={e.quitterVue} />}
 
       <LigneMessage message={e.message} progression={d.progression} fermer={() => e.setMessage('')} />
+      {config.ticket && e.vue === 'liste' && e.derniereEnregistree && (
+        <div className="zelvar-actions-apres zelvar-non-imprime" data-testid="actions-apres-enregistrement">
+          {ticket(e.derniereEnregistree)}
+        </div>
+      )}
 
       {e.vue === 'liste' && (
         <>
@@ -219,7 +240,12 @@ export function EspaceModule({
           onSupprimer={() => suppression.demander([String(ouverte.id)], `cette fiche (${config.objetCentral})`)}
           onModifier={() => e.ouvrirEdition(ouverte)}
           onPartager={() => void partager(ouverte)}
-          actionsDocuments={<ActionsFiche d={d} fiche={ouverte} telephone={telephone} />}
+          actionsDocuments={
+            <>
+              <ActionsFiche d={d} fiche={ouverte} telephone={telephone} />
+              {ticket(ouverte)}
+            </>
+          }
         />
       )}
 
