@@ -1,5 +1,5 @@
 import './espace.css';
-import { useEffect, useMemo } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { BarreAlignement, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
@@ -15,6 +15,7 @@ import { useDocumentsEspace } from './useDocumentsEspace';
 import { BarreContexte, BarreSelection } from './composants/BarresEspace';
 import { ActionsFiche, OutilsListe } from './composants/OutilsDocuments';
 import { ActionsTicket } from './composants/ActionsTicket';
+import { DialogueEtiquettes } from './composants/DialogueEtiquettes';
 import { CreationRapide } from './composants/CreationRapide';
 import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
 import { EnTeteEspace } from './composants/EnTeteEspace';
@@ -77,6 +78,8 @@ export function EspaceModule({
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
   const csv = useCsvEspace({ config, modeFormation, acces, hote, peutEcrire: e.droits.peutEcrire, signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees });
   const { etroit, telephone } = useProfilFenetre();
+  const [etiquettesOuvertes, setEtiquettesOuvertes] = useState(false);
+  const selectionnees = () => liste.affichees.filter((x) => liste.idsSelection.has(String(x.id)));
   // A selection or an open record sheet puts PDF buttons in front of the user: the engine loads and
   // warms up while they choose, rather than after the click.
   const pdfEnVue = liste.selection.length > 0 || (e.vue === 'fiche' && e.ficheOuverte !== null);
@@ -174,7 +177,8 @@ export function EspaceModule({
               nombre={liste.selection.length}
               peutSupprimer={e.droits.peutSupprimer}
               pdfEnCours={d.enCours}
-              exporter={() => void d.exporterListe(liste.affichees.filter((x) => liste.idsSelection.has(String(x.id))), true)}
+              exporter={() => void d.exporterListe(selectionnees(), true)}
+              etiquettes={config.etiquettes ? () => setEtiquettesOuvertes(true) : undefined}
               supprimer={() => suppression.demander(liste.selection, `${liste.selection.length} élément(s) sélectionné(s)`)}
             />
           )}
@@ -283,6 +287,16 @@ export function EspaceModule({
           onEnregistrer={d.exporterApercu}
           onPartager={() => d.partagerApercu(partager)}
           onFermer={d.fermerApercu}
+        />
+      )}
+      {etiquettesOuvertes && (
+        <DialogueEtiquettes
+          module={config}
+          fiches={selectionnees()}
+          devise={devise}
+          sauvegarder={hote.enregistrerContenu}
+          signaler={e.setMessage}
+          onFermer={() => setEtiquettesOuvertes(false)}
         />
       )}
       {suppression.demande && (

@@ -91,3 +91,43 @@ describe('counter receipt', () => {
     expect(erreurs).toEqual([]);
   });
 });
+
+describe('shelf labels', () => {
+  it('the catalogue selection gives an A4 sheet of labels whose every code scans back', async () => {
+    await id('nav-module1').first().click();
+    await page.locator('[data-testid="espace-module"][data-module="module1"]').waitFor();
+    const lignes = page.locator('[data-testid=ligne-fiche]');
+    await expect.poll(() => lignes.count()).toBeGreaterThan(1);
+    const codesAttendus: string[] = [];
+    for (const i of [0, 1]) {
+      const ligne = lignes.nth(i);
+      await ligne.getByRole('checkbox').check();
+      codesAttendus.push((await ligne.textContent())!.match(/ART-FRL-\d{3}/)![0]);
+    }
+    await id('bouton-etiquettes').click();
+    await id('dialogue-etiquettes').waitFor();
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('disposition-etiquettes-3x8');
+    await id('disposition-etiquettes-2x7').check();
+    await id('champ-copies-etiquettes').fill('0');
+    await expect(id('btn-generer-etiquettes').isDisabled()).resolves.toBe(true);
+    await id('champ-copies-etiquettes').fill('2');
+    const { nom, contenu, pdf } = await telecharger(() => id('btn-generer-etiquettes').click());
+    expect(nom).toMatch(/^module1-etiquettes-\d{13}\.pdf$/);
+    expect(pdf.pages).toBe(1);
+    expect(pdf.texte).toMatch(/\d[\s\u00a0\u202f]\d{3} FCFA/);
+    await expect.poll(() => message().textContent()).toMatch(/^4 étiquette\(s\) générée\(s\)\./);
+    await expect.poll(() => id('dialogue-etiquettes').count()).toBe(0);
+    // Each of the four labels is cut out and decoded on its own (identical codes on one scan line read once).
+    const fichier = join(dossier, 'etiquettes.pdf');
+    writeFileSync(fichier, contenu);
+    const lus: string[] = [];
+    const px = (mm: number) => Math.round((mm / 25.4) * 300);
+    for (let n = 0; n < 4; n += 1) {
+      const [x, y] = [5 + (n % 2) * 100, 5 + Math.floor(n / 2) * 41];
+      execFileSync('pdftoppm', ['-r', '300', '-png', '-singlefile', '-x', String(px(x)), '-y', String(px(y)), '-W', String(px(100)), '-H', String(px(41)), fichier, `${fichier}-${n}`]);
+      lus.push(execFileSync('zbarimg', ['-q', '--raw', `${fichier}-${n}.png`], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim());
+    }
+    expect(lus.sort()).toEqual([...codesAttendus, ...codesAttendus].sort());
+    expect(erreurs).toEqual([]);
+  });
+});
