@@ -14,7 +14,7 @@ import { LigneMessage } from './composants/LigneMessage';
 import { useDocumentsEspace } from './useDocumentsEspace';
 import { BarreContexte, BarreSelection } from './composants/BarresEspace';
 import { ActionsFiche, OutilsListe } from './composants/OutilsDocuments';
-import { ActionsTicket } from './composants/ActionsTicket';
+import { outilsCaisse } from './composants/outilsCaisse';
 import { DialogueEtiquettes } from './composants/DialogueEtiquettes';
 import { CreationRapide } from './composants/CreationRapide';
 import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
@@ -111,18 +111,7 @@ export function EspaceModule({
   };
   const cible = e.cibleActions;
   const ouverte = e.ficheOuverte;
-  const ticket = (fiche: Record<string, unknown>) => (
-    <ActionsTicket
-      module={config}
-      fiche={fiche}
-      fiches={e.fiches}
-      tablesReferencees={e.tablesReferencees}
-      structure={structure}
-      devise={devise}
-      caissier={nomUtilisateur || utilisateur}
-      signaler={e.setMessage}
-    />
-  );
+  const caisse = outilsCaisse({ config, e, liste, structure, devise, caissier: nomUtilisateur || utilisateur });
 
   return (
     <div className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue}>
@@ -154,7 +143,7 @@ export function EspaceModule({
       <LigneMessage message={e.message} progression={d.progression} fermer={() => e.setMessage('')} />
       {config.ticket && e.vue === 'liste' && e.derniereEnregistree && (
         <div className="zelvar-actions-apres zelvar-non-imprime" data-testid="actions-apres-enregistrement">
-          {ticket(e.derniereEnregistree)}
+          {caisse.ticket(e.derniereEnregistree)}
         </div>
       )}
 
@@ -169,6 +158,7 @@ export function EspaceModule({
             statut={liste.statut}
             peutEcrire={e.droits.peutEcrire}
             onRecherche={liste.changerRecherche}
+            onValiderRecherche={caisse.validerRecherche}
             onFiltre={liste.changerFiltre}
             onAjouter={e.ouvrirNouveau}
           />
@@ -247,7 +237,7 @@ export function EspaceModule({
           actionsDocuments={
             <>
               <ActionsFiche d={d} fiche={ouverte} telephone={telephone} />
-              {ticket(ouverte)}
+              {caisse.ticket(ouverte)}
             </>
           }
         />

@@ -131,3 +131,29 @@ describe('shelf labels', () => {
     expect(erreurs).toEqual([]);
   });
 });
+
+describe('barcode scanner in the search box', () => {
+  it('an exact code then Enter opens its sheet, several matches keep the list, an unknown code says so', async () => {
+    await id('nav-module1').first().click();
+    const recherche = page.getByRole('searchbox');
+    const scanner = async (code: string) => {
+      await recherche.fill('');
+      await recherche.focus();
+      await page.keyboard.type(code, { delay: 2 }); // a scanner types fast, then presses Enter
+      await page.keyboard.press('Enter');
+    };
+    await scanner('ART-FRL-002');
+    await id('fiche-detail').waitFor();
+    await expect.poll(() => id('fiche-code_article').textContent()).toContain('ART-FRL-002');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => id('fiche-detail').count()).toBe(0);
+
+    await scanner('ART-FRL');
+    await expect.poll(() => page.locator('[data-testid=ligne-fiche]').count()).toBeGreaterThan(1);
+    await expect(id('fiche-detail').count()).resolves.toBe(0);
+
+    await scanner('XYZ-999');
+    await expect.poll(() => message().textContent()).toBe('Code inconnu : XYZ-999');
+    await expect(recherche.inputValue()).resolves.toBe('XYZ-999');
+  });
+});
