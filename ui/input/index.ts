@@ -5,7 +5,7 @@
 export type { ChampRendu, TypeChamp } from './champ';
 export { DEVISE_PAR_DEFAUT } from './champ';
 export * from './dates';
-export { enNombre, formaterMontant, formaterNombre, afficherNombre, analyserNombre } from './nombres';
+export { enNombre, formaterMontant, formaterNombre, afficherNombre, analyserNombre, erreurNombre } from './nombres';
 export { estArgentAffichage, estArgentCompact, estArgentLibelle } from './argent';
 export { texteValeur, texteChamp } from './affichage';
 export { capitaliser, largeurEm, libelleChamp, estCleTelephone, TELEPHONE_EXEMPLE, type LibelleChamp } from './libelles';
