@@ -73,8 +73,8 @@ describe('catalogue list, form and sheet', () => {
     await creerArticle('Ciment Portland CPJ 42.5', '4300', '5000');
     await expect(ligneCompte().innerText()).resolves.toBe('1 élément');
     expect(await lignes().first().innerText()).toContain('Ciment Portland CPJ 42.5');
-    // The margin is not money by the display rule: a plain number, whereas prices are amounts.
-    expect((await lignes().first().innerText()).split('\t').slice(4, 7)).toEqual(['4\u00a0300 FCFA', '5\u00a0000 FCFA', '700']);
+    // The computed margin is money like the prices: shown as an amount.
+    expect((await lignes().first().innerText()).split('\t').slice(4, 7)).toEqual(['4\u00a0300 FCFA', '5\u00a0000 FCFA', '700 FCFA']);
   });
 
   it('refuses a form with a missing required field and saves nothing', async () => {
