@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { celluleCsv, construireCsv, nomFichierCsv } from './ecriture';
-import { decouperLignes, lireNombreImport, parserLigneCsv, retirerProtectionFormule, ErreurCsv } from './lecture';
+import { decouperLignes, DecoupeurLignes, lireNombreImport, parserLigneCsv, retirerProtectionFormule, ErreurCsv } from './lecture';
 import { associerEntetes, decoderUtf8, lireFichesCsv, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE } from './import';
 import { CHAMPS_VENTE, MODULE_VENTE } from '../regles/fixtures.test-utils';
 
@@ -85,6 +85,24 @@ describe('CSV line splitting', () => {
 
   it('refuses a quote left open at the end of the file', () => {
     expect(() => decouperLignes('h\n"x;y\nz')).toThrow(ErreurCsv);
+  });
+
+  it('gives the same lines whatever pieces the text arrives in, numbered as a spreadsheet numbers its rows', () => {
+    const texte = 'h;p\r\n"Té 1/2""\r\négal";20\r\n\r\nVis "inox";5\r\n"a""";"b\n""c"""\r\nfin';
+    const attendu = [
+      { texte: 'h;p', numero: 1 },
+      { texte: '"Té 1/2""\r\négal";20', numero: 2 },
+      { texte: 'Vis "inox";5', numero: 4 },
+      { texte: '"a""";"b\n""c"""', numero: 5 },
+      { texte: 'fin', numero: 6 },
+    ];
+    for (let a = 0; a <= texte.length; a++) {
+      for (let b = a; b <= texte.length; b += 3) {
+        const d = new DecoupeurLignes();
+        const lues = [...d.pousser(texte.slice(0, a)), ...d.pousser(texte.slice(a, b)), ...d.pousser(texte.slice(b)), ...d.finir()];
+        expect(lues, `cut at ${a} and ${b}`).toEqual(attendu);
+      }
+    }
   });
 });
 
