@@ -2,14 +2,14 @@ import { describe, expect, it } from 'vitest';
 import { champHorsBornes, lireNombreSaisi, motifRefus, type LectureNombre } from './saisieNombre';
 
 const vaut = (valeur: number | ''): LectureNombre => ({ ok: true, valeur });
-const refus = (r: 'illisible' | 'hors_bornes' | 'decimales'): LectureNombre => ({ ok: false, refus: r });
+const refus = (r: 'illisible' | 'hors_bornes' | 'decimales', lu?: number): LectureNombre => ({ ok: false, refus: r, ...(lu === undefined ? {} : { lu }) });
 
 describe('reading a typed number (forms and CSV cells alike)', () => {
   it.each<[string, boolean, LectureNombre]>([
     ['5000,00', false, vaut(5000)],
     ['5000,00', true, vaut(5000)],
     ['12,5', true, vaut(12.5)],
-    ['12,5', false, refus('decimales')],
+    ['12,5', false, refus('decimales', 12.5)],
     ['12.5', true, vaut(12.5)],
     ['4 300', false, vaut(4300)],
     ['4\u00A0300', false, vaut(4300)],

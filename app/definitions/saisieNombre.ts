@@ -10,7 +10,8 @@ export const BORNE_NOMBRE = 999_999_999_999;
 
 export type RefusNombre = 'illisible' | 'hors_bornes' | 'decimales';
 
-export type LectureNombre = { ok: true; valeur: number | '' } | { ok: false; refus: RefusNombre };
+/** A refused fraction still carries the number read (`lu`): the CSV import keeps it, as it always has. */
+export type LectureNombre = { ok: true; valeur: number | '' } | { ok: false; refus: RefusNombre; lu?: number };
 
 const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)$/;
 /** What a box holds half-way through typing a number: nothing stored yet, and nothing wrong. */
@@ -32,7 +33,7 @@ export function lireNombreSaisi(texte: string, decimalesPermises: boolean): Lect
   if (!DECIMAL.test(t)) return { ok: false, refus: 'illisible' };
   const n = Number(t);
   if (!nombreAdmis(n)) return { ok: false, refus: 'hors_bornes' };
-  if (!decimalesPermises && !Number.isInteger(n)) return { ok: false, refus: 'decimales' };
+  if (!decimalesPermises && !Number.isInteger(n)) return { ok: false, refus: 'decimales', lu: n };
   // "-0" is what a minus before a zero gives; it is stored and shown as 0.
   return { ok: true, valeur: n === 0 ? 0 : n };
 }

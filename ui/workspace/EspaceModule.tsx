@@ -1,15 +1,14 @@
 import './espace.css';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef } from 'react';
 import { BarreAlignement, ChoixOrientation, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
-import { MESSAGES_REFUS } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../input';
 import { texteWhatsApp } from './formulaire/partage';
 import { ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';
-import { MESSAGE_CSV_ILLISIBLE } from './csv/import';
-import { exporterCsv, importerCsv } from './services/csv';
-import { importEnCours, lancerImport, suivreImport } from './services/importsEnCours';
+import { exporterCsv } from './services/csv';
+import { useImportCsv } from './useImportCsv';
+import { ResumeImportCsv } from './composants/ResumeImportCsv';
 import { HOTE_PAR_DEFAUT, type OperationsHote } from './services/hote';
 import type { ModuleEspace, Vue } from './types';
 import { useEspaceModule } from './useEspaceModule';
@@ -88,41 +87,18 @@ export function EspaceModule({
     if (e.affichees.length === 0) return;
     e.setMessage(await exporterCsv(config, e.affichees, hote.enregistrerFichier, hote.texteEnBase64));
   };
-  // An import keeps running when the user leaves the module; whichever workspace of the module is
-  // shown follows it, and gets the list reloaded and the final message when it ends.
-  const cleImport = `${config.id}${modeFormation ? '-formation' : ''}`;
-  const [importActif, setImportActif] = useState(() => importEnCours(cleImport));
-  const rechargerListe = useRef(e.recharger);
-  rechargerListe.current = e.recharger;
-  const { setMessage } = e;
-  useEffect(
-    () =>
-      suivreImport(cleImport, (etat) => {
-        setImportActif(etat.enCours);
-        if (etat.termine) void rechargerListe.current().then(() => setMessage(etat.message));
-        else setMessage(etat.message);
-      }),
-    [cleImport, setMessage],
-  );
+  const csv = useImportCsv({
+    config,
+    modeFormation,
+    acces,
+    peutEcrire: e.droits.peutEcrire,
+    setMessage: e.setMessage,
+    recharger: e.recharger,
+    onDonneesModifiees,
+  });
   const importer = (fichier: File) => {
     e.setOutilsOuverts(false);
-    if (!e.droits.peutEcrire) {
-      e.setMessage(MESSAGES_REFUS.importCsv);
-      return;
-    }
-    lancerImport(cleImport, async (progression) => {
-      let octets: ArrayBuffer;
-      try {
-        octets = await fichier.arrayBuffer();
-      } catch {
-        return { message: MESSAGE_CSV_ILLISIBLE, termine: false };
-      }
-      const r = await importerCsv(config, octets, acces, (faites, total) =>
-        progression(`Import CSV en cours : ${faites} / ${total} ligne(s)…`),
-      );
-      if (r.termine) onDonneesModifiees?.();
-      return r;
-    });
+    csv.importer(fichier);
   };
   const partager = async (fiche: Record<string, unknown>) => {
     e.setMessage('WhatsApp ouvert avec le récapitulatif de la fiche.');
@@ -157,7 +133,7 @@ export function EspaceModule({
         outilsOuverts={e.outilsOuverts}
         peutEcrire={e.droits.peutEcrire}
         nbAffichees={e.affichees.length}
-        importEnCours={importActif}
+        importEnCours={csv.importActif}
         onBasculerOutils={() => e.setOutilsOuverts(!e.outilsOuverts)}
         onImporter={importer}
         onExporter={() => void exporter()}
@@ -390,6 +366,7 @@ export function EspaceModule({
           onFermer={() => e.setCreationRapide(null)}
         />
       )}
+      {csv.resumeImport && <ResumeImportCsv resume={csv.resumeImport} onDecider={csv.deciderImport} />}
     </div>
   );
 }

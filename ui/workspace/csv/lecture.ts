@@ -150,12 +150,6 @@ export function parserLigneCsv(ligne: string, separateur: string): string[] {
   return cellules;
 }
 
-/** Number of an imported money or number cell: spaces removed, first comma as point, else 0. */
-export function lireNombreImport(cellule: string): number {
-  const n = Number(cellule.replace(/\s/g, '').replace(',', '.'));
-  return Number.isFinite(n) ? n : 0;
-}
-
 /** Removes the apostrophe the export puts in front of a text a spreadsheet would take as a formula. */
 export function retirerProtectionFormule(cellule: string): string {
   return /^'+[=+\-@\t\r]/.test(cellule) ? cellule.slice(1) : cellule;
