@@ -3,6 +3,7 @@ import { celluleCsv, construireCsv, nomFichierCsv } from './ecriture';
 import { decouperLignes, DecoupeurLignes, parserLigneCsv, retirerProtectionFormule, ErreurCsv } from './lecture';
 import { associerEntetes, lireEntete, lireLigne, MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_VIDE } from './import';
 import { importerTexte } from './aides-test';
+import { ErreurEncodage, morceauxTexte } from './encodage';
 import { CHAMPS_VENTE, MODULE_VENTE } from '../regles/fixtures.test-utils';
 
 describe('CSV cell writing', () => {
@@ -213,5 +214,21 @@ describe('CSV import', () => {
         expect(lu[cle]).toEqual(fiches[i][cle]);
     });
     expect(r.fiches[0].montant_total).toBe(25);
+  });
+});
+
+describe('file text', () => {
+  const texte = (octets: number[], encodage: 'UTF-8' | 'Windows-1252', taille?: number) =>
+    [...morceauxTexte(new Uint8Array(octets), encodage, taille)].join('');
+
+  it('decodes Windows-1252 whatever the engine does with its bytes 0x80–0x9F', () => {
+    expect(texte([0x80, 0x8a, 0x8c, 0x92, 0x9c, 0x9f, 0xe9, 0xe0, 0xe7, 0x3b], 'Windows-1252')).toBe('€ŠŒ’œŸéàç;');
+  });
+
+  it('decodes UTF-8 read one byte at a time, drops its byte order mark, and throws at the first invalid byte', () => {
+    const octets = [...new TextEncoder().encode('\uFEFFDépôt œ €')];
+    expect(texte(octets, 'UTF-8', 1)).toBe('Dépôt œ €');
+    expect(() => texte([0x44, 0xe9, 0x70], 'UTF-8')).toThrow(ErreurEncodage);
+    expect(() => texte([0x44, 0xc3], 'UTF-8', 1)).toThrow(ErreurEncodage);
   });
 });

@@ -12,6 +12,13 @@ export const TAILLE_MORCEAU = 256 * 1024;
 /** Invalid UTF-8 met while reading a piece in UTF-8: the file is read again as Windows-1252. */
 export class ErreurEncodage extends Error {}
 
+// Windows-1252's characters for the bytes 0x80–0x9F (five of them are unassigned and stay as they
+// are). Some engines (Node 20's TextDecoder among them) decode "windows-1252" as Latin-1 and give
+// control characters there; a correct engine never produces these, so the repair changes nothing.
+const CP1252 = '€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ';
+const CONTROLES_C1 = /[\u0080-\u009F]/g;
+const reparer1252 = (texte: string) => texte.replace(CONTROLES_C1, (c) => CP1252[c.charCodeAt(0) - 0x80]);
+
 /**
  * The text of `octets` piece by piece, in order; a UTF-8 byte order mark is dropped. Reading as
  * UTF-8 throws `ErreurEncodage` at the first invalid sequence.
@@ -27,6 +34,6 @@ export function* morceauxTexte(octets: Uint8Array, encodage: EncodageCsv, taille
       if (e instanceof TypeError) throw new ErreurEncodage('UTF-8 invalide');
       throw e;
     }
-    yield texte;
+    yield encodage === 'UTF-8' ? texte : reparer1252(texte);
   }
 }
