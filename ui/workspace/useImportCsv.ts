@@ -38,10 +38,28 @@ export function useImportCsv({ config, modeFormation, acces, peutEcrire, setMess
   const notifier = useRef(onDonneesModifiees);
   notifier.current = onDonneesModifiees;
 
+  // What opened the import ("Importer CSV"), to which the focus returns once it has ended, unless
+  // the user has moved it meanwhile. In a narrow window the tools have closed: their toggle takes it.
+  const ouvreur = useRef<HTMLElement | null>(null);
+  const rendreFocus = () => {
+    const actif = document.activeElement;
+    if (actif && actif !== document.body) return;
+    const el = ouvreur.current;
+    ouvreur.current = null;
+    // Once the end has been drawn, the button enabled again.
+    setTimeout(() => {
+      if (el?.isConnected && !(el as HTMLButtonElement).disabled) el.focus();
+      else document.querySelector<HTMLElement>('.zelvar-outils-etroit > button')?.focus();
+    }, 0);
+  };
+  const rendreFocusRef = useRef(rendreFocus);
+  rendreFocusRef.current = rendreFocus;
+
   useEffect(
     () =>
       suivreImport(cle, (etat) => {
         setActif(etat.enCours);
+        if (!etat.enCours && ouvreur.current) rendreFocusRef.current();
         if (etat.termine) void rechargerListe.current().then(() => setMessage(etat.message));
         else setMessage(etat.message);
       }),
@@ -76,6 +94,7 @@ export function useImportCsv({ config, modeFormation, acces, peutEcrire, setMess
       setMessage(messageTropVolumineux(fichier.size));
       return;
     }
+    ouvreur.current = document.activeElement instanceof HTMLElement && document.activeElement !== document.body ? document.activeElement : null;
     lancerImport(cle, async (progression) => {
       let octets: Uint8Array;
       try {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import type { ChoixCodes } from '../csv/import';
 import type { DecisionImport, ResumeImport } from '../services/csv';
 import { Dialogue } from './Dialogue';
@@ -6,7 +6,7 @@ import { Dialogue } from './Dialogue';
 /**
  * What a CSV import is about to write, before it writes anything: the number of lines, each
  * anomaly with its line and column, and what to do with them. Closing it any other way than by an
- * import button cancels.
+ * import button cancels; the import then gives the focus back to what opened it.
  */
 export function ResumeImportCsv({
   resume,
@@ -16,13 +16,6 @@ export function ResumeImportCsv({
   onDecider: (decision: DecisionImport | null) => void;
 }) {
   const [choix, setChoix] = useState<ChoixCodes>('creer');
-  // Focus goes back to what opened the import (its button), not to the page.
-  useEffect(() => {
-    const avant = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    return () => {
-      if (avant?.isConnected) avant.focus();
-    };
-  }, []);
   const restantes = resume.nbAnomalies - resume.anomalies.length;
   const annuler = () => onDecider(null);
   return (
