@@ -1,4 +1,6 @@
 import { readFileSync } from 'node:fs';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import { describe, expect, it } from 'vitest';
 import { MODULE_CATALOGUE } from '../../../app/definitions/module1-catalogue';
 import { accesGroupeMemoire, importerTexte } from '../csv/aides-test';
@@ -109,4 +111,44 @@ describe('examining a CSV file before anything is written', () => {
     expect(tailles).toEqual([250, 250, 100]);
     expect(acces.ecrites[599]).toMatchObject({ code_article: 'A-599', prix_achat: 599 });
   });
+});
+
+describe('memory of an import', () => {
+  it('holds one piece of the file and one lot at a time, whatever the file size: what stays in the heap does not grow with it', async () => {
+    setFlagsFromString('--expose-gc');
+    const gc = runInNewContext('gc') as () => void;
+    const retenu = async (lignes: number) => {
+      const texte = `Code article;Matériau / Outil / Peinture;Prix achat;Prix vente;Caractéristiques techniques\r\n${Array.from(
+        { length: lignes },
+        (_, i) => `ART-${i};Article n° ${i} « dépôt »;${1000 + i};${2000 + i};"Rayon ${i % 30} ; bac ${i % 7} ; ${'x'.repeat(40)}"`,
+      ).join('\r\n')}`;
+      const octets = new TextEncoder().encode(texte);
+      const examen = await examinerCsv(catalogue, octets, new Map());
+      if (!examen.ok) throw new Error(examen.message);
+      gc();
+      const depart = process.memoryUsage().heapUsed;
+      let pic = 0;
+      const acces = accesGroupeMemoire();
+      acces.enregistrerGroupe = async (_t, lots) => {
+        let n = 0;
+        for (const lot of lots) {
+          n += lot.length;
+          if (n % 25_000 === 0) {
+            gc();
+            pic = Math.max(pic, process.memoryUsage().heapUsed - depart);
+          }
+        }
+        return { creees: n, modifiees: 0 };
+      };
+      const r = await ecrireCsv(catalogue, octets, examen.resume, new Map(), { tout: true, choix: 'creer' }, acces);
+      expect(r.importees).toBe(lignes);
+      return { pic, octets: octets.length };
+    };
+    const petit = await retenu(25_000);
+    const grand = await retenu(200_000);
+    expect(grand.octets).toBeGreaterThan(23e6);
+    // The whole file's lines or records kept would be tens of megabytes more for the larger file.
+    expect(grand.pic).toBeLessThan(petit.pic + 8e6);
+    expect(grand.pic).toBeLessThan(16e6);
+  }, 60_000);
 });

@@ -166,6 +166,7 @@ export interface ResultatImport {
   termine: boolean;
 }
 
+/** Records per lot handed to the store (a lot larger or smaller changes nothing measurable: the engine sets the pace). */
 const TAILLE_LOT = 250;
 
 /** The records to save, in lots, read from the file as they are asked for. */
