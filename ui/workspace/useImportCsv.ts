@@ -107,7 +107,7 @@ export function useImportCsv({ config, modeFormation, acces, peutEcrire, setMess
       if (!examen.ok) return { message: examen.message, termine: false };
       let decision: DecisionImport | null = { tout: true, choix: 'creer' };
       if (examen.resume.nbAnomalies > 0) {
-        progression('Vérifiez le résumé avant d’importer.');
+        progression("Vérifiez le résumé avant d'importer.");
         decision = await new Promise<DecisionImport | null>((ok) => {
           decider.current = ok;
           setResume(examen.resume);

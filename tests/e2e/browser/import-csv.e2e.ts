@@ -63,7 +63,7 @@ describe('the summary of a CSV file from a spreadsheet', () => {
     ]);
     // No code is stored yet: no choice between creating and updating.
     await expect(id(page, 'choix-mettre-a-jour').count()).resolves.toBe(0);
-    await expect(message(page).innerText()).resolves.toBe('Vérifiez le résumé avant d’importer.');
+    await expect(message(page).innerText()).resolves.toBe("Vérifiez le résumé avant d'importer.");
     expect(await compterBase(page)).toMatchObject({ articles: 0 });
 
     await id(page, 'btn-importer-sans-anomalie').click();
