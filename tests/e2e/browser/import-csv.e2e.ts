@@ -172,15 +172,20 @@ describe('an import cut short', () => {
   it('closing the page in the middle of an import leaves all of it or nothing, never a part', async () => {
     const { page } = await banc.nouvelleInstallation();
     await ouvrirCatalogue(page);
-    await choisirFichier(page, 'catalogue.csv', EXCEL);
-    await id(page, 'btn-importer-sans-anomalie').click();
+    // Files without anomaly are imported at once, without a summary.
+    const fichier = (lignes: number, prefixe: string) =>
+      Buffer.from(
+        [
+          'code_article;designation;categorie;unite_vente;prix_achat;prix_unitaire;statut',
+          ...Array.from({ length: lignes }, (_, i) => `${prefixe}-${i};Article importé ${i};Ciment, Fer & Gros œuvre;Sac 50 kg;${1000 + i};${1500 + i};Disponible`),
+        ].join('\r\n'),
+      );
+    await choisirFichier(page, 'petit.csv', fichier(3, 'AVANT'));
     await expect.poll(() => id(page, 'ligne-compte').innerText()).toBe('3 éléments');
     const avant = await compterBase(page);
 
     const n = 80_000;
-    const lignes = Array.from({ length: n }, (_, i) => `IMP-${i};Article importé ${i};Ciment, Fer & Gros œuvre;Sac 50 kg;${1000 + i};${1500 + i};Disponible`);
-    const contenu = Buffer.from(['code_article;designation;categorie;unite_vente;prix_achat;prix_unitaire;statut', ...lignes].join('\r\n'));
-    await choisirFichier(page, 'gros.csv', contenu);
+    await choisirFichier(page, 'gros.csv', fichier(n, 'IMP'));
     // Some lines, less than half, are written inside the import's transaction: the page goes away then.
     await expect
       .poll(async () => Number(/^Import CSV en cours : (\d+) \//.exec(await message(page).innerText())?.[1] ?? 0), { timeout: 30_000, interval: 10 })
