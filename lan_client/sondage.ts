@@ -1,6 +1,7 @@
 import Dexie from 'dexie';
 import type { Fiche } from '../app/definitions/types';
-import { champHorsBornes, estTableModule, messageHorsBornes, moduleParTable } from '../app/definitions';
+import { estTableModule, moduleParTable } from '../app/definitions';
+import { champHorsBornes, messageHorsBornes } from '../app/format';
 import { base, enregistrerFiche, supprimerFiches, type CompteStocke } from '../app/store';
 import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi } from './documentsWifi';
 import { CLE_INVITATIONS, fusionnerInvitations, listeInvitations } from './invitationsEquipe';

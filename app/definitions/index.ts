@@ -3,16 +3,6 @@ export { MODULES, TABLES_MODULES, moduleParId, moduleParTable, estTableModule } 
 export { calculerChamps } from './calculs';
 export { aujourdhui, numerotationCode } from './generateurs';
 export { nombre, positif } from './nombres';
-export {
-  BORNE_NOMBRE,
-  champHorsBornes,
-  lireNombreSaisi,
-  messageHorsBornes,
-  motifRefus,
-  nombreAdmis,
-  type LectureNombre,
-  type RefusNombre,
-} from './saisieNombre';
 export { STATUT_ANNULE } from './indicateurs';
 export type {
   DefinitionChamp,

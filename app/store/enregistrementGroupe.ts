@@ -4,7 +4,7 @@ import { base } from './base';
 import { apresValidation } from './cache';
 import { executer } from './erreurs';
 import { identifiant, versionSuivante } from './fiches';
-import { entreeSuivante } from './journal';
+import { dernierJournal, entreeSuivante } from './journal';
 import type { EntreeJournal } from './journal-chaine';
 import { ecrireListeTombstones, lireListeTombstones } from './tombstones';
 import type { FicheStockee } from './types';
@@ -37,7 +37,7 @@ export function enregistrerFichesGroupees(
     const tableFiches = db.tableModule(table);
     return db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
       const maintenant = new Date().toISOString();
-      let dernier: EntreeJournal | undefined = formation ? undefined : await db.journal.orderBy('horodatage').last();
+      let dernier: EntreeJournal | undefined = formation ? undefined : await dernierJournal();
       // Records written earlier in this transaction under an id the caller chose (a second line updating the same record).
       const ecrites = new Map<string, FicheStockee>();
       const bilan: BilanGroupe = { creees: 0, modifiees: 0 };

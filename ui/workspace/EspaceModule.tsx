@@ -2,7 +2,7 @@ import './espace.css';
 import { useEffect, useMemo, useRef } from 'react';
 import { BarreAlignement, ChoixOrientation, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
-import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../input';
+import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
 import { texteWhatsApp } from './formulaire/partage';
 import { ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import type { ChoixCodes } from '../csv/import';
 import type { DecisionImport, ResumeImport } from '../services/csv';
-import { Dialogue } from './Dialogue';
+import { Dialogue } from '../../widgets/Dialogue';
 
 /**
  * What a CSV import is about to write, before it writes anything: the number of lines, each

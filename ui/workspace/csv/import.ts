@@ -1,6 +1,6 @@
 import { CLES_ENVELOPPE } from '../../../app/store';
-import { lireNombreSaisi, motifRefus } from '../../../app/definitions';
-import { completerJourMois, masquerDate, validerDate } from '../../input';
+import { lireNombreSaisi, motifRefus } from '../../../app/format';
+import { completerJourMois, masquerDate, validerDate } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
 import { parserLigneCsv, retirerProtectionFormule, separateurDe, type LigneNumerotee } from './lecture';
 

@@ -1,4 +1,4 @@
-import { aujourdhuiTexte } from '../../input';
+import { aujourdhuiTexte } from '../../../app/format';
 import { construireCsv, nomFichierCsv, TYPE_CSV } from '../csv/ecriture';
 import { ErreurEncodage, morceauxTexte, type EncodageCsv } from '../csv/encodage';
 import {

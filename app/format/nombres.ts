@@ -1,6 +1,7 @@
 /** Money and number boxes: the one amount format of the system, and the display/parsing of number boxes. */
-import { BORNE_NOMBRE, lireNombreSaisi, messageHorsBornes, motifRefus, nombre, nombreAdmis } from '../../app/definitions';
+import { nombre } from '../definitions';
 import { DEVISE_PAR_DEFAUT, type ChampRendu, type TypeChamp } from './champ';
+import { BORNE_NOMBRE, lireNombreSaisi, messageHorsBornes, motifRefus, nombreAdmis } from './saisieNombre';
 
 const ESPACE_INSECABLE = '\u00A0';
 const ESPACE_FINE_INSECABLE = '\u202F';
