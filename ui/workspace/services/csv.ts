@@ -1,4 +1,5 @@
 import { aujourdhuiTexte } from '../../../app/format';
+import { ceder } from '../../../app/plateforme/ceder';
 import { construireCsv, nomFichierCsv, TYPE_CSV } from '../csv/ecriture';
 import { ErreurEncodage, morceauxTexte, type EncodageCsv } from '../csv/encodage';
 import {
@@ -103,7 +104,6 @@ function* lignesDuFichier(
   if (lues === 0) throw new ErreurImport(MESSAGE_CSV_VIDE);
 }
 
-const pause = () => new Promise<void>((ok) => setTimeout(ok, 0));
 /** Past this much work in one task the reading waits for the next, so the page stays responsive. */
 const BUDGET_TACHE_MS = 40;
 
@@ -137,7 +137,7 @@ export async function examinerCsv(
         }
         if (performance.now() - debut > BUDGET_TACHE_MS) {
           progression?.(resume.lignes);
-          await pause();
+          await ceder();
           debut = performance.now();
         }
       }
