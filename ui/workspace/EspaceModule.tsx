@@ -17,6 +17,7 @@ import { ActionsFiche, OutilsListe } from './composants/OutilsDocuments';
 import { outilsCaisse } from './composants/outilsCaisse';
 import { DialogueEtiquettes } from './composants/DialogueEtiquettes';
 import { CreationRapide } from './composants/CreationRapide';
+import { ResumeImportCsv } from './composants/ResumeImportCsv';
 import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
 import { EnTeteEspace } from './composants/EnTeteEspace';
 import { FeuilleActions } from './composants/FeuilleActions';
@@ -304,6 +305,7 @@ export function EspaceModule({
           onFermer={creation.fermer}
         />
       )}
+      {csv.resumeImport && <ResumeImportCsv resume={csv.resumeImport} onDecider={csv.deciderImport} />}
     </div>
   );
 }
