@@ -1,7 +1,5 @@
 #include "lan/fichier_etat.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,18 +8,13 @@
 #include <iterator>
 #include <string>
 
+#include "lan/plateforme.hpp"
 #include "lan/texte.hpp"
 
 namespace lan {
 
 std::optional<std::filesystem::path> dossierDonneesParDefaut() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return std::filesystem::path(xdg);
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        return std::filesystem::path(home) / ".local" / "share";
-    }
-    return std::nullopt;
+    return plateforme::dossierDonneesLocales();
 }
 
 std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonnees,
@@ -46,7 +39,7 @@ namespace {
 struct Descripteur {
     int fd = -1;
     ~Descripteur() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) plateforme::fermer(fd);
     }
 };
 
@@ -65,28 +58,25 @@ bool ecrireTout(int fd, std::string_view contenu) {
 }
 
 bool synchroniserDossier(const std::filesystem::path& dossier) {
-    Descripteur d{::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    return d.fd >= 0 && ::fsync(d.fd) == 0;
+    return plateforme::synchroniserDossier(dossier);
 }
 
 bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu) {
     std::error_code erreur;
     std::filesystem::create_directories(chemin.parent_path(), erreur);
     if (erreur) return false;
-    std::string nomTemporaire = ".";
-    nomTemporaire += chemin.filename().string();
-    nomTemporaire += ".XXXXXX";
-    std::string modele = (chemin.parent_path() / nomTemporaire).string();
-    Descripteur temporaire{::mkstemp(modele.data())};  // created with mode 0600
+    std::filesystem::path modele;
+    Descripteur temporaire{plateforme::creerTemporaire(chemin, modele)};  // user only
     if (temporaire.fd < 0) return false;
     // Synced before the rename and the folder after it: once this returns true, a power cut
     // leaves the new file, never an empty or partial one.
-    const bool ecrit = ::fchmod(temporaire.fd, S_IRUSR | S_IWUSR) == 0 &&
-                       ecrireTout(temporaire.fd, contenu) && ::fsync(temporaire.fd) == 0;
-    const bool ferme = ::close(temporaire.fd) == 0;
+    const bool ecrit =
+        ecrireTout(temporaire.fd, contenu) && plateforme::synchroniserFichier(temporaire.fd);
+    const bool ferme = plateforme::fermer(temporaire.fd) == 0;
     temporaire.fd = -1;
-    if (!ecrit || !ferme || ::rename(modele.c_str(), chemin.c_str()) != 0) {
-        ::unlink(modele.c_str());
+    if (!ecrit || !ferme || !plateforme::remplacerFichier(modele, chemin)) {
+        std::error_code ignoree;
+        std::filesystem::remove(modele, ignoree);
         return false;
     }
     return synchroniserDossier(chemin.parent_path());

@@ -1,14 +1,12 @@
 #include "lan/journal.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <utility>
 
 #include "lan/fichier_etat.hpp"
+#include "lan/plateforme.hpp"
 #include "lan/reponse.hpp"
 
 namespace lan {
@@ -79,9 +77,9 @@ int ouvrirJournal(const std::filesystem::path& chemin) {
     std::error_code ignoree;
     std::filesystem::create_directories(chemin.parent_path(), ignoree);
     const bool existait = std::filesystem::exists(chemin, ignoree);
-    const int fd = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = plateforme::ouvrirAjout(chemin);
     if (fd >= 0 && !existait && !synchroniserDossier(chemin.parent_path())) {
-        ::close(fd);
+        plateforme::fermer(fd);
         return -1;
     }
     return fd;
@@ -212,7 +210,7 @@ void JournalEtat::ecrire() {
         for (std::size_t i = 0; fichier && i < morceaux.size(); ++i) {
             const auto chemin = cheminJournal(*fichier, morceaux[i].first);
             if (fd >= 0 && cheminFd != chemin) {
-                ::close(fd);
+                plateforme::fermer(fd);
                 fd = -1;
             }
             if (fd < 0) {
@@ -225,7 +223,7 @@ void JournalEtat::ecrire() {
             }
             ok = ecrireTout(fd, morceaux[i].second) && ok;
             if (i + 1 == morceaux.size() && avantSynchro_) avantSynchro_();
-            ok = ::fdatasync(fd) == 0 && ok;
+            ok = plateforme::synchroniserDonnees(fd) && ok;
         }
 
         garde.lock();
@@ -239,7 +237,7 @@ void JournalEtat::ecrire() {
         attentes_.erase(fin, attentes_.end());
         durable_.notify_all();
     }
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) plateforme::fermer(fd);
 }
 
 // One image at a time, out of every lock: made, written over the state file, then the logs it

@@ -2,9 +2,6 @@
 
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
-#include <malloc.h>
-#include <poll.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +11,7 @@
 #include <list>
 #include <mutex>
 
+#include "lan/plateforme.hpp"
 #include "lan/requete.hpp"
 #include "lan/routes.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -282,7 +280,7 @@ void Lectures::desinscrire(Connexion& connexion) {
             rendre = true;
         }
     }
-    if (rendre) ::malloc_trim(0);
+    if (rendre) plateforme::rendreMemoireLibre();
 }
 
 void Lectures::reserver(Connexion& connexion, std::size_t n) {
@@ -332,21 +330,9 @@ struct ServiceHttp::Moteur {
 
 namespace {
 
-// Many idle clients each hold a descriptor; the usual soft limit would stop far below the cap.
-void releverLimiteDescripteurs(std::size_t voulu) {
-    rlimit limite{};
-    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return;
-    const rlim_t cible = std::min<rlim_t>(limite.rlim_max, static_cast<rlim_t>(voulu));
-    if (limite.rlim_cur < cible) {
-        limite.rlim_cur = cible;
-        (void)::setrlimit(RLIMIT_NOFILE, &limite);  // best effort: the cap still holds
-    }
-}
-
 // A client waits in the listener's queue.
 bool clientEnAttente(tcp::acceptor& accepteur) {
-    pollfd p{accepteur.native_handle(), POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+    return plateforme::clientEnAttente(static_cast<std::uintptr_t>(accepteur.native_handle()));
 }
 
 void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
@@ -392,7 +378,7 @@ void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
 
 ServiceHttp::ServiceHttp(WifiRuntime& runtime)
     : runtime_(runtime), moteur_(std::make_unique<Moteur>(runtime.options().corpsEnAttenteMax)) {
-    releverLimiteDescripteurs(runtime.options().connexionsMax + 256);
+    plateforme::releverLimiteDescripteurs(runtime.options().connexionsMax + 256);
     const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
     for (unsigned i = 0; i < n; ++i) {
         moteur_->fils.emplace_back([this] { moteur_->io.run(); });

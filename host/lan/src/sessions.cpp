@@ -1,40 +1,16 @@
 #include "lan/sessions.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <fstream>
-#include <span>
 
+#include "lan/plateforme.hpp"
 #include "lan/texte.hpp"
 
 namespace lan {
 
-namespace {
-
-bool remplirAleatoire(std::span<unsigned char> octets) {
-    std::size_t rempli = 0;
-    while (rempli < octets.size()) {
-        const ssize_t n = ::getrandom(octets.data() + rempli, octets.size() - rempli, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        rempli += static_cast<std::size_t>(n);
-    }
-    if (rempli == octets.size()) return true;
-    std::ifstream urandom("/dev/urandom", std::ios::binary);
-    return static_cast<bool>(
-        urandom.read(reinterpret_cast<char*>(octets.data()), static_cast<long>(octets.size())));
-}
-
-}  // namespace
-
 std::optional<std::string> nouveauJeton() {
     std::array<unsigned char, 32> octets{};
-    if (!remplirAleatoire(octets)) return std::nullopt;
+    if (!plateforme::remplirAleatoire(octets)) return std::nullopt;
     constexpr std::string_view kHexa = "0123456789abcdef";
     std::string jeton;
     jeton.reserve(64);
