@@ -10,6 +10,17 @@ namespace {
 using ferrolia::choisirDossierBase;
 using ferrolia::lireSourcesDossiers;
 
+// The same rules read other variables on each system.
+#ifdef _WIN32
+const std::string kProfil = "USERPROFILE";
+const std::string kDonnees = "LOCALAPPDATA";
+void poser(const std::string& nom, const char* valeur) { ::_putenv_s(nom.c_str(), valeur); }
+#else
+const std::string kProfil = "HOME";
+const std::string kDonnees = "XDG_DATA_HOME";
+void poser(const std::string& nom, const char* valeur) { ::setenv(nom.c_str(), valeur, 1); }
+#endif
+
 ferrolia::LecteurVariable environnement(std::map<std::string, std::string> variables) {
     return [variables](const char* nom) -> std::optional<std::string> {
         const auto trouvee = variables.find(nom);
@@ -38,17 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cas, ChoixDossierBase,
     ::testing::Values(
         Cas{"dossier XDG configuré",
-            {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/d"}},
+            {{kProfil, "/home/ana"}, {kDonnees, "/d"}},
             "/home/ana/Mes documents",
             "/home/ana/Mes documents"},
-        Cas{"profil seul", {{"HOME", "/home/ana"}}, std::nullopt, "/home/ana/Documents"},
+        Cas{"profil seul", {{kProfil, "/home/ana"}}, std::nullopt, "/home/ana/Documents"},
         Cas{"profil et données locales",
-            {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/d"}},
+            {{kProfil, "/home/ana"}, {kDonnees, "/d"}},
             std::nullopt,
             "/home/ana/Documents"},
-        Cas{"sans profil", {{"XDG_DATA_HOME", "/srv/donnees"}}, std::nullopt, "/srv/donnees"},
+        Cas{"sans profil", {{kDonnees, "/srv/donnees"}}, std::nullopt, "/srv/donnees"},
         Cas{"profil vide = absent",
-            {{"HOME", ""}, {"XDG_DATA_HOME", "/srv/donnees"}},
+            {{kProfil, ""}, {kDonnees, "/srv/donnees"}},
             std::nullopt,
             "/srv/donnees"},
         Cas{"rien", {}, std::nullopt, "/tmp"}));
@@ -58,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 TEST(ChoixDossierBase, LitLesVariablesDuProcessusEtIgnoreLesValeursVides) {
-    ::setenv("HOME", "", 1);
-    ::setenv("XDG_DATA_HOME", "/srv/partage", 1);
+    poser(kProfil, "");
+    poser(kDonnees, "/srv/partage");
     const auto lire = ferrolia::lecteurEnvironnementProcessus();
-    EXPECT_EQ(lire("HOME"), std::nullopt);
+    EXPECT_EQ(lire(kProfil.c_str()), std::nullopt);
     EXPECT_EQ(choisirDossierBase(lireSourcesDossiers(lire, std::nullopt, "/tmp")), "/srv/partage");
-    ::setenv("HOME", "/home/ana", 1);
+    poser(kProfil, "/home/ana");
     EXPECT_EQ(choisirDossierBase(lireSourcesDossiers(lire, std::nullopt, "/tmp")),
               "/home/ana/Documents");
 }

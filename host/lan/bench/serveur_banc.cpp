@@ -3,14 +3,15 @@
 // SIGTERM prints the number of changes pulled and the resident memory, then exits.
 // SIGUSR1 pauses the owner's page after one last pull ("PAUSE"), or resumes it ("REPRISE");
 // SIGUSR2 queues 5 000 more changes through the mutation route ("FILE n" once on disk).
-#include <unistd.h>
-
+// A third argument names a data folder to keep (its state read back at the next start) instead
+// of a temporary one.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -100,6 +101,16 @@ nlohmann::json snapshot(int fichesParTable) {
             {"tombstones", nlohmann::json::array()}};
 }
 
+// A new folder of our own under the system's temporary folder.
+std::filesystem::path dossierTemporaire() {
+    std::random_device source;
+    while (true) {
+        auto chemin = std::filesystem::temp_directory_path() /
+                      ("lan-banc-" + std::to_string(source()) + std::to_string(source()));
+        if (std::filesystem::create_directory(chemin)) return chemin;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,12 +118,14 @@ int main(int argc, char** argv) {
     const int port = argc > 2 ? std::atoi(argv[2]) : 0;
     std::signal(SIGINT, [](int) { arret = true; });
     std::signal(SIGTERM, [](int) { arret = true; });
+#ifdef SIGUSR1  // not on Windows
     std::signal(SIGUSR1, [](int) { pauseDemandee = !pauseDemandee; });
     std::signal(SIGUSR2, [](int) { remplissageDemande = true; });
+#endif
 
     lan::OptionsRuntime options;
-    char modele[] = "/tmp/lan-banc-XXXXXX";
-    options.dossierDonnees = std::filesystem::path(::mkdtemp(modele));
+    const bool garde = argc > 3;
+    options.dossierDonnees = garde ? std::filesystem::path(argv[3]) : dossierTemporaire();
     lan::WifiRuntime runtime(std::move(options));
     nlohmann::json publie = snapshot(fiches);
     const auto demarre =
@@ -156,6 +169,6 @@ int main(int argc, char** argv) {
     tirees += static_cast<long>(tirage["mutations"].size());
     lan::arreterServeurWifi(runtime, {});
     std::cout << "TIREES " << tirees << "\nRSS_KO " << memoireResidenteKo() << std::endl;
-    std::filesystem::remove_all(*runtime.options().dossierDonnees);
+    if (!garde) std::filesystem::remove_all(*runtime.options().dossierDonnees);
     return 0;
 }

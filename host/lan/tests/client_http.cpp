@@ -1,14 +1,16 @@
-#include <arpa/inet.h>
+#include "socket_essai.hpp"
+// After winsock2.h on Windows.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -17,10 +19,29 @@
 
 namespace lan::test {
 
+#ifdef _WIN32
+namespace {
+// The tests' own sockets may come before any of the service's, which would start Winsock.
+const bool winsockPret = [] {
+    WSADATA donnees;
+    return ::WSAStartup(MAKEWORD(2, 2), &donnees) == 0;
+}();
+}  // namespace
+#endif
+
 DossierTemporaire::DossierTemporaire() {
-    std::string modele = (std::filesystem::temp_directory_path() / "lan-test-XXXXXX").string();
-    if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    chemin_ = modele;
+    // A new name of our own, as mkdtemp makes (create_directory is false when it exists).
+    std::random_device source;
+    for (int essai = 0; essai < 100; ++essai) {
+        auto chemin = std::filesystem::temp_directory_path() /
+                      ("lan-test-" + std::to_string(source()) + std::to_string(source()));
+        if (std::filesystem::create_directory(chemin)) {
+            std::filesystem::permissions(chemin, std::filesystem::perms::owner_all);
+            chemin_ = std::move(chemin);
+            return;
+        }
+    }
+    throw std::runtime_error("dossier temporaire");
 }
 
 DossierTemporaire::~DossierTemporaire() {
@@ -42,7 +63,7 @@ namespace {
 struct Socket {
     int fd = -1;
     ~Socket() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) fermerSocket(fd);
     }
 };
 
@@ -57,10 +78,10 @@ sockaddr_in boucle(std::uint16_t port) {
 }  // namespace
 
 int connecterBrut(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = socketTcp();
     const auto adresse = boucle(port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) {
-        ::close(fd);
+        fermerSocket(fd);
         return -1;
     }
     return fd;
@@ -72,19 +93,17 @@ ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool ferm
     if (s.fd < 0) return {};
     std::size_t envoye = 0;
     while (envoye < octets.size()) {
-        const ssize_t n =
-            ::send(s.fd, octets.data() + envoye, octets.size() - envoye, MSG_NOSIGNAL);
+        const int n = envoyer(s.fd, octets.data() + envoye, octets.size() - envoye);
         if (n <= 0) break;
         envoye += static_cast<std::size_t>(n);
     }
-    if (fermerEcriture) ::shutdown(s.fd, SHUT_WR);
+    if (fermerEcriture) test::fermerEcriture(s.fd);
     std::string recu;
     const auto limite = std::chrono::steady_clock::now() + attente;
     while (std::chrono::steady_clock::now() < limite) {
-        pollfd p{s.fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
+        if (!lisible(s.fd, 50)) continue;
         char tampon[65536];
-        const ssize_t n = ::recv(s.fd, tampon, sizeof tampon, 0);
+        const int n = recevoir(s.fd, tampon, sizeof tampon);
         if (n <= 0) break;
         recu.append(tampon, static_cast<std::size_t>(n));
     }
@@ -122,10 +141,10 @@ ReponseHttp requete(std::uint16_t port, const std::string& methode, const std::s
 }
 
 std::uint16_t portLibre() {
-    Socket s{::socket(AF_INET, SOCK_STREAM, 0)};
+    Socket s{socketTcp()};
     auto adresse = boucle(0);
     ::bind(s.fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse);
-    socklen_t taille = sizeof adresse;
+    TailleAdresse taille = sizeof adresse;
     ::getsockname(s.fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
     return ntohs(adresse.sin_port);
 }
@@ -242,20 +261,10 @@ ProcessusService::ProcessusService(const std::filesystem::path& dossierDonnees,
     port_ = portLibre();
     const std::string port = std::to_string(port_);
     const std::string programme = FERROLIA_LAN_SERVICE_ESSAI;
-    const std::string donnees = dossierDonnees.string();
-    const std::string chemin = fichier.string();
     const std::string minimal = std::to_string(journalMinimal);
-    char* argv[] = {const_cast<char*>(programme.c_str()), const_cast<char*>(donnees.c_str()),
-                    const_cast<char*>(chemin.c_str()),    const_cast<char*>(port.c_str()),
-                    const_cast<char*>(minimal.c_str()),   nullptr};
     // Its output names the port it took: the one of its last start first, when that is free.
     const auto sortie = dossier_.chemin() / "port.txt";
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int lance = ::posix_spawn(&pid_, programme.c_str(), &actions, nullptr, argv, environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (lance != 0) throw std::runtime_error("posix_spawn " + programme);
+    lancer(programme, {dossierDonnees.string(), fichier.string(), port, minimal}, sortie);
     for (int i = 0; i < 200; ++i) {
         std::ifstream lu(sortie);
         int pris = 0;
@@ -273,12 +282,70 @@ ProcessusService::~ProcessusService() {
     tuer();
 }
 
+#ifdef _WIN32
+namespace {
+
+// One argument of a command line as the C runtime splits it again (no spaces in ours but paths).
+std::wstring argumentCite(const std::filesystem::path& texte) {
+    return L"\"" + texte.wstring() + L"\"";
+}
+
+}  // namespace
+
+void ProcessusService::lancer(const std::string& programme, const std::vector<std::string>& args,
+                              const std::filesystem::path& sortie) {
+    std::wstring ligne = argumentCite(programme);
+    for (const auto& a : args) ligne += L" " + argumentCite(a);
+    SECURITY_ATTRIBUTES heritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE fichier = ::CreateFileW(sortie.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &heritable,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (fichier == INVALID_HANDLE_VALUE) throw std::runtime_error("sortie " + sortie.string());
+    STARTUPINFOW demarrage{};
+    demarrage.cb = sizeof demarrage;
+    demarrage.dwFlags = STARTF_USESTDHANDLES;
+    demarrage.hStdOutput = fichier;
+    demarrage.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION infos{};
+    const BOOL lance = ::CreateProcessW(nullptr, ligne.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &demarrage, &infos);
+    ::CloseHandle(fichier);
+    if (!lance) throw std::runtime_error("CreateProcess " + programme);
+    ::CloseHandle(infos.hThread);
+    pid_ = reinterpret_cast<std::intptr_t>(infos.hProcess);
+}
+
 void ProcessusService::tuer() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int statut = 0;
-    ::waitpid(pid_, &statut, 0);
+    // TerminateProcess stops it at once, as a power cut would: nothing of its own runs.
+    const auto processus = reinterpret_cast<HANDLE>(pid_);
+    ::TerminateProcess(processus, 9);
+    ::WaitForSingleObject(processus, INFINITE);
+    ::CloseHandle(processus);
     pid_ = -1;
 }
+#else
+void ProcessusService::lancer(const std::string& programme, const std::vector<std::string>& args,
+                              const std::filesystem::path& sortie) {
+    std::vector<char*> argv{const_cast<char*>(programme.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int lance = ::posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (lance != 0) throw std::runtime_error("posix_spawn " + programme);
+    pid_ = pid;
+}
+
+void ProcessusService::tuer() {
+    if (pid_ <= 0) return;
+    ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    int statut = 0;
+    ::waitpid(static_cast<pid_t>(pid_), &statut, 0);
+    pid_ = -1;
+}
+#endif
 
 }  // namespace lan::test

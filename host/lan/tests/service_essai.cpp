@@ -2,12 +2,11 @@
 //   lan_service_essai {data folder} {snapshot file} {port} [log size before an image, 0: default]
 // Writes the port it listens on (it may keep the one of an earlier start) on its output, then
 // runs until killed.
-#include <unistd.h>
-
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "lan/commandes.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -29,5 +28,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << nlohmann::json::parse(r.valeur.get<std::string>())["port"].get<int>() << std::endl;
-    while (true) ::pause();
+    while (true) std::this_thread::sleep_for(std::chrono::hours(1));
 }

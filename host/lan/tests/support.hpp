@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lan/commandes.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -126,7 +127,9 @@ class ProcessusService {
     void tuer();
 
   private:
-    int pid_ = -1;
+    void lancer(const std::string& programme, const std::vector<std::string>& args,
+                const std::filesystem::path& sortie);
+    std::intptr_t pid_ = -1;  // the process id (POSIX) or its handle (Windows)
     std::uint16_t port_ = 0;
     DossierTemporaire dossier_;
 };

@@ -1,10 +1,8 @@
 // The LAN commands as the host's command table calls them.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "lan/journal.hpp"
+#include "socket_essai.hpp"
 #include "support.hpp"
 
 namespace lan {
@@ -82,7 +80,7 @@ TEST(Commandes, RevoquerJetonInconnuReussitEtSauvegarde) {
 // A listener of another program on `port`, for as long as it lives.
 class PortOccupe {
   public:
-    explicit PortOccupe(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit PortOccupe(std::uint16_t port) : fd_(test::socketTcp()) {
         sockaddr_in adresse{};
         adresse.sin_family = AF_INET;
         adresse.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -90,7 +88,7 @@ class PortOccupe {
         ok_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) == 0 &&
               ::listen(fd_, 1) == 0;
     }
-    ~PortOccupe() { ::close(fd_); }
+    ~PortOccupe() { test::fermerSocket(fd_); }
     PortOccupe(const PortOccupe&) = delete;
     PortOccupe& operator=(const PortOccupe&) = delete;
     bool ok() const { return ok_; }

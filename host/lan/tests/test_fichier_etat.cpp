@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
@@ -22,6 +21,33 @@ TEST(CheminFichierEtat, DossierDuPaquetNettoye) {
               std::filesystem::path("/d/ZELVAR/a_b/wifi_state.json"));
 }
 
+#ifdef _WIN32
+// %LOCALAPPDATA% as Windows holds it, in wide characters: a user name outside the ANSI code page
+// (here Greek, beside an accent) keeps every letter in the path.
+TEST(CheminFichierEtat, DossierDeDonneesDeLUtilisateur) {
+    const wchar_t* ancien = ::_wgetenv(L"LOCALAPPDATA");
+    const std::wstring sauve = ancien ? ancien : L"";
+    const std::wstring local = L"C:\\Users\\Zo\u00e9 \u0391\u03b8\u03b7\u03bd\u03ac\\AppData\\Local";
+    ::_wputenv_s(L"LOCALAPPDATA", local.c_str());
+    const auto dossier = dossierDonneesParDefaut();
+    ASSERT_TRUE(dossier);
+    EXPECT_EQ(dossier->wstring(), local);
+    EXPECT_EQ(dossier->u8string(),
+              u8"C:\\Users\\Zoé Αθηνά\\AppData\\Local");
+    ::_wputenv_s(L"LOCALAPPDATA", L"");
+    EXPECT_FALSE(dossierDonneesParDefaut());
+    if (!sauve.empty()) ::_wputenv_s(L"LOCALAPPDATA", sauve.c_str());
+}
+
+// The state file is written and read back under a folder whose name is not ANSI.
+TEST(EcritureAtomique, CheminHorsPageDeCodeAnsi) {
+    test::DossierTemporaire dossier;
+    const auto chemin = dossier.chemin() / std::filesystem::path(u8"Zoé Αθηνά") / "wifi_state.json";
+    ASSERT_TRUE(ecrireFichierAtomique(chemin, R"({"revision":4})"));
+    EXPECT_EQ(lireFichierEtat(chemin), json::parse(R"({"revision":4})"));
+    EXPECT_TRUE(std::filesystem::exists(chemin));
+}
+#else
 TEST(CheminFichierEtat, DossierDeDonneesDeLUtilisateur) {
     const std::string ancienXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     const std::string ancienHome = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -35,6 +61,7 @@ TEST(CheminFichierEtat, DossierDeDonneesDeLUtilisateur) {
     if (!ancienXdg.empty()) ::setenv("XDG_DATA_HOME", ancienXdg.c_str(), 1);
     if (!ancienHome.empty()) ::setenv("HOME", ancienHome.c_str(), 1);
 }
+#endif
 
 TEST(EcritureAtomique, FichierLisibleParLUtilisateurSeulementEtSansTemporaire) {
     test::DossierTemporaire dossier;
@@ -42,12 +69,13 @@ TEST(EcritureAtomique, FichierLisibleParLUtilisateurSeulementEtSansTemporaire) {
     {
         std::filesystem::create_directories(chemin.parent_path());
         std::ofstream(chemin) << "ancien";
-        ::chmod(chemin.c_str(), 0644);
+        std::filesystem::permissions(chemin, std::filesystem::perms(0644));
     }
     ASSERT_TRUE(ecrireFichierAtomique(chemin, R"({"revision":3})"));
-    struct stat infos {};
-    ASSERT_EQ(::stat(chemin.c_str(), &infos), 0);
-    EXPECT_EQ(infos.st_mode & 0777, 0600U);
+#ifndef _WIN32  // Windows files have no mode bits: who reads them is the folder's access list
+    EXPECT_EQ(std::filesystem::status(chemin).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0600));
+#endif
     EXPECT_EQ(lireFichierEtat(chemin), json::parse(R"({"revision":3})"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chemin.parent_path()),
                             std::filesystem::directory_iterator()),

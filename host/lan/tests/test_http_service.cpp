@@ -1,17 +1,14 @@
 // The HTTP layer over a real loopback socket: response head, pages, methods, reading limits,
 // ports, stop and the connection cap.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "lan/pages.hpp"
 #include "lan/service_http.hpp"
+#include "socket_essai.hpp"
 #include "support.hpp"
 
 namespace lan {
@@ -211,14 +208,14 @@ TEST(ServiceHttp, ClientMuetFermeApresLeDelai) {
 }
 
 int ecouter(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = test::socketTcp();
     sockaddr_in adresse{};
     adresse.sin_family = AF_INET;
     adresse.sin_port = htons(port);
     adresse.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 ||
         ::listen(fd, 1) != 0) {
-        ::close(fd);
+        test::fermerSocket(fd);
         return -1;
     }
     return fd;
@@ -226,9 +223,10 @@ int ecouter(std::uint16_t port) {
 
 // A base port whose next ten ports are all free now.
 std::uint16_t plageLibre() {
-    for (int essai = 0; essai < 50; ++essai) {
+    const unsigned graine = std::random_device{}();
+    for (unsigned essai = 0; essai < 50; ++essai) {
         const std::uint16_t base =
-            static_cast<std::uint16_t>(20'000 + (::getpid() * 37 + essai * 101) % 30'000);
+            static_cast<std::uint16_t>(20'000 + (graine % 1000 * 37 + essai * 101) % 30'000);
         std::vector<int> fds;
         for (int i = 0; i < 10; ++i) {
             const int fd = ecouter(static_cast<std::uint16_t>(base + i));
@@ -236,7 +234,7 @@ std::uint16_t plageLibre() {
             fds.push_back(fd);
         }
         const bool libre = fds.size() == 10;
-        for (int fd : fds) ::close(fd);
+        for (int fd : fds) test::fermerSocket(fd);
         if (libre) return base;
     }
     throw std::runtime_error("aucune plage libre");
@@ -260,7 +258,7 @@ TEST(ServiceHttp, PortsOccupes) {
     EXPECT_EQ(s["url_base"], "http://" + s["ip"].get<std::string>() + ":" + std::to_string(port));
     EXPECT_EQ(test::requete(static_cast<std::uint16_t>(port), "GET", "/api/wifi/info").code, 200);
     arreterServeurWifi(runtime, {});
-    for (int fd : occupes) ::close(fd);
+    for (int fd : occupes) test::fermerSocket(fd);
 }
 
 TEST(ServiceHttp, ArretEffectifImmediatement) {
@@ -288,7 +286,7 @@ TEST(ServiceHttp, PlafondDeConnexionsSansBloquerLeService) {
     ServiceEnMarche service(400ms, /*connexionsMax=*/4);
     std::vector<int> muets;
     for (int i = 0; i < 4; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int fd = test::socketTcp();
         sockaddr_in adresse{};
         adresse.sin_family = AF_INET;
         adresse.sin_port = htons(service.port());
@@ -305,15 +303,14 @@ TEST(ServiceHttp, PlafondDeConnexionsSansBloquerLeService) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_LE(service.runtime().service().connexionsOuvertes(), 4U);
-    for (int fd : muets) ::close(fd);
+    for (int fd : muets) test::fermerSocket(fd);
 }
 
 // True once the service has closed this socket (end of stream or reset).
 bool fermeeParLeService(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) return false;
+    if (!test::lisible(fd, 0)) return false;
     char octet;
-    return ::recv(fd, &octet, 1, MSG_DONTWAIT) <= 0;
+    return test::recevoir(fd, &octet, 1) <= 0;
 }
 
 // Clients that trickle one byte now and then keep every slot: a new client still gets in at
@@ -325,7 +322,7 @@ TEST(ServiceHttp, ClientsAuCompteGouttesNeBloquentPersonne) {
     std::atomic<bool> fin{false};
     std::thread goutte([&] {
         while (!fin) {
-            for (int fd : lents) (void)::send(fd, "G", 1, MSG_NOSIGNAL);
+            for (int fd : lents) (void)test::envoyer(fd, "G", 1);
             std::this_thread::sleep_for(200ms);
         }
     });
@@ -341,7 +338,7 @@ TEST(ServiceHttp, ClientsAuCompteGouttesNeBloquentPersonne) {
     EXPECT_EQ(fermees, 8);
     fin = true;
     goutte.join();
-    for (int fd : lents) ::close(fd);
+    for (int fd : lents) test::fermerSocket(fd);
 }
 
 // Unfinished bodies hold at most the budget across all connections: the oldest go first.
@@ -352,8 +349,8 @@ TEST(ServiceHttp, CorpsInachevesBornesEnMemoire) {
     std::vector<int> gros;
     for (int i = 0; i < 8; ++i) {
         const int fd = test::connecterBrut(service.port());
-        (void)::send(fd, tete.data(), tete.size(), MSG_NOSIGNAL);
-        (void)::send(fd, morceau.data(), morceau.size(), MSG_NOSIGNAL);
+        (void)test::envoyer(fd, tete.data(), tete.size());
+        (void)test::envoyer(fd, morceau.data(), morceau.size());
         gros.push_back(fd);
         std::this_thread::sleep_for(100ms);
         EXPECT_LE(service.runtime().service().octetsCorpsEnAttente(), 2U * 1024 * 1024) << i;
@@ -361,7 +358,7 @@ TEST(ServiceHttp, CorpsInachevesBornesEnMemoire) {
     EXPECT_TRUE(fermeeParLeService(gros.front()));
     EXPECT_FALSE(fermeeParLeService(gros.back()));
     EXPECT_EQ(service.get("/api/wifi/info").code, 200);
-    for (int fd : gros) ::close(fd);
+    for (int fd : gros) test::fermerSocket(fd);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(service.runtime().service().octetsCorpsEnAttente(), 0U);
 }

@@ -201,6 +201,8 @@ TEST(Persistance, UnArretPendantUneImageNePerdRien) {
     // What a kill at this moment would leave on disk.
     const auto copier = [&] {
         copies.push_back(std::make_unique<test::DossierTemporaire>());
+        // Into a new folder: MinGW's std::filesystem::copy refuses an existing one.
+        std::filesystem::remove(copies.back()->chemin());
         std::filesystem::copy(donnees.chemin(), copies.back()->chemin(),
                               std::filesystem::copy_options::recursive);
     };
