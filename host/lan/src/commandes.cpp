@@ -186,9 +186,9 @@ ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments)
         const Acquittement acquittement = lireAcquittement(*texteAcquittement);
         {
             const std::lock_guard verrou(runtime.verrou);
-            json entree = acquitter(runtime.etat, acquittement);
+            const auto entree = acquitter(runtime.etat, acquittement);
             document = tirerSansRetirer(runtime.etat, runtime.maintenant());
-            if (!entree.empty()) sequence = runtime.consigner(std::move(entree));
+            if (entree) sequence = runtime.consigner(*entree);
         }
         runtime.attendreDurable(sequence);
         return ResultatCommande::texte(document.texte());
@@ -197,16 +197,14 @@ ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments)
         const std::lock_guard verrou(runtime.verrou);
         document = tirer(runtime.etat, runtime.maintenant());
         // The queue now lives in the owner's page: the files must not hand it out again.
-        json retirees = json::array();
+        EntreeTirage entree;
         for (const auto& mutation : document.mutations) {
-            retirees.push_back(mutation->value("op_uuid", ""));
+            entree.retirees.push_back(mutation->value("op_uuid", ""));
         }
-        const bool comptes = !document.document["comptes_maj"].is_null();
-        const bool invitations = !document.document["invitations_maj"].is_null();
-        if (!retirees.empty() || comptes || invitations) {
-            sequence = runtime.consigner({{"retirees", std::move(retirees)},
-                                          {"comptes_tires", comptes},
-                                          {"invitations_tirees", invitations}});
+        entree.comptes = !document.document["comptes_maj"].is_null();
+        entree.invitations = !document.document["invitations_maj"].is_null();
+        if (!entree.retirees.empty() || entree.comptes || entree.invitations) {
+            sequence = runtime.consigner(entree);
         }
     }
     runtime.attendreDurable(sequence);
@@ -219,7 +217,7 @@ ResultatCommande revoquerSessionWifi(WifiRuntime& runtime, const json& arguments
     {
         const std::lock_guard verrou(runtime.verrou);
         revoquerParJeton(runtime.etat, jeton);
-        sequence = runtime.consigner({{"revoquer", jeton}});
+        sequence = runtime.consigner(EntreeRevocation{jeton});
     }
     // Answered once the revocation would survive a power cut.
     runtime.attendreDurable(sequence);

@@ -1,7 +1,6 @@
 #include "lan/etat_service.hpp"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "lan/reponse.hpp"
@@ -119,9 +118,6 @@ bool estVrai(const json& objet, std::string_view cle) {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kClesIdentifiants{
-    "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"};
-
 // How far an invitation has gone. A status set by the service is laid over the owner's list only
 // when it goes further, so the owner's own later decision (a cancellation) always stands.
 int rangStatut(std::string_view statut) {
@@ -175,6 +171,8 @@ bool estActive(const json& session, std::int64_t maintenant) {
     return inactif <= kInactiviteMaxMs;
 }
 
+}  // namespace
+
 void remplacerSession(EtatService& etat, const json& session) {
     const std::string jeton = texte(session, "token");
     for (auto& s : etat.sessions) {
@@ -185,8 +183,6 @@ void remplacerSession(EtatService& etat, const json& session) {
     }
     etat.sessions.push_back(session);
 }
-
-}  // namespace
 
 json* trouverCompteParId(EtatService& etat, std::string_view id) {
     for (auto& compte : etat.comptes) {
@@ -296,69 +292,6 @@ DocumentAvecFile documentFichier(const EtatService& etat, std::int64_t maintenan
             etat.file()};
 }
 
-void rejouerEntree(EtatService& etat, const json& entree) {
-    if (!entree.is_object()) return;
-    if (auto it = entree.find("mutation"); it != entree.end() && it->is_object()) {
-        const std::string op = texte(*it, "op_uuid");
-        if (!op.empty() && !etat.operationAppliquee(op)) etat.noterOperation(op);
-        etat.mettreEnFile(*it);
-        if (texte(*it, "type") == "upsert") etat.garderDernieresOperations(kOperationsGardees);
-    }
-    if (auto it = entree.find("session"); it != entree.end() && it->is_object()) {
-        remplacerSession(etat, *it);
-    }
-    if (auto it = entree.find("activite"); it != entree.end() && it->is_object()) {
-        const auto jeton = vueTexte(*it, "token");
-        const auto ms = it->find("derniere_activite_ms");
-        for (auto& session : etat.sessions) {
-            if (!jeton.empty() && ms != it->end() && vueTexte(session, "token") == jeton) {
-                session["derniere_activite_ms"] = *ms;
-            }
-        }
-    }
-    if (auto it = entree.find("revoquer"); it != entree.end() && it->is_string()) {
-        revoquerParJeton(etat, it->get<std::string>());
-    }
-    if (auto it = entree.find("compte"); it != entree.end() && it->is_object()) {
-        json& maj = etat.identifiants_maj[texte(*it, "id")];
-        for (const auto cle : kClesIdentifiants) {
-            if (const auto c = it->find(cle); c != it->end()) maj[cle] = *c;
-        }
-    }
-    if (auto it = entree.find("invitation"); it != entree.end() && it->is_object()) {
-        etat.statuts_invitations[texte(*it, "code")] = texte(*it, "statut");
-    }
-    if (auto it = entree.find("retirees"); it != entree.end() && it->is_array()) {
-        std::vector<std::string> operations;
-        for (const auto& op : *it) {
-            if (op.is_string()) operations.push_back(op.get<std::string>());
-        }
-        etat.retirerDeLaFile(operations);
-    }
-    // An acknowledgement clears only the entries still as they were handed out.
-    if (auto it = entree.find("identifiants_acquittes"); it != entree.end() && it->is_object()) {
-        for (const auto& [id, cles] : it->items()) {
-            if (const auto c = etat.identifiants_maj.find(id);
-                c != etat.identifiants_maj.end() && *c == cles) {
-                etat.identifiants_maj.erase(c);
-            }
-        }
-    }
-    if (auto it = entree.find("statuts_acquittes"); it != entree.end() && it->is_object()) {
-        for (const auto& [code, statut] : it->items()) {
-            if (const auto c = etat.statuts_invitations.find(code);
-                c != etat.statuts_invitations.end() && *c == statut) {
-                etat.statuts_invitations.erase(c);
-            }
-        }
-    }
-    if (estVrai(entree, "comptes_tires")) etat.identifiants_maj = json::object();
-    if (estVrai(entree, "invitations_tirees")) etat.statuts_invitations = json::object();
-    if (const auto revision = entier(entree, "revision"); revision && *revision > etat.revision) {
-        etat.revision = *revision;
-    }
-}
-
 std::uint64_t restaurerFichier(EtatService& etat, const json& document,
                                const std::vector<json>& journal, std::int64_t maintenant) {
     std::uint64_t sequence = 0;
@@ -400,11 +333,14 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
     }
     // Entries the image already holds (a log it covers, left by a stop before its removal) and
     // any seen twice are skipped by their numbers.
-    for (const auto& entree : journal) {
-        const auto n = entier(entree, "n");
-        if (!n || *n <= 0 || static_cast<std::uint64_t>(*n) <= sequence) continue;
-        rejouerEntree(etat, entree);
-        sequence = std::max(sequence, static_cast<std::uint64_t>(*n));
+    for (const auto& ligne : journal) {
+        const EntreeJournal entree = lireEntree(ligne);
+        if (!entree.n || *entree.n <= 0 || static_cast<std::uint64_t>(*entree.n) <= sequence) {
+            continue;
+        }
+        if (entree.changement) rejouer(etat, *entree.changement);
+        if (entree.revision && *entree.revision > etat.revision) etat.revision = *entree.revision;
+        sequence = std::max(sequence, static_cast<std::uint64_t>(*entree.n));
     }
 
     json gardees = json::array();
@@ -478,22 +414,21 @@ Acquittement lireAcquittement(std::string_view texte) {
     return a;
 }
 
-json acquitter(EtatService& etat, const Acquittement& acquittement) {
-    json entree = json::object();
-    if (!acquittement.operations.empty()) {
-        json retirees = json::array();
-        for (const auto& op : acquittement.operations) {
-            if (etat.enFile(op)) retirees.push_back(op);
-        }
-        if (!retirees.empty()) entree["retirees"] = std::move(retirees);
+std::optional<EntreeAcquittement> acquitter(EtatService& etat, const Acquittement& acquittement) {
+    EntreeAcquittement entree;
+    for (const auto& op : acquittement.operations) {
+        if (etat.enFile(op)) entree.retirees.push_back(op);
     }
     if (acquittement.comptes && !etat.identifiants_remis.empty()) {
-        entree["identifiants_acquittes"] = std::exchange(etat.identifiants_remis, json::object());
+        entree.identifiants = std::exchange(etat.identifiants_remis, json::object());
     }
     if (acquittement.invitations && !etat.statuts_remis.empty()) {
-        entree["statuts_acquittes"] = std::exchange(etat.statuts_remis, json::object());
+        entree.statuts = std::exchange(etat.statuts_remis, json::object());
     }
-    rejouerEntree(etat, entree);
+    if (entree.retirees.empty() && entree.identifiants.empty() && entree.statuts.empty()) {
+        return std::nullopt;
+    }
+    rejouer(etat, entree);
     return entree;
 }
 

@@ -62,14 +62,12 @@ std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation)
     etat.noterOperation(texte(mutation, "op_uuid"));
     if (upsert) etat.garderDernieresOperations(kOperationsGardees);
     // The session's new activity time is all that changed of it.
-    json entree{{"mutation", mutation},
-                {"activite",
-                 {{"token", texte(session, "token")},
-                  {"derniere_activite_ms", session.value("derniere_activite_ms", json())}}}};
+    EntreeMutation entree{mutation, texte(session, "token"),
+                          session.value("derniere_activite_ms", json()), std::nullopt};
     etat.mettreEnFile(std::move(mutation));
     etat.revision += 1;
     etat.donneesModifiees();
-    return runtime.consigner(std::move(entree));
+    return runtime.consigner(entree);
 }
 
 Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutation,
@@ -81,10 +79,9 @@ Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutatio
     if (auto it = etat.tables.find(table); it != etat.tables.end() && it->is_array()) {
         etat.fiches.retirer(table, *it, id);
     }
-    etat.tombes.poser(etat.tombstones, {{"table", table},
-                                        {"id", id},
-                                        {"deleted_at", maintenant},
-                                        {"deleted_by", utilisateur}});
+    etat.tombes.poser(
+        etat.tombstones,
+        {{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
     // The queued delete keeps its instant, so that its tombstone can be laid again over a later
     // snapshot or after a restart.
     const auto sequence = accepter(runtime, session,
@@ -219,7 +216,9 @@ Reponse deconnexion(WifiRuntime& runtime, const Requete& requete) {
     const std::lock_guard verrou(runtime.verrou);
     revoquerParJeton(runtime.etat, requete.jeton);
     Reponse r = reponseJson(200, {{"ok", true}});
-    if (!requete.jeton.empty()) r.durableJusqua = runtime.consigner({{"revoquer", requete.jeton}});
+    if (!requete.jeton.empty()) {
+        r.durableJusqua = runtime.consigner(EntreeRevocation{requete.jeton});
+    }
     return r;
 }
 

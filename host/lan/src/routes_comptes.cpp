@@ -46,7 +46,7 @@ bool invitationExiste(const EtatService& etat, std::string_view code) {
 std::uint64_t changerStatut(WifiRuntime& runtime, const std::string& code,
                             std::string_view statut) {
     noterStatutInvitation(runtime.etat, code, statut);
-    return runtime.consigner({{"invitation", {{"code", code}, {"statut", statut}}}});
+    return runtime.consigner(EntreeInvitation{{code, std::string(statut)}});
 }
 
 std::string role(const json& compte) {
@@ -188,27 +188,27 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
     }
     auto jeton = nouveauJeton();
     if (!jeton) return reponseErreur(500, "Source aléatoire du système indisponible.");
-    json entree = json::object();
+    EntreeConnexion entree;
     if (premierAcces) {
         const json cles{{"sel_hex", nouveauSel},
                         {"pin_hash_hex", nouveauPin},
                         {"mot_de_passe_hash_hex", nouveauMdp},
                         {"premier_acces", false}};
         noterIdentifiants(etat, *compte, cles);
-        entree["compte"] = cles;
-        entree["compte"]["id"] = texte(*compte, "id");
+        entree.identifiants = cles;
+        (*entree.identifiants)["id"] = texte(*compte, "id");
     }
     if (!codeInvite.empty() && invitationExiste(etat, codeInvite)) {
         noterStatutInvitation(etat, codeInvite, "consommee");
-        entree["invitation"] = {{"code", codeInvite}, {"statut", "consommee"}};
+        entree.invitation = StatutInvitation{codeInvite, "consommee"};
     }
-    entree["session"] = creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
+    entree.session = creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
     Reponse r = reponseJson(200, {{"ok", true},
                                   {"token", *jeton},
                                   {"compte", comptePublic(*compte)},
                                   {"structure", etat.structure},
                                   {"revision", etat.revision}});
-    r.durableJusqua = runtime.consigner(std::move(entree));
+    r.durableJusqua = runtime.consigner(entree);
     return r;
 }
 

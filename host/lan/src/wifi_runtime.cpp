@@ -69,12 +69,13 @@ void WifiRuntime::sauvegarderFichierEtat() {
     journal_.attendreImage(lancerImage());
 }
 
-std::uint64_t WifiRuntime::consigner(json entree) {
+std::uint64_t WifiRuntime::consigner(const Changement& changement) {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return 0;
     if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
-    entree["revision"] = etat.revision;
-    const std::uint64_t sequence = journal_.ajouter(std::move(entree));
+    json ligne = enJson(changement);
+    ligne["revision"] = etat.revision;
+    const std::uint64_t sequence = journal_.ajouter(std::move(ligne));
     // Now and then the whole state replaces the logs, so reading back stays short; the size
     // that triggers it grows with the state, which keeps the cost per change flat.
     if (journal_.imageUtile()) lancerImage();

@@ -178,8 +178,9 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EXPECT_EQ(etat.mutations().size(), 3U);
 
     // The page committed o1 and o3; o2 failed and waits, in front of what came since.
-    const json entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
-    EXPECT_EQ(entree, json({{"retirees", {"o1", "o3"}}}));
+    const auto entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
+    ASSERT_TRUE(entree);
+    EXPECT_EQ(enJson(*entree), json({{"retirees", {"o1", "o3"}}}));
     etat.mettreEnFile(mutationVente("o4", "v4"));
     tirage = tirerSansRetirer(etat, kDebut).enJson();
     ASSERT_EQ(tirage["mutations"].size(), 2U);
@@ -191,7 +192,7 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EXPECT_NE(
         std::find(etat.tables["ventes"].begin(), etat.tables["ventes"].end(), json({{"id", "v2"}})),
         etat.tables["ventes"].end());
-    EXPECT_EQ(acquitter(etat, {}), json::object());
+    EXPECT_FALSE(acquitter(etat, {}));
 }
 
 TEST(TirerAcquitte, ComptesEtInvitationsEffacesSeulementSiInchangesDepuis) {

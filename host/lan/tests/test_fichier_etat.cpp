@@ -114,11 +114,14 @@ TEST_F(FichierEtat, ActiviteDesSessionsRelue) {
     {
         const std::lock_guard verrou(premier->verrou);
         auto& etat = premier->etat;
-        premier->consigner({{"session", creerSession(etat, etat.comptes[1], "t1", "Tel", kDebut)}});
-        premier->attendreDurable(premier->consigner(
-            {{"activite", {{"token", "t1"}, {"derniere_activite_ms", kDebut + 250'000}}}}));
+        premier->consigner(
+            EntreeConnexion{creerSession(etat, etat.comptes[1], "t1", "Tel", kDebut), {}, {}});
+        const json mutation{{"op_uuid", "o1"}, {"type", "delete"}, {"table", "t"}, {"id", "x"}};
+        premier->attendreDurable(
+            premier->consigner(EntreeMutation{mutation, "t1", kDebut + 250'000, std::nullopt}));
     }
-    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
+    premier
+        .reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     ASSERT_EQ(second->etat.sessions.size(), 1U);
@@ -160,16 +163,18 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
                       {"utilisateur", "oper"}};
         etat.mettreEnFile(mutation);
         etat.noterOperation("o1");
-        premier->consigner({{"mutation", mutation}});
+        premier->consigner(EntreeMutation{mutation, {}, {}, {}});
         noterIdentifiants(etat, etat.comptes[5], {{"sel_hex", "s2"}, {"premier_acces", false}});
         premier->consigner(
-            {{"compte", {{"id", "c-nouveau"}, {"sel_hex", "s2"}, {"premier_acces", false}}}});
+            EntreeConnexion{creerSession(etat, etat.comptes[5], "t5", "Tel", kDebut),
+                            json{{"id", "c-nouveau"}, {"sel_hex", "s2"}, {"premier_acces", false}},
+                            {}});
         noterStatutInvitation(etat, "123456", "consommee");
-        premier->attendreDurable(
-            premier->consigner({{"invitation", {{"code", "123456"}, {"statut", "consommee"}}}}));
+        premier->attendreDurable(premier->consigner(EntreeInvitation{{"123456", "consommee"}}));
     }
 
-    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
+    premier
+        .reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     EXPECT_EQ(second->etat.tables["ventes"], json::array({{{"id", "v1"}}}));
@@ -192,13 +197,14 @@ TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
             json mutation{{"op_uuid", op}, {"type", "delete"}, {"table", "ventes"}, {"id", op}};
             premier->etat.mettreEnFile(mutation);
             premier->etat.noterOperation(op);
-            premier->consigner({{"mutation", mutation}});
+            premier->consigner(EntreeMutation{mutation, {}, {}, {}});
         }
         tirerSansRetirer(premier->etat, kDebut);
         premier->attendreDurable(
-            premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
+            premier->consigner(*acquitter(premier->etat, {{"o2"}, false, false})));
     }
-    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
+    premier
+        .reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     const json tirage = tirerSansRetirer(second->etat, kDebut).enJson();
@@ -236,7 +242,7 @@ TEST_F(FichierEtat, JournalPuisImageRelusALIdentique) {
             premier->etat.mettreEnFile(mutation);
             premier->etat.noterOperation(mutation["op_uuid"]);
             premier->etat.revision += 1;
-            derniere = premier->consigner({{"mutation", mutation}});
+            derniere = premier->consigner(EntreeMutation{mutation, {}, {}, {}});
         }
         premier->attendreDurable(derniere);
     }

@@ -2,6 +2,7 @@
 // its caller (see WifiRuntime).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "lan/compression.hpp"
+#include "lan/entree_journal.hpp"
 #include "lan/index_fiches.hpp"
 
 namespace lan {
@@ -21,6 +23,9 @@ using json = nlohmann::json;
 
 inline constexpr std::int64_t kInactiviteMaxMs = 300'000;
 inline constexpr std::size_t kOperationsGardees = 1000;
+// What a first access changes of an account.
+inline constexpr std::array<std::string_view, 4> kClesIdentifiants{
+    "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"};
 
 struct EtatService {
     std::string app_nom = "ZELVAR";
@@ -110,10 +115,12 @@ void noterStatutInvitation(EtatService& etat, std::string_view code, std::string
 json appliquerSnapshot(EtatService& etat, json snapshot);
 
 // What wifi_state.json holds: the last image of the state, without the sessions that can never
-// be used again (revoked or past their lifetime). The changes made since are entries of its log;
-// `rejouerEntree` replays one of them.
+// be used again (revoked or past their lifetime). The changes made since are entries of its log
+// (see entree_journal.hpp).
 DocumentAvecFile documentFichier(const EtatService& etat, std::int64_t maintenant);
-void rejouerEntree(EtatService& etat, const json& entree);
+
+// Replaces the session with the same token, or appends it.
+void remplacerSession(EtatService& etat, const json& session);
 
 // Start-up: the image (when there is one) and the log entries written after it, laid over the
 // state of the snapshot just applied. Gives the highest sequence number found.
@@ -136,8 +143,8 @@ Acquittement lireAcquittement(std::string_view texte);
 
 // Drops what the page acknowledged: its changes, and the first-access keys and invitation
 // statuses of the last pull that have not changed since. Gives the log entry of what it
-// dropped (an empty object when nothing).
-json acquitter(EtatService& etat, const Acquittement& acquittement);
+// dropped (nothing when it dropped nothing).
+std::optional<EntreeAcquittement> acquitter(EtatService& etat, const Acquittement& acquittement);
 
 // A pull that takes nothing out: the queue, the first-access keys and the statuses stay until
 // acknowledged, and are handed out again in order by every pull until then.

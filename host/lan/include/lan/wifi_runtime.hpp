@@ -70,10 +70,10 @@ class WifiRuntime {
     void chargerFichierEtat();
     std::optional<std::filesystem::path> cheminFichierEtat() const;
 
-    // With `verrou` held: records one change of the state (an entry of the log, see
-    // `rejouerEntree`) and gives the number to wait for before the change may be acknowledged;
-    // 0 when the state is not kept on disk.
-    std::uint64_t consigner(json entree);
+    // With `verrou` held: records one change of the state (an entry of the log, replayed by
+    // `rejouer`) and gives the number to wait for before the change may be acknowledged;
+    // 0 when the state is not kept on disk. Every change of the log is written here.
+    std::uint64_t consigner(const Changement& changement);
 
     // With `verrou` held: writes the whole state now and returns once it is on disk.
     void sauvegarderFichierEtat();
