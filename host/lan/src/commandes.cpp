@@ -80,8 +80,8 @@ ResultatCommande demarrerServeurWifi(WifiRuntime& runtime, const json& arguments
         runtime.service().accepter();
     }
     const std::lock_guard verrou(runtime.verrou);
-    return ResultatCommande::texte(
-        ecrireJson(statut(runtime.etat, runtime.actif.load(), runtime.maintenant())));
+    return ResultatCommande::texte(ecrireJson(
+        statut(runtime.etat, runtime.actif.load(), runtime.maintenant(), runtime.etatStockage())));
 }
 
 ResultatCommande arreterServeurWifi(WifiRuntime& runtime, const json&) {
@@ -93,8 +93,8 @@ ResultatCommande arreterServeurWifi(WifiRuntime& runtime, const json&) {
 
 ResultatCommande etatServeurWifi(WifiRuntime& runtime, const json&) {
     const std::lock_guard verrou(runtime.verrou);
-    return ResultatCommande::texte(
-        ecrireJson(statut(runtime.etat, runtime.actif.load(), runtime.maintenant())));
+    return ResultatCommande::texte(ecrireJson(
+        statut(runtime.etat, runtime.actif.load(), runtime.maintenant(), runtime.etatStockage())));
 }
 
 namespace {
@@ -186,16 +186,22 @@ ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments)
         const Acquittement acquittement = lireAcquittement(*texteAcquittement);
         {
             const std::lock_guard verrou(runtime.verrou);
+            runtime.oublierEcrits();
             const auto entree = acquitter(runtime.etat, acquittement);
             document = tirerSansRetirer(runtime.etat, runtime.maintenant());
+            document.document["stockage"] = runtime.etatStockage();
             if (entree) sequence = runtime.consigner(*entree);
         }
+        // Not undone should it fail: what the page committed stays dropped, and reaches the
+        // disk with the next whole image.
         runtime.attendreDurable(sequence);
         return ResultatCommande::texte(document.texte());
     }
     {
         const std::lock_guard verrou(runtime.verrou);
+        runtime.oublierEcrits();
         document = tirer(runtime.etat, runtime.maintenant());
+        document.document["stockage"] = runtime.etatStockage();
         // The queue now lives in the owner's page: the files must not hand it out again.
         EntreeTirage entree;
         for (const auto& mutation : document.mutations) {

@@ -13,6 +13,13 @@ void EtatService::noterOperation(const std::string& op) {
     index_.insert(op);
 }
 
+void EtatService::oublierOperation(const std::string& op) {
+    const auto it = std::find(ops_.rbegin(), ops_.rend(), op);
+    if (it == ops_.rend()) return;
+    ops_.erase(std::next(it).base());
+    index_.erase(index_.find(op));
+}
+
 void EtatService::garderDernieresOperations(std::size_t n) {
     while (ops_.size() > n) {
         index_.erase(index_.find(ops_.front()));
@@ -227,11 +234,13 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         }
         if (auto it = snapshot.find("comptes"); it != snapshot.end() && it->is_array()) {
             etat.comptes = *it;
+            reprendreComptes(etat);
             poserSurComptes(etat);
             accorderSessionsAuxComptes(etat);
         }
         if (auto it = snapshot.find("invitations"); it != snapshot.end() && it->is_array()) {
             etat.invitations = *it;
+            reprendreInvitations(etat);
             poserSurInvitations(etat);
         }
         bool donnees = false;
@@ -252,7 +261,11 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         if (donnees) {
             // Accepted changes not yet pulled by the owner stay visible to collaborators, deletes
             // with their tombstones.
-            appliquerMutations(etat.tables, etat.tombstones, etat.file());
+            appliquerMutations(
+                etat.tables, etat.tombstones, etat.file(),
+                etat.enAttente.empty()
+                    ? std::function<void(const json&)>()
+                    : [&](const json& mutation) { avantMutation(etat, mutation); });
             etat.fiches.oublier();
             etat.tombes.oublier();
             etat.donneesModifiees();
@@ -379,22 +392,57 @@ json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
 namespace {
 // What a pull hands the owner's page: the given changes, the account and invitation lists when
 // the service changed them, the active sessions.
+// Accounts and invitations wait while a sign-in or a join is not on disk yet: it may be undone.
+bool comptesEcrits(const EtatService& etat) {
+    return std::none_of(etat.enAttente.begin(), etat.enAttente.end(), [](const auto& c) {
+        return std::holds_alternative<AnnulationComptes>(c.annulation);
+    });
+}
+
 DocumentAvecFile documentTire(const EtatService& etat, FileMutations mutations,
                               std::int64_t maintenant) {
     json document = json::object();
-    document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
+    const bool prets = comptesEcrits(etat);
+    document["comptes_maj"] =
+        !prets || etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
     document["invitations_maj"] =
-        etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
+        !prets || etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
     document["sessions"] = sessionsActives(etat, maintenant);
     document["revision"] = etat.revision;
     return {std::move(document), std::move(mutations)};
 }
 }  // namespace
 
+namespace {
+// The queued changes that are on disk, which alone the owner's page may take.
+FileMutations ecrites(const EtatService& etat) {
+    if (etat.enAttente.empty()) return etat.file();
+    std::unordered_set<std::string_view> attente;
+    for (const auto& c : etat.enAttente) {
+        if (const auto* m = std::get_if<AnnulationMutation>(&c.annulation)) attente.insert(m->op);
+    }
+    FileMutations liste;
+    for (const auto& mutation : etat.file()) {
+        if (!attente.contains(vueTexte(*mutation, "op_uuid"))) liste.push_back(mutation);
+    }
+    return liste;
+}
+}  // namespace
+
 DocumentAvecFile tirer(EtatService& etat, std::int64_t maintenant) {
-    auto document = documentTire(etat, etat.viderFile(), maintenant);
-    etat.identifiants_maj = json::object();
-    etat.statuts_invitations = json::object();
+    FileMutations prises = ecrites(etat);
+    if (prises.size() == etat.file().size()) {
+        prises = etat.viderFile();
+    } else {
+        std::vector<std::string> ops;
+        for (const auto& mutation : prises) ops.push_back(texte(*mutation, "op_uuid"));
+        etat.retirerDeLaFile(ops);
+    }
+    auto document = documentTire(etat, std::move(prises), maintenant);
+    if (comptesEcrits(etat)) {
+        etat.identifiants_maj = json::object();
+        etat.statuts_invitations = json::object();
+    }
     return document;
 }
 
@@ -433,9 +481,14 @@ std::optional<EntreeAcquittement> acquitter(EtatService& etat, const Acquittemen
 }
 
 DocumentAvecFile tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
-    auto document = documentTire(etat, etat.file(), maintenant);
-    etat.identifiants_remis = etat.identifiants_maj;
-    etat.statuts_remis = etat.statuts_invitations;
+    auto document = documentTire(etat, ecrites(etat), maintenant);
+    if (comptesEcrits(etat)) {
+        etat.identifiants_remis = etat.identifiants_maj;
+        etat.statuts_remis = etat.statuts_invitations;
+    } else {
+        etat.identifiants_remis = json::object();
+        etat.statuts_remis = json::object();
+    }
     return document;
 }
 
@@ -446,7 +499,7 @@ void revoquerParJeton(EtatService& etat, std::string_view jeton) {
     }
 }
 
-json statut(const EtatService& etat, bool actif, std::int64_t maintenant) {
+json statut(const EtatService& etat, bool actif, std::int64_t maintenant, const json& stockage) {
     return {
         {"actif", actif},
         {"ip", etat.adresse},
@@ -455,6 +508,7 @@ json statut(const EtatService& etat, bool actif, std::int64_t maintenant) {
          actif ? "http://" + etat.adresse + ":" + std::to_string(etat.port) : std::string()},
         {"sessions", sessionsActives(etat, maintenant)},
         {"revision", etat.revision},
+        {"stockage", stockage},
     };
 }
 

@@ -64,12 +64,17 @@ bool ecrireTout(int fd, std::string_view contenu) {
     return true;
 }
 
+bool EcrivainFichiers::synchroniserDonnees(int fd) {
+    return ::fdatasync(fd) == 0;
+}
+
 bool synchroniserDossier(const std::filesystem::path& dossier) {
     Descripteur d{::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     return d.fd >= 0 && ::fsync(d.fd) == 0;
 }
 
-bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu) {
+bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu,
+                           const EcrivainFichiers& ecrivain) {
     std::error_code erreur;
     std::filesystem::create_directories(chemin.parent_path(), erreur);
     if (erreur) return false;
@@ -82,7 +87,8 @@ bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view
     // Synced before the rename and the folder after it: once this returns true, a power cut
     // leaves the new file, never an empty or partial one.
     const bool ecrit = ::fchmod(temporaire.fd, S_IRUSR | S_IWUSR) == 0 &&
-                       ecrireTout(temporaire.fd, contenu) && ::fsync(temporaire.fd) == 0;
+                       ecrivain.ecrire(temporaire.fd, contenu) &&
+                       ecrivain.synchroniser(temporaire.fd);
     const bool ferme = ::close(temporaire.fd) == 0;
     temporaire.fd = -1;
     if (!ecrit || !ferme || ::rename(modele.c_str(), chemin.c_str()) != 0) {

@@ -56,7 +56,8 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
 
 // Records an accepted change: its identifier, the queue, the revision, the log. The answer
 // waits for the log.
-std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation) {
+std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation,
+                       AnnulationMutation annulation) {
     auto& etat = runtime.etat;
     const bool upsert = texte(mutation, "type") == "upsert";
     etat.noterOperation(texte(mutation, "op_uuid"));
@@ -67,7 +68,7 @@ std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation)
     etat.mettreEnFile(std::move(mutation));
     etat.revision += 1;
     etat.donneesModifiees();
-    return runtime.consigner(entree);
+    return runtime.consigner(entree, std::move(annulation));
 }
 
 Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutation,
@@ -76,6 +77,7 @@ Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutatio
     auto& etat = runtime.etat;
     const std::string id = texte(mutation, "id");
     if (id.empty()) return reponseErreur(400, "Identifiant à supprimer manquant.");
+    auto annulation = annulationMutation(etat, table, id, op);
     if (auto it = etat.tables.find(table); it != etat.tables.end() && it->is_array()) {
         etat.fiches.retirer(table, *it, id);
     }
@@ -90,7 +92,8 @@ Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutatio
                                     {"table", table},
                                     {"id", id},
                                     {"utilisateur", utilisateur},
-                                    {"deleted_at", maintenant}});
+                                    {"deleted_at", maintenant}},
+                                   std::move(annulation));
     Reponse r = reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
     r.durableJusqua = sequence;
     return r;
@@ -159,6 +162,7 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     fiche["cree_le"] = creeLe;
     fiche["modifie_le"] = maintenant;
     fiche["est_formation"] = false;
+    auto annulation = annulationMutation(etat, table, id, op);
     etat.fiches.poser(table, liste, fiche);
     etat.tombes.retirer(etat.tombstones, table, id);
     const auto sequence = accepter(runtime, session,
@@ -166,7 +170,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
                                     {"type", "upsert"},
                                     {"table", table},
                                     {"record", fiche},
-                                    {"utilisateur", utilisateur}});
+                                    {"utilisateur", utilisateur}},
+                                   std::move(annulation));
     Reponse r =
         reponseJson(200, {{"ok", true}, {"record", std::move(fiche)}, {"revision", etat.revision}});
     r.durableJusqua = sequence;

@@ -19,11 +19,61 @@ std::optional<std::filesystem::path> OptionsRuntime::dossierParDefaut() {
 WifiRuntime::WifiRuntime(OptionsRuntime options)
     : options_(std::move(options)),
       pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)),
-      journal_(options_.avantSynchro, options_.journalMinimal, options_.pendantImage) {}
+      journal_(options_.avantSynchro, options_.journalMinimal, options_.pendantImage,
+               options_.ecrivain,
+               [this] {
+                   {
+                       const std::lock_guard garde(verrouReprise_);
+                       echecSignale_ = true;
+                   }
+                   reprise_.notify_one();
+               }),
+      filReprise_([this] { reprendreStockage(); }) {}
 
 WifiRuntime::~WifiRuntime() {
     actif = false;
     service_.reset();
+    {
+        const std::lock_guard garde(verrouReprise_);
+        arretReprise_ = true;
+    }
+    reprise_.notify_one();
+    filReprise_.join();
+}
+
+void WifiRuntime::reprendreStockage() {
+    std::unique_lock garde(verrouReprise_);
+    while (true) {
+        reprise_.wait(garde, [&] { return arretReprise_ || echecSignale_; });
+        if (arretReprise_) return;
+        echecSignale_ = false;
+        garde.unlock();
+        {
+            // The state goes back to what the disk holds, newest change first.
+            const std::lock_guard verrouEtat(verrou);
+            while (!etat.enAttente.empty() && journal_.echouee(etat.enAttente.back().sequence)) {
+                annuler(etat, etat.enAttente.back().annulation);
+                etat.enAttente.pop_back();
+            }
+            journal_.echecTraite();
+        }
+        while (journal_.enErreur()) {
+            std::uint64_t image = 0;
+            {
+                const std::lock_guard verrouEtat(verrou);
+                image = lancerImage();
+            }
+            if (image == 0) break;  // no file to write
+            journal_.attendreImage(image);
+            if (!journal_.enErreur()) break;
+            garde.lock();
+            const bool arret =
+                reprise_.wait_for(garde, options_.repriseStockage, [&] { return arretReprise_; });
+            garde.unlock();
+            if (arret) return;
+        }
+        garde.lock();
+    }
 }
 
 std::int64_t WifiRuntime::maintenant() const {
@@ -69,21 +119,41 @@ void WifiRuntime::sauvegarderFichierEtat() {
     journal_.attendreImage(lancerImage());
 }
 
-std::uint64_t WifiRuntime::consigner(const Changement& changement) {
+void WifiRuntime::oublierEcrits() {
+    while (!etat.enAttente.empty()) {
+        const std::uint64_t sequence = etat.enAttente.front().sequence;
+        if (!journal_.ecrite(sequence)) break;
+        etat.enAttente.pop_front();
+    }
+}
+
+json WifiRuntime::etatStockage() const {
+    const bool ok = !journal_.enErreur();
+    return {{"ok", ok}, {"erreur", ok ? "" : std::string(kMessageEnregistrementImpossible)}};
+}
+
+std::uint64_t WifiRuntime::consigner(const Changement& changement,
+                                     std::optional<Annulation> annulation) {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return 0;
     if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
+    oublierEcrits();
     json ligne = enJson(changement);
     ligne["revision"] = etat.revision;
     const std::uint64_t sequence = journal_.ajouter(std::move(ligne));
+    if (sequence == kRefusee) {
+        if (annulation) annuler(etat, *annulation);
+        return sequence;
+    }
+    if (annulation) etat.enAttente.push_back({sequence, std::move(*annulation)});
     // Now and then the whole state replaces the logs, so reading back stays short; the size
     // that triggers it grows with the state, which keeps the cost per change flat.
     if (journal_.imageUtile()) lancerImage();
     return sequence;
 }
 
-void WifiRuntime::attendreDurable(std::uint64_t sequence) {
-    journal_.attendre(sequence);
+bool WifiRuntime::attendreDurable(std::uint64_t sequence) {
+    return journal_.attendre(sequence);
 }
 
 void WifiRuntime::definirPagesEmbarquees(SourcePages source) {

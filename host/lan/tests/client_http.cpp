@@ -213,6 +213,11 @@ void ServiceEnMarche::demarrer(OptionsRuntime options, const json& snapshot) {
     port_ = static_cast<std::uint16_t>(json::parse(r.valeur.get<std::string>())["port"].get<int>());
 }
 
+ServiceEnMarche::ServiceEnMarche(OptionsRuntime options) {
+    std::ofstream(pages_.chemin() / "index.html") << "<!doctype html><html><head></head></html>";
+    demarrer(std::move(options), snapshotExemple());
+}
+
 ServiceEnMarche::~ServiceEnMarche() {
     arreterServeurWifi(*runtime_, json::object());
 }

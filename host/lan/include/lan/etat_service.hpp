@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lan/annulation.hpp"
 #include "lan/compression.hpp"
 #include "lan/entree_journal.hpp"
 #include "lan/index_fiches.hpp"
@@ -54,6 +55,10 @@ struct EtatService {
     IndexFiches fiches;
     IndexTombstones tombes;
 
+    // Changes made but not known to be on disk yet, in order, with what undoes each. Their queued
+    // mutations are not handed to the owner's page until they are on disk.
+    std::deque<ChangementEnAttente> enAttente;
+
     // The last operation identifiers accepted, oldest first (a bounded history).
     const std::deque<std::string>& operationsAppliquees() const { return ops_; }
     // A replay: the identifier is still queued, or among the history of the last accepted.
@@ -61,6 +66,7 @@ struct EtatService {
         return enFile_.contains(op) || index_.contains(op);
     }
     void noterOperation(const std::string& op);
+    void oublierOperation(const std::string& op);  // the last time it was noted
     void garderDernieresOperations(std::size_t n);
     void remplacerOperations(std::deque<std::string> ops);
 
@@ -150,6 +156,8 @@ std::optional<EntreeAcquittement> acquitter(EtatService& etat, const Acquittemen
 // acknowledged, and are handed out again in order by every pull until then.
 DocumentAvecFile tirerSansRetirer(EtatService& etat, std::int64_t maintenant);
 void revoquerParJeton(EtatService& etat, std::string_view jeton);
-json statut(const EtatService& etat, bool actif, std::int64_t maintenant);
+// `stockage`: the state of the service's files (WifiRuntime::etatStockage).
+json statut(const EtatService& etat, bool actif, std::int64_t maintenant,
+            const json& stockage = json::object());
 
 }  // namespace lan

@@ -1,0 +1,194 @@
+// A change the disk did not take is never acknowledged: 503, undone, and taken again once the
+// whole state can be written.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "lan/commandes.hpp"
+#include "lan/sessions.hpp"
+#include "support.hpp"
+
+namespace lan {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ServiceEnMarche;
+
+// Writes and syncs fail while `plein` is set, as on a full disk.
+struct DisquePlein {
+    std::shared_ptr<std::atomic<bool>> plein = std::make_shared<std::atomic<bool>>(false);
+
+    OptionsRuntime options() const {
+        OptionsRuntime o;
+        o.ecrivain.ecrire = [plein = plein](int fd, std::string_view octets) {
+            return !plein->load() && ecrireTout(fd, octets);
+        };
+        o.ecrivain.synchroniser = [plein = plein](int fd) {
+            return !plein->load() && EcrivainFichiers::synchroniserDonnees(fd);
+        };
+        o.repriseStockage = 20ms;
+        return o;
+    }
+};
+
+class StockagePlein : public testing::Test {
+  protected:
+    DisquePlein disque;
+    ServiceEnMarche service{disque.options()};
+    std::string gest = service.connecter("gest", "pin-Gest", "mdp-Gest");
+
+    test::ReponseHttp upsert(const std::string& op, const std::string& id, int prix) {
+        return service.post("/api/wifi/mutate",
+                            {{"type", "upsert"},
+                             {"table", "catalogue_quincaillerie"},
+                             {"op_uuid", op},
+                             {"record", {{"id", id}, {"prix", prix}}}},
+                            gest);
+    }
+    json tirage() {
+        return json::parse(tirerMutationsWifi(service.runtime(), {}).valeur.get<std::string>());
+    }
+    json statut() {
+        return json::parse(etatServeurWifi(service.runtime(), {}).valeur.get<std::string>());
+    }
+    json fiche(const std::string& id) {
+        const json snapshot = service.get("/api/wifi/snapshot", gest).corpsJson();
+        for (const auto& f : snapshot["tables"]["catalogue_quincaillerie"]) {
+            if (f["id"] == id) return f;
+        }
+        return nullptr;
+    }
+    bool attendreStockage(bool ok) {
+        for (int i = 0; i < 500; ++i) {
+            if (statut()["stockage"]["ok"] == ok) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+};
+
+TEST_F(StockagePlein, ChangementNonEcritRefuseEtDefait) {
+    ASSERT_EQ(upsert("op-1", "a1", 100).code, 200);
+    const json avant = fiche("a1");
+    EXPECT_EQ(statut()["stockage"], json({{"ok", true}, {"erreur", ""}}));
+
+    disque.plein->store(true);
+    const auto refuse = upsert("op-2", "a1", 999);
+    EXPECT_EQ(refuse.code, 503);
+    EXPECT_EQ(
+        refuse.corpsJson(),
+        json({{"ok", false},
+              {"erreur", "Enregistrement impossible sur l'appareil maître (disque plein ?)."}}));
+    // A new record and a deletion the disk did not take are refused and leave nothing behind.
+    EXPECT_EQ(upsert("op-3", "nouvelle", 5).code, 503);
+    EXPECT_EQ(service
+                  .post("/api/wifi/mutate",
+                        {{"type", "delete"},
+                         {"table", "catalogue_quincaillerie"},
+                         {"op_uuid", "op-4"},
+                         {"id", "a1"}},
+                        gest)
+                  .code,
+              503);
+    ASSERT_TRUE(attendreStockage(false));
+    EXPECT_EQ(statut()["stockage"]["erreur"],
+              "Enregistrement impossible sur l'appareil maître (disque plein ?).");
+    EXPECT_EQ(fiche("a1"), avant);
+    EXPECT_TRUE(fiche("nouvelle").is_null());
+    const json tire = tirage();
+    ASSERT_EQ(tire["mutations"].size(), 1U);  // only the change the disk took
+    EXPECT_EQ(tire["mutations"][0]["op_uuid"], "op-1");
+    EXPECT_EQ(tire["stockage"]["ok"], false);
+    {
+        const std::lock_guard verrou(service.runtime().verrou);
+        EXPECT_FALSE(service.runtime().etat.operationAppliquee("op-2"));
+        EXPECT_TRUE(service.runtime().etat.enAttente.empty());
+    }
+
+    // Space comes back: the service writes its state again and takes changes; the phone's resend
+    // of the refused change is a new change, not a replay.
+    disque.plein->store(false);
+    ASSERT_TRUE(attendreStockage(true));
+    const auto repris = upsert("op-2", "a1", 999);
+    ASSERT_EQ(repris.code, 200) << repris.corps;
+    EXPECT_EQ(repris.corpsJson()["record"]["prix"], 999);
+
+    // Everything acknowledged is on disk: a new process finds it.
+    service.nouveauProcessus(test::snapshotExemple());
+    const json apres = tirage();
+    std::vector<std::string> ops;
+    for (const auto& m : apres["mutations"]) ops.push_back(m["op_uuid"]);
+    EXPECT_EQ(ops, std::vector<std::string>({"op-2"}));  // op-1 was pulled before
+}
+
+// A sign-in whose session and first-access credentials did not reach the disk is undone: the
+// collaborator signs in again with the credentials they had.
+TEST_F(StockagePlein, ConnexionNonEcriteDefaite) {
+    disque.plein->store(true);
+    const auto r = service.post("/api/wifi/login", test::premierAccesNouveau());
+    EXPECT_EQ(r.code, 503);
+    ASSERT_TRUE(attendreStockage(false));
+    EXPECT_EQ(statut()["sessions"].size(), 1U);  // gest's own
+    {
+        const std::lock_guard verrou(service.runtime().verrou);
+        auto& etat = service.runtime().etat;
+        const json* compte = trouverCompteParIdentifiant(etat, "nouveau");
+        ASSERT_NE(compte, nullptr);
+        EXPECT_EQ((*compte)["pin_hash_hex"], "pin-Nouveau");
+        EXPECT_EQ((*compte)["premier_acces"], true);
+        EXPECT_TRUE(etat.identifiants_maj.empty());
+        EXPECT_TRUE(etat.statuts_invitations.empty());
+    }
+    EXPECT_TRUE(tirage()["comptes_maj"].is_null());
+    disque.plein->store(false);
+    ASSERT_TRUE(attendreStockage(true));
+    EXPECT_EQ(service.post("/api/wifi/login", test::premierAccesNouveau()).code, 200);
+}
+
+// A change already made when a write fails behind it (the same round) is undone with it, and a
+// pull meanwhile does not hand it out.
+TEST_F(StockagePlein, EchecPendantLaSynchroDefaitToutLeTour) {
+    std::atomic<bool> retenir{true};
+    std::atomic<int> tours{0};
+    OptionsRuntime options = disque.options();
+    options.avantSynchro = [&] {
+        ++tours;
+        while (retenir.load()) std::this_thread::sleep_for(1ms);
+    };
+    ServiceEnMarche lent(options);
+    retenir = false;
+    const std::string jeton = lent.connecter("gest", "pin-Gest", "mdp-Gest");
+    retenir = true;
+    auto envoi = std::async(std::launch::async, [&] {
+        return lent.post("/api/wifi/mutate",
+                         {{"type", "upsert"},
+                          {"table", "catalogue_quincaillerie"},
+                          {"op_uuid", "op-lent"},
+                          {"record", {{"id", "a1"}, {"prix", 1}}}},
+                         jeton);
+    });
+    const int avant = tours.load();
+    while (tours.load() == avant) std::this_thread::sleep_for(1ms);  // the round is syncing
+    const json tire = json::parse(tirerMutationsWifi(lent.runtime(), {}).valeur.get<std::string>());
+    EXPECT_EQ(tire["mutations"], json::array());
+    disque.plein->store(true);  // the sync fails
+    retenir = false;
+    EXPECT_EQ(envoi.get().code, 503);
+    disque.plein->store(false);
+    for (int i = 0; i < 500 && lent.runtime().journal().enErreur(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const json apres =
+        json::parse(tirerMutationsWifi(lent.runtime(), {}).valeur.get<std::string>());
+    EXPECT_EQ(apres["mutations"], json::array());
+    const json snapshot = lent.get("/api/wifi/snapshot", jeton).corpsJson();
+    for (const auto& f : snapshot["tables"]["catalogue_quincaillerie"]) {
+        if (f["id"] == "a1") EXPECT_FALSE(f.contains("prix"));
+    }
+}
+
+}  // namespace
+}  // namespace lan
