@@ -24,8 +24,8 @@ struct Curseur {
     bool fini() const { return i >= texte.size(); }
     char courant() const { return texte[i]; }
     void espaces() {
-        while (!fini() &&
-               (courant() == ' ' || courant() == '\t' || courant() == '\n' || courant() == '\r'))
+        while (!fini() && (courant() == ' ' || courant() == '\t' || courant() == '\n' ||
+                           courant() == '\r'))
             ++i;
     }
     // Over one string, from its opening quote; false when it does not end. Most of a snapshot's
