@@ -172,10 +172,7 @@ bool estActive(const json& session, std::int64_t maintenant) {
     if (!session.is_object() || estVrai(session, "revoquee")) return false;
     const auto expire = entier(session, "expire_le_ms");
     if (!expire || *expire <= maintenant) return false;
-    const auto derniere = entier(session, "derniere_activite_ms");
-    std::int64_t inactif = derniere ? maintenant - *derniere : maintenant;
-    if (inactif < 0) inactif = 0;
-    return inactif <= kInactiviteMaxMs;
+    return !inactiviteDepassee(session, maintenant);
 }
 
 }  // namespace
@@ -189,6 +186,14 @@ void remplacerSession(EtatService& etat, const json& session) {
         }
     }
     etat.sessions.push_back(session);
+}
+
+bool inactiviteDepassee(const json& session, std::int64_t maintenant) {
+    const auto derniere = entier(session, "derniere_activite_ms");
+    const std::int64_t inactif = derniere ? maintenant - *derniere : maintenant;
+    // A clock behind the session's own times was set back: its durations are unknown.
+    const auto creee = entier(session, "cree_le_ms");
+    return inactif < 0 || inactif > kInactiviteMaxMs || (creee && *creee > maintenant);
 }
 
 json* trouverCompteParId(EtatService& etat, std::string_view id) {

@@ -207,7 +207,7 @@ Reponse muter(WifiRuntime& runtime, const Requete& requete) {
     }
     // Only business records travel this way: never accounts, settings or the journal.
     if (!estTableModule(table)) return reponseErreur(400, "Table inconnue : " + table);
-    const std::string maintenant = instantIso(instant);
+    const std::string maintenant = instantIso(runtime.maintenantMur());
     if (type == "delete") {
         return supprimer(runtime, session, mutation, table, op, utilisateur, maintenant);
     }

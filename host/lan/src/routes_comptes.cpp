@@ -103,7 +103,8 @@ Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
     }
     if (statutInvitation == "annulee") return reponseErreur(400, "Cette invitation a été annulée.");
     const auto expire = entier(*invitation, "expire_le_ms");
-    if (expire && *expire != 0 && *expire < instant) {
+    // An invitation made later than now was made before the clock was set back: expired too.
+    if (expire && *expire != 0 && (*expire < instant || *expire - kDureeInvitationMs > instant)) {
         Reponse r = reponseErreur(
             400,
             "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");

@@ -12,12 +12,20 @@ std::int64_t horlogeSysteme() {
     return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
 }
 
+std::int64_t horlogeMonotone() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::optional<std::filesystem::path> OptionsRuntime::dossierParDefaut() {
     return dossierDonneesParDefaut();
 }
 
 WifiRuntime::WifiRuntime(OptionsRuntime options)
     : options_(std::move(options)),
+      ancreMur_(maintenantMur()),
+      ancreMonotone_(options_.monotone ? options_.monotone() : horlogeMonotone()),
       pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)),
       journal_(options_.avantSynchro, options_.journalMinimal, options_.pendantImage,
                options_.ecrivain,
@@ -76,8 +84,14 @@ void WifiRuntime::reprendreStockage() {
     }
 }
 
-std::int64_t WifiRuntime::maintenant() const {
+std::int64_t WifiRuntime::maintenantMur() const {
     const std::int64_t ms = options_.horloge ? options_.horloge() : horlogeSysteme();
+    return ms < 0 ? 0 : ms;
+}
+
+std::int64_t WifiRuntime::maintenant() const {
+    const std::int64_t monotone = options_.monotone ? options_.monotone() : horlogeMonotone();
+    const std::int64_t ms = ancreMur_ + (monotone - ancreMonotone_);
     return ms < 0 ? 0 : ms;
 }
 

@@ -285,15 +285,14 @@ TEST(SessionsActives, LimitesDeDureeEtDInactivite) {
     sansActivite.erase("derniere_activite_ms");
     json revoquee = session("r", "c");
     revoquee["revoquee"] = true;
-    etat.sessions = {expireMaintenant,
-                     sansActivite,
-                     revoquee,
+    etat.sessions = {expireMaintenant, sansActivite, revoquee,
                      session("juste", "c", kDebut - kInactiviteMaxMs),
                      session("trop", "c", kDebut - kInactiviteMaxMs - 1),
-                     session("futur", "c", kDebut + 10'000)};  // clock went backwards
+                     // the clock went back since: how long it has been idle is unknown
+                     session("futur", "c", kDebut + 10'000)};
     json tokens = json::array();
     for (const auto& s : sessionsActives(etat, kDebut)) tokens.push_back(s["token"]);
-    EXPECT_EQ(tokens, json::array({"juste", "futur"}));
+    EXPECT_EQ(tokens, json::array({"juste"}));
 }
 
 TEST(RevoquerParJeton, MarqueToutesLesSessionsDuJeton) {

@@ -66,6 +66,7 @@ class FichierEtat : public testing::Test {
     std::unique_ptr<WifiRuntime> nouveauRuntime() {
         OptionsRuntime options;
         options.horloge = horloge.fonction();
+        options.monotone = horloge.fonction();
         options.dossierDonnees = dossier.chemin();
         options.journalMinimal = 64 * 1024;  // several images within a few thousand changes
         auto runtime = std::make_unique<WifiRuntime>(std::move(options));

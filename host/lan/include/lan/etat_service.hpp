@@ -108,6 +108,10 @@ std::optional<std::int64_t> entier(const json& objet, std::string_view cle);
 std::string texte(const json& objet, std::string_view cle);
 bool estVrai(const json& objet, std::string_view cle);
 
+// More than 5 minutes since the session's last accepted request, or a clock earlier than the
+// session's own times (set back since: how long it has been idle is not known).
+bool inactiviteDepassee(const json& session, std::int64_t maintenant);
+
 // The account with this `id`; null when there is none.
 json* trouverCompteParId(EtatService& etat, std::string_view id);
 

@@ -30,9 +30,12 @@ inline constexpr std::string_view kMessageEnregistrementImpossible =
 // Milliseconds since 1970 (never negative).
 using Horloge = std::function<std::int64_t()>;
 std::int64_t horlogeSysteme();
+// Milliseconds from an arbitrary start, never going back whatever the system clock does.
+std::int64_t horlogeMonotone();
 
 struct OptionsRuntime {
     Horloge horloge = horlogeSysteme;
+    Horloge monotone = horlogeMonotone;
     // Where wifi_state.json goes; nothing = the state is neither loaded nor saved.
     std::optional<std::filesystem::path> dossierDonnees = dossierParDefaut();
     SourcePages pagesEmbarquees;
@@ -74,7 +77,12 @@ class WifiRuntime {
     LimiteurTentatives tentatives;     // sign-in and join attempts, guarded by `verrou`
     PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
+    // The service's time: the system clock read at start-up, moved on by the monotonic clock, so
+    // that its durations (sessions, invitations, attempts) hold whatever the system clock does
+    // while it runs. Times it keeps and compares (sessions) are in this time.
     std::int64_t maintenant() const;
+    // The system clock itself: the instants written into records.
+    std::int64_t maintenantMur() const;
 
     // With `verrou` held. Failures are ignored: the service goes on with its memory state.
     void chargerFichierEtat();
@@ -120,6 +128,8 @@ class WifiRuntime {
     void reprendreStockage();
 
     OptionsRuntime options_;
+    std::int64_t ancreMur_ = 0;
+    std::int64_t ancreMonotone_ = 0;
     mutable std::mutex verrouPages_;
     std::shared_ptr<const Pages> pages_;
     std::mutex verrouDemarrage_;
