@@ -40,6 +40,17 @@ std::optional<nlohmann::json> lireFichierEtat(const std::filesystem::path& chemi
     return document;
 }
 
+std::string mettreDeCoteIllisible(const std::filesystem::path& chemin, std::int64_t maintenant) {
+    std::error_code erreur;
+    if (!std::filesystem::exists(chemin, erreur)) return {};
+    auto copie = chemin;
+    copie += ".illisible-" + std::to_string(maintenant);
+    std::filesystem::rename(chemin, copie, erreur);
+    if (erreur) return {};
+    synchroniserDossier(chemin.parent_path());
+    return copie.filename().string();
+}
+
 namespace {
 
 // Closes a descriptor on every path out.

@@ -105,7 +105,14 @@ void WifiRuntime::chargerFichierEtat() {
     if (!chemin) return;
     // What is still being written belongs to what is read back.
     journal_.attendre(journal_.derniereSequence());
-    const auto document = lireFichierEtat(*chemin);
+    auto document = lireFichierEtat(*chemin);
+    if (!document || !document->is_object()) {
+        // Kept for whoever wants to look into it; the service goes on with what its logs give.
+        document.reset();
+        if (auto copie = mettreDeCoteIllisible(*chemin, maintenantMur()); !copie.empty()) {
+            copieIllisible_ = std::move(copie);
+        }
+    }
     const auto entrees = lireJournaux(*chemin);
     if (!document && entrees.empty()) {  // missing or unreadable: nothing changes
         journal_.ouvrir(*chemin, 0);
@@ -143,7 +150,9 @@ void WifiRuntime::oublierEcrits() {
 
 json WifiRuntime::etatStockage() const {
     const bool ok = !journal_.enErreur();
-    return {{"ok", ok}, {"erreur", ok ? "" : std::string(kMessageEnregistrementImpossible)}};
+    return {{"ok", ok},
+            {"erreur", ok ? "" : std::string(kMessageEnregistrementImpossible)},
+            {"fichier_illisible", copieIllisible_}};
 }
 
 std::uint64_t WifiRuntime::consigner(const Changement& changement,

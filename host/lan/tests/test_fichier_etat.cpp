@@ -141,6 +141,43 @@ TEST_F(FichierEtat, FichierAbsentOuCorrompuNeChangeRien) {
     EXPECT_EQ(runtime->etat.revision, 2);
 }
 
+// A state file cut short or garbage is kept beside, under a name the owner is told; the service
+// starts with what its logs still hold, and its next image does not write over the copy.
+TEST_F(FichierEtat, FichierIllisibleGardeDeCoteEtJournauxRelus) {
+    // A sign-in in the log after the image (the first change of a run goes into an image).
+    const auto sessionDansLeJournal = [&] {
+        auto premier = nouveauRuntime();
+        const std::lock_guard verrou(premier->verrou);
+        premier->chargerFichierEtat();
+        premier->attendreDurable(premier->consigner(EntreeRevocation{"autre"}));
+        premier->sauvegarderFichierEtat();
+        premier->attendreDurable(premier->consigner(EntreeConnexion{
+            creerSession(premier->etat, premier->etat.comptes[1], "t1", "Tel", kDebut), {}, {}}));
+    };
+    sessionDansLeJournal();
+    for (const std::string illisible :
+         {std::string(R"({"sessions": [ {"tok)"), std::string("\x00\x01"), std::string("[1, 2]")}) {
+        std::ofstream(chemin(), std::ios::trunc) << illisible;
+        const std::string nom = "wifi_state.json.illisible-" + std::to_string(horloge.ms->load());
+        auto runtime = nouveauRuntime();
+        {
+            const std::lock_guard verrou(runtime->verrou);
+            runtime->chargerFichierEtat();
+            EXPECT_EQ(runtime->etatStockage()["fichier_illisible"], nom) << illisible;
+            ASSERT_EQ(runtime->etat.sessions.size(), 1U) << illisible;
+            EXPECT_EQ(runtime->etat.sessions[0]["token"], "t1");
+            runtime->sauvegarderFichierEtat();
+        }
+        std::ifstream copie(chemin().parent_path() / nom);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copie), {}), illisible);
+        EXPECT_TRUE(lireFichierEtat(chemin())->is_object());  // a new image in its place
+        horloge.avancer(1);
+        // The new image folded the logs in: a log entry again for the next case.
+        std::filesystem::remove(chemin());
+        sessionDansLeJournal();
+    }
+}
+
 TEST_F(FichierEtat, SansDossierDeDonneesNiLuNiEcrit) {
     OptionsRuntime options;
     options.dossierDonnees = std::nullopt;

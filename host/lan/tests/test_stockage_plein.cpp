@@ -73,7 +73,8 @@ class StockagePlein : public testing::Test {
 TEST_F(StockagePlein, ChangementNonEcritRefuseEtDefait) {
     ASSERT_EQ(upsert("op-1", "a1", 100).code, 200);
     const json avant = fiche("a1");
-    EXPECT_EQ(statut()["stockage"], json({{"ok", true}, {"erreur", ""}}));
+    EXPECT_EQ(statut()["stockage"],
+              json({{"ok", true}, {"erreur", ""}, {"fichier_illisible", ""}}));
 
     disque.plein->store(true);
     const auto refuse = upsert("op-2", "a1", 999);

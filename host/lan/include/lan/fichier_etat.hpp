@@ -1,10 +1,12 @@
 // Where wifi_state.json lives and how it is read and written.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace lan {
@@ -18,6 +20,11 @@ std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonn
 
 // The parsed file; nothing when it is missing or not JSON.
 std::optional<nlohmann::json> lireFichierEtat(const std::filesystem::path& chemin);
+
+// Renames a state file that is there but unreadable (cut short, garbage) beside itself as
+// "{name}.illisible-{epoch ms}", before anything writes over it. Gives the new name (empty when
+// there is no such file or it could not be renamed).
+std::string mettreDeCoteIllisible(const std::filesystem::path& chemin, std::int64_t maintenant);
 
 // write() until everything is written; false on an error.
 bool ecrireTout(int fd, std::string_view contenu);

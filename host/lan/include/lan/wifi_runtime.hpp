@@ -97,7 +97,9 @@ class WifiRuntime {
     std::uint64_t consigner(const Changement& changement,
                             std::optional<Annulation> annulation = std::nullopt);
 
-    // With `verrou` held: {ok, erreur} of the service's storage, for the owner's window.
+    // With `verrou` held: the state of the service's storage for the owner's window: {ok,
+    // erreur} of its writes, and `fichier_illisible`, the name its unreadable state file was
+    // kept under at start-up ("" when none).
     json etatStockage() const;
     // With `verrou` held: forgets what undoes changes now on disk (before a pull, which hands out
     // only those).
@@ -130,6 +132,7 @@ class WifiRuntime {
     OptionsRuntime options_;
     std::int64_t ancreMur_ = 0;
     std::int64_t ancreMonotone_ = 0;
+    std::string copieIllisible_;  // guarded by `verrou`
     mutable std::mutex verrouPages_;
     std::shared_ptr<const Pages> pages_;
     std::mutex verrouDemarrage_;
