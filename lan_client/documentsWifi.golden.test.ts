@@ -1,0 +1,78 @@
+/**
+ * The documents the LAN service sends and takes, as pinned by tests/golden/wifi/ (the host's tests
+ * check the service against the same files): assigning each file to the page's type fails the type
+ * check when they part, and the page's readers give back what the service sent.
+ */
+import { describe, expect, it } from 'vitest';
+import erreurEnregistrement from '../tests/golden/wifi/erreur-enregistrement.json';
+import erreurRole from '../tests/golden/wifi/erreur-role.json';
+import erreurSession from '../tests/golden/wifi/erreur-session.json';
+import acceptee from '../tests/golden/wifi/mutation-acceptee.json';
+import conflit from '../tests/golden/wifi/mutation-conflit.json';
+import suppression from '../tests/golden/wifi/mutation-delete.json';
+import rejouee from '../tests/golden/wifi/mutation-rejouee.json';
+import supprimee from '../tests/golden/wifi/mutation-supprimee.json';
+import upsert from '../tests/golden/wifi/mutation-upsert.json';
+import instantane from '../tests/golden/wifi/snapshot.json';
+import statut from '../tests/golden/wifi/statut.json';
+import tirage from '../tests/golden/wifi/tirage.json';
+import type { FicheStockee } from '../app/store';
+import { estCompte } from './collaborateur/client';
+import { miroirDepuisInstantane } from './collaborateur/miroir';
+import { construireOperation, corpsMutation, type Changement } from './collaborateur/operation';
+import { resultatInstantane, resultatMutation, type ReponseBrute } from './collaborateur/reponse';
+import { lireStatut, lireTirage, type DocumentTirage, type StatutWifi } from './documentsWifi';
+
+const statutType: StatutWifi = statut;
+const tirageType: DocumentTirage = tirage;
+
+function reponse(code: number, corps: unknown): ReponseBrute {
+  return { statut: code, typeContenu: 'application/json; charset=utf-8', corps: JSON.stringify(corps) };
+}
+
+describe('documents du service Wi-Fi', () => {
+  it('the status and the pull read as the service sent them', () => {
+    expect(lireStatut(JSON.stringify(statut))).toEqual(statutType);
+    expect(lireTirage(JSON.stringify(tirage))).toEqual(tirageType);
+    expect(lireStatut(JSON.stringify({ ...statut, stockage: { ok: false, erreur: erreurEnregistrement.erreur, fichier_illisible: '' } })).stockage)
+      .toEqual({ ok: false, erreur: erreurEnregistrement.erreur, fichier_illisible: '' });
+  });
+
+  it('the snapshot gives the account and the tables', () => {
+    const lu = resultatInstantane(reponse(200, instantane));
+    expect(lu.ok).toBe(true);
+    expect(estCompte(instantane.compte)).toBe(true);
+    const miroir = miroirDepuisInstantane(instantane.tables, []);
+    expect(miroir?.catalogue_quincaillerie).toEqual(instantane.tables.catalogue_quincaillerie);
+    expect(miroir?.ventes_quincaillerie).toEqual(instantane.tables.ventes_quincaillerie);
+  });
+
+  it('the page sends the mutations the service takes', () => {
+    const quand = new Date(upsert.cree_le);
+    const changementUpsert: Changement = {
+      type: 'upsert',
+      table: upsert.table,
+      record: upsert.record as FicheStockee,
+      base_version: upsert.base_version,
+    };
+    expect(corpsMutation(construireOperation(changementUpsert, 'c-gest', quand, () => 'inutilise'), false)).toEqual(upsert);
+    const changementSuppression: Changement = { type: 'delete', table: suppression.table, id: suppression.id };
+    expect(corpsMutation(construireOperation(changementSuppression, 'c-gest', quand, () => suppression.op_uuid), false))
+      .toEqual(suppression);
+  });
+
+  it.each([
+    ['accepted', 200, acceptee, 'accepte'],
+    ['replayed', 200, rejouee, 'accepte'],
+    ['deleted', 200, supprimee, 'accepte'],
+    ['conflict', 409, conflit, 'conflit'],
+    ['session', 401, erreurSession, 'revoque'],
+    ['role', 403, erreurRole, 'refuse'],
+    ['disk', 503, erreurEnregistrement, 'horsLigne'],
+  ] as const)('the %s answer means what the service meant', (_cas, code, corps, issue) => {
+    const lu = resultatMutation(reponse(code, corps));
+    expect(lu.issue).toBe(issue);
+    if ('erreur' in corps && lu.issue !== 'accepte') expect(lu.erreur).toBe(corps.erreur);
+    if (lu.issue === 'conflit') expect(lu.current).toEqual(conflit.current);
+  });
+});
