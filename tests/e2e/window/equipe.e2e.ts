@@ -1,4 +1,4 @@
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:net';
@@ -110,6 +110,21 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     const attendu = `Partage Wi-Fi local actif sur ${base}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`;
     await attendreTexte('message-equipe', (t) => t === attendu, 'message de démarrage');
     expect(await texte('btn-toggle-wifi')).toBe('Arrêter le partage Wi-Fi');
+  }, 60_000);
+
+  it('a second start of the program leaves at once; the first window and its one LAN service go on', async () => {
+    const debut = Date.now();
+    const second = spawnSync(binaireHote, [], {
+      env: environnementIsole(racine, { XDG_DATA_HOME: join(racine, 'donnees'), XDG_CONFIG_HOME: join(racine, 'config'), TMPDIR: racine }),
+      cwd: racine,
+      timeout: 20_000,
+    });
+    expect(second.status, String(second.stderr)).toBe(0);
+    expect(Date.now() - debut).toBeLessThan(5_000);
+    // The first window still answers and its one service still runs on its port, publishing.
+    expect(await texte('badge-serveur-wifi')).toBe(`Actif · ${base}`);
+    const revision = Number((await appel(base, '/api/wifi/info')).corps.revision);
+    await attendre(async () => Number((await appel(base, '/api/wifi/info')).corps.revision) > revision, 'une publication', 10_000);
   }, 60_000);
 
   it('creates a collaborator whose QR code reads back as the link', async () => {
