@@ -18,7 +18,7 @@ interface Props {
 function AlerteStockage({ stockage }: { stockage: StockageWifi }) {
   if (stockage.ok && !stockage.fichier_illisible) return null;
   return (
-    <div className="zelvar-ligne-message zelvar-alerte" role="alert" data-testid="alerte-stockage-wifi">
+    <div className="zelvar-ligne-message zelvar-alerte zelvar-alerte-stockage" role="alert" data-testid="alerte-stockage-wifi">
       {!stockage.ok && (
         <span>
           {stockage.erreur || "Enregistrement impossible sur l'appareil maître (disque plein ?)."} Les changements des
