@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "lan/etat_service.hpp"
+#include "lan/visiteur.hpp"
 
 namespace lan {
 
 namespace {
-
-template <class... F>
-struct Visiteur : F... {
-    using F::operator()...;
-};
 
 void prendreFiche(AnnulationMutation& a, const json& tables, const json& tombstones) {
     a.fiche.reset();

@@ -1,17 +1,11 @@
 #include "lan/entree_journal.hpp"
 
-#include <type_traits>
-
 #include "lan/etat_service.hpp"
+#include "lan/visiteur.hpp"
 
 namespace lan {
 
 namespace {
-
-template <class... F>
-struct Visiteur : F... {
-    using F::operator()...;
-};
 
 json enJson(const StatutInvitation& s) {
     return {{"code", s.code}, {"statut", s.statut}};

@@ -1,10 +1,10 @@
 import { execFileSync, spawnSync } from 'node:child_process';
-import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
+import { randomUUID } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { basculerPartage, inviterCollaborateur } from '../support/collaborateur';
+import { appelHttp as appel, basculerPartage, inviterCollaborateur, premiereConnexionHttp } from '../support/collaborateur';
 import { sel } from '../support/etapesFenetre';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
 
@@ -41,18 +41,6 @@ async function ouvrirFenetre() {
 const cliquer = async (testId: string) => fenetre.cliquer(await fenetre.trouver(sel(testId), 30_000));
 const saisir = async (testId: string, valeur: string) => fenetre.saisir(await fenetre.trouver(sel(testId), 30_000), valeur);
 
-function hacher(secret: string, selHex: string): string {
-  return pbkdf2Sync(secret, Buffer.from(selHex, 'hex'), 600_000, 32, 'sha256').toString('hex');
-}
-
-async function appel(base: string, chemin: string, corps?: unknown, jeton?: string) {
-  const r = await fetch(`${base}${chemin}`, {
-    method: corps === undefined ? 'GET' : 'POST',
-    headers: { 'content-type': 'application/json', ...(jeton ? { authorization: `Bearer ${jeton}` } : {}) },
-    body: corps === undefined ? undefined : JSON.stringify(corps),
-  });
-  return { statut: r.status, corps: (await r.json()) as Record<string, unknown> };
-}
 
 /** Fills the tmpfs to the last byte. */
 function remplir() {
@@ -94,22 +82,9 @@ describe.skipIf(!root || !existsSync(binaireHote))('Wi-Fi local sur un disque pl
     await basculerPartage(fenetre, 'actif');
     const base = (await fenetre.texte(await fenetre.trouver(sel('badge-serveur-wifi'), 30_000))).slice('Actif · '.length);
     const code = await inviterCollaborateur(fenetre, { nom: 'Awa Ndinga', identifiant: 'Caisse1', mdp: 'initial1', pin: '246810' });
-    const rejoint = await appel(base, '/api/wifi/rejoindre', { code, device_label: 'Client HTTP' });
-    expect(rejoint.statut, JSON.stringify(rejoint.corps)).toBe(200);
-    const selInitial = String(rejoint.corps.sel_hex);
-    const nouveauSel = randomBytes(16).toString('hex');
-    const connexion = await appel(base, '/api/wifi/login', {
-      identifiant: 'caisse1',
-      pin_hash_hex: hacher('246810', selInitial),
-      mot_de_passe_hash_hex: hacher('initial1', selInitial),
-      nouveau_sel_hex: nouveauSel,
-      nouveau_pin_hash_hex: hacher('135790', nouveauSel),
-      nouveau_mdp_hash_hex: hacher('perso-22', nouveauSel),
-      code_invite: code,
-      device_label: 'Client HTTP',
+    const jeton = await premiereConnexionHttp(base, code, {
+      identifiant: 'caisse1', mdp: 'initial1', pin: '246810', nouveauMdp: 'perso-22', nouveauPin: '135790', appareil: 'Client HTTP',
     });
-    expect(connexion.statut, JSON.stringify(connexion.corps)).toBe(200);
-    const jeton = String(connexion.corps.token);
     const acquittees: string[] = [];
     const changer = async (designation: string, op: string = randomUUID()) => {
       const r = await appel(base, '/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLE, record: { id: op, op_uuid: op, designation } }, jeton);
@@ -119,14 +94,19 @@ describe.skipIf(!root || !existsSync(binaireHote))('Wi-Fi local sur un disque pl
     expect((await changer('Avant le disque plein')).statut).toBe(200);
 
     remplir();
+    // Lines that still fit in the log's last page are written: the first write that needs room
+    // fails, and from then on every change is refused.
     const refusees: { op: string; designation: string }[] = [];
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 200 && refusees.length < 8; i++) {
       const designation = `Disque plein ${i}`;
       const r = await changer(designation);
-      expect(r.statut, JSON.stringify(r.corps)).toBe(503);
-      expect(r.corps).toEqual({ ok: false, erreur: MESSAGE });
-      refusees.push({ op: r.op, designation });
+      if (refusees.length > 0 || r.statut !== 200) {
+        expect(r.statut, JSON.stringify(r.corps)).toBe(503);
+        expect(r.corps).toEqual({ ok: false, erreur: MESSAGE });
+        refusees.push({ op: r.op, designation });
+      }
     }
+    expect(refusees).toHaveLength(8);
     await attendre(
       async () => (await fenetre.executer<string>('return document.body.innerText;')).includes(MESSAGE),
       "l'état du stockage du service sur l'écran Équipe",
@@ -169,6 +149,6 @@ describe.skipIf(!root || !existsSync(binaireHote))('Wi-Fi local sur un disque pl
       'chaque changement acquitté chez le Propriétaire',
       30_000,
     );
-    expect(acquittees).toHaveLength(10);
+    expect(acquittees.length).toBeGreaterThanOrEqual(10);
   }, 240_000);
 });
