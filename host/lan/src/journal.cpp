@@ -205,6 +205,11 @@ bool JournalEtat::attendre(std::uint64_t sequence) {
     return !echoueeSansVerrou(sequence);
 }
 
+void JournalEtat::attendreFinDeTour(std::uint64_t sequence) {
+    std::unique_lock garde(verrou_);
+    durable_.wait(garde, [&] { return traitee(sequence) || echoueeSansVerrou(sequence); });
+}
+
 bool JournalEtat::enErreur() const {
     const std::lock_guard garde(verrou_);
     return enErreur_;

@@ -104,7 +104,7 @@ void WifiRuntime::chargerFichierEtat() {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return;
     // What is still being written belongs to what is read back.
-    journal_.attendre(journal_.derniereSequence());
+    journal_.attendreFinDeTour(journal_.derniereSequence());
     auto document = lireFichierEtat(*chemin);
     if (!document || !document->is_object()) {
         // Kept for whoever wants to look into it; the service goes on with what its logs give.
@@ -118,6 +118,8 @@ void WifiRuntime::chargerFichierEtat() {
         journal_.ouvrir(*chemin, 0);
         return;
     }
+    // The state is now what the disk holds: nothing left to undo should a write have failed.
+    etat.enAttente.clear();
     const std::uint64_t sequence =
         restaurerFichier(etat, document.value_or(json()), entrees, maintenant());
     journal_.ouvrir(*chemin, sequence);

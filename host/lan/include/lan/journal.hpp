@@ -80,6 +80,9 @@ class JournalEtat {
     void quandDurable(std::uint64_t sequence, std::function<void(bool ecrit)> suite);
     // Returns once the change is on disk (true) or failed (false).
     bool attendre(std::uint64_t sequence);
+    // Returns once the change's round is over, written or failed, without waiting for a failure
+    // to be undone (which needs the state's lock its caller may hold).
+    void attendreFinDeTour(std::uint64_t sequence);
     std::uint64_t derniereSequence() const;
 
     // A write failed and no image has been written since: changes are refused.
