@@ -21,9 +21,9 @@ import { estCompte } from './collaborateur/client';
 import { miroirDepuisInstantane } from './collaborateur/miroir';
 import { construireOperation, corpsMutation, type Changement } from './collaborateur/operation';
 import { resultatInstantane, resultatMutation, type ReponseBrute } from './collaborateur/reponse';
-import { lireStatut, lireTirage, type DocumentTirage, type StatutWifi } from './documentsWifi';
+import { lireStatut, lireTirage, type DocumentStatutWifi, type DocumentTirage } from './documentsWifi';
 
-const statutType: StatutWifi = statut;
+const statutType: DocumentStatutWifi = statut;
 const tirageType: DocumentTirage = tirage;
 
 function reponse(code: number, corps: unknown): ReponseBrute {
@@ -32,7 +32,9 @@ function reponse(code: number, corps: unknown): ReponseBrute {
 
 describe('documents du service Wi-Fi', () => {
   it('the status and the pull read as the service sent them', () => {
-    expect(lireStatut(JSON.stringify(statut))).toEqual(statutType);
+    const { port_precedent: _aucun, ...garde } = statutType;
+    expect(lireStatut(JSON.stringify(statut))).toEqual(garde);
+    expect(lireStatut(JSON.stringify({ ...statut, port_precedent: 47_821 })).port_precedent).toBe(47_821);
     expect(lireTirage(JSON.stringify(tirage))).toEqual(tirageType);
     expect(lireStatut(JSON.stringify({ ...statut, stockage: { ok: false, erreur: erreurEnregistrement.erreur, fichier_illisible: '' } })).stockage)
       .toEqual({ ok: false, erreur: erreurEnregistrement.erreur, fichier_illisible: '' });

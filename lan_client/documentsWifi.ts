@@ -30,7 +30,12 @@ export interface StatutWifi {
   sessions: SessionWifi[];
   revision: number;
   stockage: StockageWifi;
+  /** The port of the service's last start, when this start found it taken and took another. */
+  port_precedent?: number;
 }
+
+/** The status document as the service sends it; `StatutWifi` is what the page keeps of it. */
+export type DocumentStatutWifi = Omit<StatutWifi, 'port_precedent'> & { port_precedent: number | null };
 
 export const PORT_WIFI = 47_820;
 
@@ -106,6 +111,7 @@ export function lireStatut(reponse: unknown): StatutWifi {
     sessions: sessions(d.sessions) ?? [],
     revision: typeof d.revision === 'number' ? d.revision : 0,
     stockage: stockage(d.stockage) ?? STATUT_DEFAUT.stockage,
+    ...(typeof d.port_precedent === 'number' && d.port_precedent !== d.port ? { port_precedent: d.port_precedent } : {}),
   };
 }
 

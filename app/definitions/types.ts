@@ -52,6 +52,32 @@ export interface TriDefaut {
   sens: 'asc' | 'desc';
 }
 
+/**
+ * Where a counter receipt reads a sale: its number (the first field, shared by the lines of a
+ * document), date, the article referenced and the line's figures, and the document's payment.
+ */
+export interface DefinitionTicket {
+  numero: string;
+  date: string;
+  article: string;
+  quantite: string;
+  prixUnitaire: string;
+  montant: string;
+  verse: string;
+  reste: string;
+  modePaiement: string;
+}
+
+/**
+ * A module's part in the shop's day (home figures, credits and debts, the cash close): which of
+ * its fields hold the date, the money and the party.
+ */
+export type RoleJournee =
+  | { role: 'ventes'; date: string; total: string; verse: string; reste: string; partie: string; mode: string; statutDevis: string }
+  | { role: 'achats'; date: string; total: string; verse: string; reste: string; partie: string; telephone: string }
+  | { role: 'caisse'; date: string; entree: string; sortie: string; mode: string; type: string; typeRecouvrement: string; modeEspeces: string }
+  | { role: 'stock'; quantite: string; seuil: string };
+
 export interface DefinitionModule {
   id: string;
   nom: string;
@@ -67,4 +93,7 @@ export interface DefinitionModule {
   exemples: readonly Fiche[];
   /** Module-specific settings; no module of this program has any. */
   parametres: readonly Fiche[];
+  /** A module whose records are sales offers a counter receipt of them. */
+  ticket?: DefinitionTicket;
+  journee?: RoleJournee;
 }

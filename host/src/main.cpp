@@ -11,6 +11,7 @@
 #include "coquille.hpp"
 #include "instance_unique.hpp"
 #include "lan/fichier_etat.hpp"
+#include "impression_ticket_gtk.hpp"
 #include "page_embarquee.hpp"
 #include "plateforme.hpp"
 
@@ -72,6 +73,8 @@ int main() {
     // The page announces the orientation of what it prints; the window's print dialog uses it.
     ReglageImpression impression;
     enregistrerCommandeImpression(table, impression);
+    ImpressionGtk impressionTickets;
+    enregistrerCommandesTicket(table, impressionTickets);
 
     // ==== Commandes du service Wi-Fi Équipe (host/lan) ====================================
     enregistrerCommandesWifi(table, runtime);
