@@ -1,21 +1,21 @@
 /**
- * The documents the LAN service sends and takes, as pinned by tests/golden/wifi/ (the host's tests
+ * The documents the LAN service sends and takes, as pinned by lan_client/golden/ (the host's tests
  * check the service against the same files): assigning each file to the page's type fails the type
  * check when they part, and the page's readers give back what the service sent.
  */
 import { describe, expect, it } from 'vitest';
-import erreurEnregistrement from '../tests/golden/wifi/erreur-enregistrement.json';
-import erreurRole from '../tests/golden/wifi/erreur-role.json';
-import erreurSession from '../tests/golden/wifi/erreur-session.json';
-import acceptee from '../tests/golden/wifi/mutation-acceptee.json';
-import conflit from '../tests/golden/wifi/mutation-conflit.json';
-import suppression from '../tests/golden/wifi/mutation-delete.json';
-import rejouee from '../tests/golden/wifi/mutation-rejouee.json';
-import supprimee from '../tests/golden/wifi/mutation-supprimee.json';
-import upsert from '../tests/golden/wifi/mutation-upsert.json';
-import instantane from '../tests/golden/wifi/snapshot.json';
-import statut from '../tests/golden/wifi/statut.json';
-import tirage from '../tests/golden/wifi/tirage.json';
+import erreurEnregistrement from './golden/erreur-enregistrement.json';
+import erreurRole from './golden/erreur-role.json';
+import erreurSession from './golden/erreur-session.json';
+import acceptee from './golden/mutation-acceptee.json';
+import conflit from './golden/mutation-conflit.json';
+import suppression from './golden/mutation-delete.json';
+import rejouee from './golden/mutation-rejouee.json';
+import supprimee from './golden/mutation-supprimee.json';
+import upsert from './golden/mutation-upsert.json';
+import instantane from './golden/snapshot.json';
+import statut from './golden/statut.json';
+import tirage from './golden/tirage.json';
 import type { FicheStockee } from '../app/store';
 import { estCompte } from './collaborateur/client';
 import { miroirDepuisInstantane } from './collaborateur/miroir';

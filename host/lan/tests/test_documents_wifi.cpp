@@ -1,4 +1,4 @@
-// The documents the service and the page exchange, pinned by the files of tests/golden/wifi/ that
+// The documents the service and the page exchange, pinned by the files of lan_client/golden/ that
 // the page's tests read too: what the service sends is what the page's types describe, and what
 // the page sends is what the service takes. FERROLIA_REECRIRE_DOCUMENTS=1 writes them afresh.
 #include <gtest/gtest.h>
