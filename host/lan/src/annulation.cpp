@@ -157,13 +157,18 @@ void reprendreInvitations(EtatService& etat) {
     }
 }
 
-void avantMutation(EtatService& etat, const json& mutation) {
-    const auto op = vueTexte(mutation, "op_uuid");
+std::function<void(const json&)> reprendreFiches(EtatService& etat) {
+    auto parOperation = std::make_shared<TableParTexte<AnnulationMutation*>>();
     for (auto& attente : etat.enAttente) {
-        if (auto* a = std::get_if<AnnulationMutation>(&attente.annulation); a && a->op == op) {
-            prendreFiche(*a, etat.tables, etat.tombstones);
+        if (auto* a = std::get_if<AnnulationMutation>(&attente.annulation)) {
+            parOperation->insert_or_assign(a->op, a);
         }
     }
+    if (parOperation->empty()) return {};
+    return [&etat, parOperation](const json& mutation) {
+        const auto it = parOperation->find(vueTexte(mutation, "op_uuid"));
+        if (it != parOperation->end()) prendreFiche(*it->second, etat.tables, etat.tombstones);
+    };
 }
 
 }  // namespace lan

@@ -79,43 +79,44 @@ void noterIdentifiantsRejoues(EtatService& etat, const json& identifiants) {
 
 }  // namespace
 
-json enJson(const Changement& changement) {
+json enJson(Changement changement) {
+    const auto mutation = [](EntreeMutation& m) {
+        json ligne = json::object();
+        ligne["mutation"] = std::move(m.mutation);
+        if (m.session) ligne["session"] = std::move(*m.session);
+        if (!m.jeton.empty()) {
+            ligne["activite"] = {{"token", m.jeton}, {"derniere_activite_ms", m.derniereActivite}};
+        }
+        return ligne;
+    };
+    const auto connexion = [](EntreeConnexion& c) {
+        json ligne = json::object();
+        if (c.identifiants) ligne["compte"] = std::move(*c.identifiants);
+        if (c.invitation) ligne["invitation"] = enJson(*c.invitation);
+        ligne["session"] = std::move(c.session);
+        return ligne;
+    };
+    const auto acquittement = [](EntreeAcquittement& a) {
+        json ligne = json::object();
+        if (!a.retirees.empty()) ligne["retirees"] = a.retirees;
+        if (!a.identifiants.empty()) ligne["identifiants_acquittes"] = std::move(a.identifiants);
+        if (!a.statuts.empty()) ligne["statuts_acquittes"] = std::move(a.statuts);
+        return ligne;
+    };
     return std::visit(Visiteur{
-                          [](const EntreeMutation& m) {
-                              json ligne{{"mutation", m.mutation}};
-                              if (m.session) ligne["session"] = *m.session;
-                              if (!m.jeton.empty()) {
-                                  ligne["activite"] = {
-                                      {"token", m.jeton},
-                                      {"derniere_activite_ms", m.derniereActivite}};
-                              }
-                              return ligne;
-                          },
-                          [](const EntreeConnexion& c) {
-                              json ligne = json::object();
-                              if (c.identifiants) ligne["compte"] = *c.identifiants;
-                              if (c.invitation) ligne["invitation"] = enJson(*c.invitation);
-                              ligne["session"] = c.session;
-                              return ligne;
-                          },
-                          [](const EntreeInvitation& i) {
+                          mutation,
+                          connexion,
+                          acquittement,
+                          [](EntreeInvitation& i) {
                               return json{{"invitation", enJson(i.invitation)}};
                           },
-                          [](const EntreeRevocation& r) {
+                          [](EntreeRevocation& r) {
                               return json{{"revoquer", r.jeton}};
                           },
-                          [](const EntreeTirage& t) {
+                          [](EntreeTirage& t) {
                               return json{{"retirees", t.retirees},
                                           {"comptes_tires", t.comptes},
                                           {"invitations_tirees", t.invitations}};
-                          },
-                          [](const EntreeAcquittement& a) {
-                              json ligne = json::object();
-                              if (!a.retirees.empty()) ligne["retirees"] = a.retirees;
-                              if (!a.identifiants.empty())
-                                  ligne["identifiants_acquittes"] = a.identifiants;
-                              if (!a.statuts.empty()) ligne["statuts_acquittes"] = a.statuts;
-                              return ligne;
                           },
                       },
                       changement);

@@ -267,11 +267,7 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         if (donnees) {
             // Accepted changes not yet pulled by the owner stay visible to collaborators, deletes
             // with their tombstones.
-            appliquerMutations(
-                etat.tables, etat.tombstones, etat.file(),
-                etat.enAttente.empty()
-                    ? std::function<void(const json&)>()
-                    : [&](const json& mutation) { avantMutation(etat, mutation); });
+            appliquerMutations(etat.tables, etat.tombstones, etat.file(), reprendreFiches(etat));
             etat.fiches.oublier();
             etat.tombes.oublier();
             etat.donneesModifiees();

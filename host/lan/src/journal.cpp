@@ -234,6 +234,11 @@ void JournalEtat::resoudreAttentes() {
     durable_.notify_all();
 }
 
+std::uint64_t JournalEtat::ecritesJusqua() const {
+    const std::lock_guard garde(verrou_);
+    return sequenceDurable_;
+}
+
 bool JournalEtat::ecrite(std::uint64_t sequence) const {
     const std::lock_guard garde(verrou_);
     return traitee(sequence) && !echoueeSansVerrou(sequence);

@@ -46,8 +46,7 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
                 ? std::string()
                 : R"(,"identifiant_installation":)" + ecrireJson(etat.identifiant_installation);
         debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + installation +
-                R"(,"structure":)" +
-                ecrireJson(etat.structure) + R"(,"compte":)" +
+                R"(,"structure":)" + ecrireJson(etat.structure) + R"(,"compte":)" +
                 ecrireJson(comptePublic(*verification.compte)) + R"(,"tables":)";
         fin = etat.finSnapshot();
     }
@@ -78,7 +77,7 @@ std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation,
     etat.mettreEnFile(std::move(mutation));
     etat.revision += 1;
     etat.donneesModifiees();
-    return runtime.consigner(entree, std::move(annulation));
+    return runtime.consigner(std::move(entree), std::move(annulation));
 }
 
 Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutation,

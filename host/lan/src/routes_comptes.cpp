@@ -217,7 +217,7 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
                                   {"compte", comptePublic(*compte)},
                                   {"structure", etat.structure},
                                   {"revision", etat.revision}});
-    r.durableJusqua = runtime.consigner(entree, std::move(annulation));
+    r.durableJusqua = runtime.consigner(std::move(entree), std::move(annulation));
     return r;
 }
 

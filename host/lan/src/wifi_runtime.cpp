@@ -143,9 +143,9 @@ void WifiRuntime::sauvegarderFichierEtat() {
 }
 
 void WifiRuntime::oublierEcrits() {
-    while (!etat.enAttente.empty()) {
-        const std::uint64_t sequence = etat.enAttente.front().sequence;
-        if (!journal_.ecrite(sequence)) break;
+    if (etat.enAttente.empty()) return;
+    const std::uint64_t ecrites = journal_.ecritesJusqua();
+    while (!etat.enAttente.empty() && etat.enAttente.front().sequence <= ecrites) {
         etat.enAttente.pop_front();
     }
 }
@@ -157,13 +157,12 @@ json WifiRuntime::etatStockage() const {
             {"fichier_illisible", copieIllisible_}};
 }
 
-std::uint64_t WifiRuntime::consigner(const Changement& changement,
-                                     std::optional<Annulation> annulation) {
+std::uint64_t WifiRuntime::consigner(Changement changement, std::optional<Annulation> annulation) {
     const auto chemin = cheminFichierEtat();
     if (!chemin) return 0;
     if (journal_.fichierEtat() != chemin) journal_.ouvrir(*chemin, 0);
     oublierEcrits();
-    json ligne = enJson(changement);
+    json ligne = enJson(std::move(changement));
     ligne["revision"] = etat.revision;
     const std::uint64_t sequence = journal_.ajouter(std::move(ligne));
     if (sequence == kRefusee) {

@@ -191,5 +191,42 @@ TEST_F(StockagePlein, EchecPendantLaSynchroDefaitToutLeTour) {
     }
 }
 
+// A snapshot published while a change waits for the disk replaces what that change replaced:
+// undone, the record is the owner's new version, not the one before the change.
+TEST_F(StockagePlein, DefaireApresUnePublicationRendLaVersionPubliee) {
+    std::atomic<bool> retenir{false};
+    std::atomic<int> tours{0};
+    OptionsRuntime options = disque.options();
+    options.avantSynchro = [&] {
+        ++tours;
+        while (retenir.load()) std::this_thread::sleep_for(1ms);
+    };
+    ServiceEnMarche lent(options);
+    const std::string jeton = lent.connecter("gest", "pin-Gest", "mdp-Gest");
+    retenir = true;
+    const int avant = tours.load();
+    auto envoi = std::async(std::launch::async, [&] {
+        return lent.post("/api/wifi/mutate",
+                         {{"type", "upsert"},
+                          {"table", "catalogue_quincaillerie"},
+                          {"op_uuid", "op-lent"},
+                          {"record", {{"id", "a1"}, {"designation", "du collaborateur"}}}},
+                         jeton);
+    });
+    while (tours.load() == avant) std::this_thread::sleep_for(1ms);
+    auto publie = test::snapshotExemple();
+    publie["tables"]["catalogue_quincaillerie"][0]["designation"] = "du propriétaire";
+    ASSERT_TRUE(majSnapshotWifi(lent.runtime(), {{"snapshotJson", publie.dump()}}).ok);
+    disque.plein->store(true);
+    retenir = false;
+    EXPECT_EQ(envoi.get().code, 503);
+    disque.plein->store(false);
+    for (int i = 0; i < 500 && lent.runtime().journal().enErreur(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const json snapshot = lent.get("/api/wifi/snapshot", jeton).corpsJson();
+    EXPECT_EQ(snapshot["tables"]["catalogue_quincaillerie"][0]["designation"], "du propriétaire");
+}
+
 }  // namespace
 }  // namespace lan

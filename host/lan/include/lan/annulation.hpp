@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -52,10 +53,10 @@ AnnulationComptes annulationComptes(EtatService& etat, std::string_view compteId
 void annuler(EtatService& etat, const Annulation& annulation);
 
 // A published snapshot replaced what the waiting changes had changed: what each of them replaced
-// is taken again from the new lists (the accounts, the invitations; the tables change by change
-// through `avantMutation`).
+// is taken again from the new lists (the accounts, the invitations; the tables change by change,
+// through the function given, run before each queued change is laid over them).
 void reprendreComptes(EtatService& etat);
 void reprendreInvitations(EtatService& etat);
-void avantMutation(EtatService& etat, const json& mutation);
+std::function<void(const json&)> reprendreFiches(EtatService& etat);
 
 }  // namespace lan

@@ -72,7 +72,8 @@ struct EntreeJournal {
     std::optional<std::int64_t> n;
 };
 
-json enJson(const Changement& changement);
+// Takes the change (callers that keep theirs pass a copy): a change's record is not copied twice.
+json enJson(Changement changement);
 EntreeJournal lireEntree(const json& ligne);
 
 // Lays one change of the log over the state, as it was made.

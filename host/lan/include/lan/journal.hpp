@@ -90,6 +90,9 @@ class JournalEtat {
     // The change failed to reach the disk, or is on it (known only once its round is over).
     bool echouee(std::uint64_t sequence) const;
     bool ecrite(std::uint64_t sequence) const;
+    // Every change up to this number is on disk (those that failed were undone before any later
+    // one could be written).
+    std::uint64_t ecritesJusqua() const;
     // The changes of the last failure are undone: their waiters learn they failed.
     void echecTraite();
 

@@ -94,7 +94,7 @@ class WifiRuntime {
     // `annulation` undoes the change, already made in `etat`, should it not reach the disk; a
     // change without one stays made in memory and reaches the disk with the next whole image.
     // `kRefusee` when the log is in error (the change is undone at once).
-    std::uint64_t consigner(const Changement& changement,
+    std::uint64_t consigner(Changement changement,
                             std::optional<Annulation> annulation = std::nullopt);
 
     // With `verrou` held: the state of the service's storage for the owner's window: {ok,
