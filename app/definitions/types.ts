@@ -47,6 +47,21 @@ export interface DefinitionDocument {
   signable: boolean;
 }
 
+/**
+ * A record whose status makes its sheet another document than the module's central object: a
+ * quote is printed as such, valid for a number of days, without the payment fields.
+ */
+export interface DocumentSelonStatut {
+  statut: string;
+  /** The document's title in place of the central object ("Devis"). */
+  titre: string;
+  /** Days of validity from the record's date field below (else from the document's date). */
+  validiteJours?: number;
+  champDate?: string;
+  /** Fields the document leaves out. */
+  champsOmis: readonly string[];
+}
+
 export interface TriDefaut {
   colonne: string;
   sens: 'asc' | 'desc';
@@ -90,6 +105,8 @@ export interface DefinitionModule {
   triDefaut: TriDefaut;
   indicateurs: readonly DefinitionIndicateur[];
   documents: readonly DefinitionDocument[];
+  /** Record sheets that are another document for some statuses; by default the central object. */
+  documentsSelonStatut?: readonly DocumentSelonStatut[];
   exemples: readonly Fiche[];
   /** Module-specific settings; no module of this program has any. */
   parametres: readonly Fiche[];

@@ -1,4 +1,4 @@
-import { sha256Hex } from './sha256';
+import { sha256Hex } from '../crypto/sha256';
 import { ceder } from '../plateforme/ceder';
 
 /** Every action the system journals. */
