@@ -149,83 +149,84 @@ TEST_F(StockagePlein, ConnexionNonEcriteDefaite) {
     EXPECT_EQ(service.post("/api/wifi/login", test::premierAccesNouveau()).code, 200);
 }
 
+// A service whose syncs can be held: a change is sent and stays in its round, syncing, until
+// `echouer` makes that sync fail.
+struct ChangementRetenu {
+    explicit ChangementRetenu(const DisquePlein& d) : disque(d) {
+        OptionsRuntime options = disque.options();
+        options.avantSynchro = [this] {
+            ++tours;
+            while (retenir.load()) std::this_thread::sleep_for(1ms);
+        };
+        service = std::make_unique<ServiceEnMarche>(options);
+        jeton = service->connecter("gest", "pin-Gest", "mdp-Gest");
+    }
+    ~ChangementRetenu() { retenir = false; }
+
+    void envoyer(const json& fiche) {
+        retenir = true;
+        const int avant = tours.load();
+        envoi = std::async(std::launch::async, [this, fiche] {
+            return service->post("/api/wifi/mutate",
+                                 {{"type", "upsert"},
+                                  {"table", "catalogue_quincaillerie"},
+                                  {"op_uuid", "op-lent"},
+                                  {"record", fiche}},
+                                 jeton);
+        });
+        while (tours.load() == avant) std::this_thread::sleep_for(1ms);  // the round is syncing
+    }
+    // The held sync fails; returns the change's answer once the disk takes writes again.
+    int echouer() {
+        disque.plein->store(true);
+        retenir = false;
+        const int code = envoi.get().code;
+        disque.plein->store(false);
+        for (int i = 0; i < 500 && service->runtime().journal().enErreur(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return code;
+    }
+    json tirage() {
+        return json::parse(tirerMutationsWifi(service->runtime(), {}).valeur.get<std::string>());
+    }
+    json fiche(const std::string& id) {
+        const json snapshot = service->get("/api/wifi/snapshot", jeton).corpsJson();
+        for (const auto& f : snapshot["tables"]["catalogue_quincaillerie"]) {
+            if (f["id"] == id) return f;
+        }
+        return nullptr;
+    }
+
+    const DisquePlein& disque;
+    std::atomic<bool> retenir{false};
+    std::atomic<int> tours{0};
+    std::unique_ptr<ServiceEnMarche> service;
+    std::string jeton;
+    std::future<test::ReponseHttp> envoi;
+};
+
 // A change already made when a write fails behind it (the same round) is undone with it, and a
 // pull meanwhile does not hand it out.
 TEST_F(StockagePlein, EchecPendantLaSynchroDefaitToutLeTour) {
-    std::atomic<bool> retenir{true};
-    std::atomic<int> tours{0};
-    OptionsRuntime options = disque.options();
-    options.avantSynchro = [&] {
-        ++tours;
-        while (retenir.load()) std::this_thread::sleep_for(1ms);
-    };
-    ServiceEnMarche lent(options);
-    retenir = false;
-    const std::string jeton = lent.connecter("gest", "pin-Gest", "mdp-Gest");
-    retenir = true;
-    auto envoi = std::async(std::launch::async, [&] {
-        return lent.post("/api/wifi/mutate",
-                         {{"type", "upsert"},
-                          {"table", "catalogue_quincaillerie"},
-                          {"op_uuid", "op-lent"},
-                          {"record", {{"id", "a1"}, {"prix", 1}}}},
-                         jeton);
-    });
-    const int avant = tours.load();
-    while (tours.load() == avant) std::this_thread::sleep_for(1ms);  // the round is syncing
-    const json tire = json::parse(tirerMutationsWifi(lent.runtime(), {}).valeur.get<std::string>());
-    EXPECT_EQ(tire["mutations"], json::array());
-    disque.plein->store(true);  // the sync fails
-    retenir = false;
-    EXPECT_EQ(envoi.get().code, 503);
-    disque.plein->store(false);
-    for (int i = 0; i < 500 && lent.runtime().journal().enErreur(); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    const json apres =
-        json::parse(tirerMutationsWifi(lent.runtime(), {}).valeur.get<std::string>());
-    EXPECT_EQ(apres["mutations"], json::array());
-    const json snapshot = lent.get("/api/wifi/snapshot", jeton).corpsJson();
-    for (const auto& f : snapshot["tables"]["catalogue_quincaillerie"]) {
-        if (f["id"] == "a1") EXPECT_FALSE(f.contains("prix"));
-    }
+    ChangementRetenu lent(disque);
+    lent.envoyer({{"id", "a1"}, {"prix", 1}});
+    EXPECT_EQ(lent.tirage()["mutations"], json::array());
+    EXPECT_EQ(lent.echouer(), 503);
+    EXPECT_EQ(lent.tirage()["mutations"], json::array());
+    EXPECT_FALSE(lent.fiche("a1").contains("prix"));
 }
 
 // A snapshot published while a change waits for the disk replaces what that change replaced:
 // undone, the record is the owner's new version, not the one before the change.
 TEST_F(StockagePlein, DefaireApresUnePublicationRendLaVersionPubliee) {
-    std::atomic<bool> retenir{false};
-    std::atomic<int> tours{0};
-    OptionsRuntime options = disque.options();
-    options.avantSynchro = [&] {
-        ++tours;
-        while (retenir.load()) std::this_thread::sleep_for(1ms);
-    };
-    ServiceEnMarche lent(options);
-    const std::string jeton = lent.connecter("gest", "pin-Gest", "mdp-Gest");
-    retenir = true;
-    const int avant = tours.load();
-    auto envoi = std::async(std::launch::async, [&] {
-        return lent.post("/api/wifi/mutate",
-                         {{"type", "upsert"},
-                          {"table", "catalogue_quincaillerie"},
-                          {"op_uuid", "op-lent"},
-                          {"record", {{"id", "a1"}, {"designation", "du collaborateur"}}}},
-                         jeton);
-    });
-    while (tours.load() == avant) std::this_thread::sleep_for(1ms);
+    ChangementRetenu lent(disque);
+    lent.envoyer({{"id", "a1"}, {"designation", "du collaborateur"}});
     auto publie = test::snapshotExemple();
     publie["tables"]["catalogue_quincaillerie"][0]["designation"] = "du propriétaire";
-    ASSERT_TRUE(majSnapshotWifi(lent.runtime(), {{"snapshotJson", publie.dump()}}).ok);
-    disque.plein->store(true);
-    retenir = false;
-    EXPECT_EQ(envoi.get().code, 503);
-    disque.plein->store(false);
-    for (int i = 0; i < 500 && lent.runtime().journal().enErreur(); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    const json snapshot = lent.get("/api/wifi/snapshot", jeton).corpsJson();
-    EXPECT_EQ(snapshot["tables"]["catalogue_quincaillerie"][0]["designation"], "du propriétaire");
+    ASSERT_TRUE(majSnapshotWifi(lent.service->runtime(), {{"snapshotJson", publie.dump()}}).ok);
+    EXPECT_EQ(lent.echouer(), 503);
+    EXPECT_EQ(lent.fiche("a1")["designation"], "du propriétaire");
 }
 
 }  // namespace
