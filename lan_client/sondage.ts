@@ -3,7 +3,7 @@ import type { Fiche } from '../app/definitions/types';
 import { estTableModule, moduleParTable } from '../app/definitions';
 import { champHorsBornes, messageHorsBornes } from '../app/format';
 import { base, enregistrerFiche, supprimerFiches, type CompteStocke } from '../app/store';
-import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi } from './documentsWifi';
+import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi, type StockageWifi } from './documentsWifi';
 import { CLE_INVITATIONS, fusionnerInvitations, listeInvitations } from './invitationsEquipe';
 
 /** `meta` key of the operation identifiers already applied here, oldest first. */
@@ -132,12 +132,16 @@ export async function appliquerTirage(tirage: DocumentTirage): Promise<BilanTira
   return bilan;
 }
 
-/** Sessions and revision follow the pull; missing ones keep their previous values. */
-export function suivreTirage<S extends { sessions: SessionWifi[]; revision: number }>(statut: S, tirage: DocumentTirage): S {
+/** Sessions, revision and the state of the service's files follow the pull; missing ones keep their previous values. */
+export function suivreTirage<S extends { sessions: SessionWifi[]; revision: number; stockage?: StockageWifi }>(
+  statut: S,
+  tirage: DocumentTirage,
+): S {
   return {
     ...statut,
     sessions: tirage.sessions ?? statut.sessions,
     revision: tirage.revision ?? statut.revision,
+    ...(tirage.stockage ? { stockage: tirage.stockage } : {}),
   };
 }
 

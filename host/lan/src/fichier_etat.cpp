@@ -33,6 +33,17 @@ std::optional<nlohmann::json> lireFichierEtat(const std::filesystem::path& chemi
     return document;
 }
 
+std::string mettreDeCoteIllisible(const std::filesystem::path& chemin, std::int64_t maintenant) {
+    std::error_code erreur;
+    if (!std::filesystem::exists(chemin, erreur)) return {};
+    auto copie = chemin;
+    copie += ".illisible-" + std::to_string(maintenant);
+    std::filesystem::rename(chemin, copie, erreur);
+    if (erreur) return {};
+    synchroniserDossier(chemin.parent_path());
+    return copie.filename().string();
+}
+
 namespace {
 
 // Closes a descriptor on every path out.
@@ -57,11 +68,16 @@ bool ecrireTout(int fd, std::string_view contenu) {
     return true;
 }
 
+bool EcrivainFichiers::synchroniserDonnees(int fd) {
+    return plateforme::synchroniserDonnees(fd);
+}
+
 bool synchroniserDossier(const std::filesystem::path& dossier) {
     return plateforme::synchroniserDossier(dossier);
 }
 
-bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu) {
+bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu,
+                           const EcrivainFichiers& ecrivain) {
     std::error_code erreur;
     std::filesystem::create_directories(chemin.parent_path(), erreur);
     if (erreur) return false;
@@ -71,7 +87,7 @@ bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view
     // Synced before the rename and the folder after it: once this returns true, a power cut
     // leaves the new file, never an empty or partial one.
     const bool ecrit =
-        ecrireTout(temporaire.fd, contenu) && plateforme::synchroniserFichier(temporaire.fd);
+        ecrivain.ecrire(temporaire.fd, contenu) && ecrivain.synchroniser(temporaire.fd);
     const bool ferme = plateforme::fermer(temporaire.fd) == 0;
     temporaire.fd = -1;
     if (!ecrit || !ferme || !plateforme::remplacerFichier(modele, chemin)) {

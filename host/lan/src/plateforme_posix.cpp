@@ -53,6 +53,16 @@ int ouvrirEcriture(const std::filesystem::path& chemin) {
 
 int fermer(int fd) { return ::close(fd); }
 
+std::optional<std::uint64_t> taille(int fd) {
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(etat.st_size);
+}
+
+bool tronquer(const std::filesystem::path& chemin, std::uint64_t taille) {
+    return ::truncate(chemin.c_str(), static_cast<off_t>(taille)) == 0;
+}
+
 bool synchroniserFichier(int fd) { return ::fsync(fd) == 0; }
 
 bool synchroniserDonnees(int fd) { return ::fdatasync(fd) == 0; }

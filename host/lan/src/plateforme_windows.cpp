@@ -60,6 +60,19 @@ int ouvrirEcriture(const std::filesystem::path& chemin) {
 
 int fermer(int fd) { return ::_close(fd); }
 
+std::optional<std::uint64_t> taille(int fd) {
+    const __int64 n = ::_filelengthi64(fd);
+    if (n < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(n);
+}
+
+bool tronquer(const std::filesystem::path& chemin, std::uint64_t taille) {
+    const int fd = ouvrirEcriture(chemin);
+    if (fd < 0) return false;
+    const bool ok = ::_chsize_s(fd, static_cast<__int64>(taille)) == 0;
+    return ::_close(fd) == 0 && ok;
+}
+
 bool synchroniserFichier(int fd) {
     const HANDLE h = poignee(fd);
     return h != INVALID_HANDLE_VALUE && ::FlushFileBuffers(h) != 0;

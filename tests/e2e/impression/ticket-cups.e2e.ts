@@ -4,9 +4,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import { chargerMoteur, rendreAvec } from '../../../documents/fixtures/moteur.test-utils';
-import { lireStructure } from '../../../documents/requete';
+import { VENTE_TICKET } from '../../../documents/fixtures/ticket.test-utils';
 import { descriptionTicket, type DonneesTicket } from '../../../documents/ticket/description';
-import { fenetreInstallee, fermerFenetre } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, fermerFenetre, saisir, sel, texte } from '../support/etapesFenetre';
 import { maisonFenetre } from '../support/maisonFenetre';
 import { attendre, binaireHote, type SessionFenetre } from '../support/webdriver';
 
@@ -17,25 +17,25 @@ import { attendre, binaireHote, type SessionFenetre } from '../support/webdriver
 const imprimante = process.env.FERROLIA_IMPRIMANTE_ESSAI ?? '';
 const sortie = process.env.FERROLIA_CUPS_PDF_SORTIE ?? '';
 const maison = maisonFenetre('impression');
+const comptoir = maisonFenetre('impression-comptoir');
 const travail = mkdtempSync(join(tmpdir(), 'ferrolia-ticket-cups-'));
 afterAll(() => rmSync(travail, { recursive: true, force: true }));
 
-const vente: DonneesTicket = {
-  structure: lireStructure({ nomOrganisme: 'Quincaillerie Le Bon Clou' }),
-  numero: 'VEN-2027-0042',
-  horodatage: '05/01/2027 18:05',
-  lignes: [
-    { designation: 'Ciment CPJ 42.5', quantite: 3, prixUnitaire: 5200, montant: 15600 },
-    { designation: 'Fil de fer recuit', quantite: 1, prixUnitaire: 1500, montant: 1500 },
-  ],
-  total: 17100,
-  verse: 17100,
-  reste: 0,
-  modePaiement: 'Espèces',
-  caissier: 'Afi Mensah',
-  devise: 'FCFA',
-  largeurMm: 80,
-};
+const vente: DonneesTicket = { ...VENTE_TICKET, numero: 'VEN-2027-0042' };
+
+/** The first PDF the printer wrote that was not in its folder before, once written. */
+async function fichierImprime(avant: Set<string>): Promise<string> {
+  let fichier = '';
+  await attendre(() => {
+    const nouveaux = existsSync(sortie) ? readdirSync(sortie).filter((f) => !avant.has(f) && f.endsWith('.pdf')) : [];
+    fichier = nouveaux[0] ? join(sortie, nouveaux[0]) : '';
+    return fichier !== '' && statSync(fichier).size > 0;
+  }, 'le fichier imprimé par CUPS-PDF', 30_000);
+  await new Promise((ok) => setTimeout(ok, 500)); // the printer finishes writing it
+  return fichier;
+}
+
+const dejaImprimes = () => new Set(existsSync(sortie) ? readdirSync(sortie) : []);
 
 const pdfDe = (chemin: string) => ({
   info: execFileSync('pdfinfo', [chemin], { encoding: 'utf8' }),
@@ -72,16 +72,10 @@ describe.skipIf(!imprimante || !existsSync(binaireHote))('receipt printing throu
     );
     expect(liste.map((i) => i.nom)).toContain(imprimante);
 
-    const avant = new Set(existsSync(sortie) ? readdirSync(sortie) : []);
+    const avant = dejaImprimes();
     const r = await imprimer(fenetre, pdf, imprimante, hauteurMm);
     expect(r).toEqual({ ok: true, valeur: { imprimante } });
-    let fichier = '';
-    await attendre(() => {
-      const nouveaux = existsSync(sortie) ? readdirSync(sortie).filter((f) => !avant.has(f) && f.endsWith('.pdf')) : [];
-      fichier = nouveaux[0] ? join(sortie, nouveaux[0]) : '';
-      return fichier !== '' && statSync(fichier).size > 0;
-    }, 'le fichier imprimé par CUPS-PDF', 30_000);
-    await new Promise((ok) => setTimeout(ok, 500)); // the printer finishes writing it
+    const fichier = await fichierImprime(avant);
     const imprime = pdfDe(fichier);
     const [, largeurPt] = /Page size:\s+([\d.]+) x/.exec(imprime.info)!;
     expect((Number(largeurPt) * 25.4) / 72).toBeCloseTo(80, 0);
@@ -102,6 +96,44 @@ describe.skipIf(!imprimante || !existsSync(binaireHote))('receipt printing throu
     }
     const inconnue = await imprimer(fenetre, pdf, 'Imprimante fantôme', hauteurMm);
     expect(inconnue).toEqual({ ok: false, erreur: 'Imprimante inconnue : Imprimante fantôme' });
+    await fermerFenetre(fenetre);
+  }, 180_000);
+
+  it('from a sale in the window, "Imprimer le ticket" prints on the chosen receipt printer and says so once the queue took it', async () => {
+    const { fenetre } = await fenetreInstallee(comptoir);
+    await cliquer(fenetre, sel('bouton-parametres'));
+    await fenetre.trouver(`${sel('param-imprimante-ticket')} option[value="${imprimante}"]`, 30_000);
+    await fenetre.executer(
+      `const choix = document.querySelector('[data-testid="param-imprimante-ticket"]');
+       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(choix, arguments[0]);
+       choix.dispatchEvent(new Event('change', { bubbles: true }));`,
+      imprimante,
+    );
+    await cliquer(fenetre, sel('nav-module2'));
+    await fenetre.trouver('[data-testid="espace-module"][data-module="module2"]');
+    await cliquer(fenetre, 'button[aria-label="Ajouter Vente / Facture"]');
+    await saisir(fenetre, sel('champ-nom_client'), 'Comptoir');
+    await saisir(fenetre, sel('champ-code_article'), 'Ciment CPJ 42.5');
+    await saisir(fenetre, sel('champ-quantite'), '2');
+    await saisir(fenetre, sel('champ-prix_unitaire'), '5200');
+    await saisir(fenetre, sel('champ-montant_verse'), '10400');
+    await cliquer(fenetre, sel('enregistrer-fiche'));
+    await texte(fenetre, `${sel('message-espace')} span`, (t) => t === 'Enregistrement créé avec succès.', 'vente enregistrée');
+
+    const avant = dejaImprimes();
+    await cliquer(fenetre, `${sel('actions-apres-enregistrement')} ${sel('bouton-imprimer-ticket')}`);
+    await texte(fenetre, `${sel('message-espace')} span`, (t) => t === `Ticket envoyé à ${imprimante}.`, 'ticket envoyé');
+    const fichier = await fichierImprime(avant);
+    const [, largeurPt] = /Page size:\s+([\d.]+) x/.exec(pdfDe(fichier).info)!;
+    expect((Number(largeurPt) * 25.4) / 72).toBeCloseTo(80, 0);
+
+    execFileSync('cupsreject', [imprimante]);
+    try {
+      await cliquer(fenetre, `${sel('actions-apres-enregistrement')} ${sel('bouton-imprimer-ticket')}`);
+      await texte(fenetre, `${sel('message-espace')} span`, (t) => t.startsWith('Ticket non imprimé : ') && t.includes(imprimante), 'refus rapporté');
+    } finally {
+      execFileSync('cupsaccept', [imprimante]);
+    }
     await fermerFenetre(fenetre);
   }, 180_000);
 });

@@ -26,6 +26,12 @@ int ouvrirEcriture(const std::filesystem::path& chemin);
 
 int fermer(int fd);
 
+// The size of an open file; nothing on failure.
+std::optional<std::uint64_t> taille(int fd);
+
+// Cuts a file back to `taille` bytes.
+bool tronquer(const std::filesystem::path& chemin, std::uint64_t taille);
+
 // Everything written to the descriptor is on disk, metadata included (fsync / FlushFileBuffers).
 bool synchroniserFichier(int fd);
 
