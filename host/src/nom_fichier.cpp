@@ -29,7 +29,9 @@ std::string nettoyerNom(std::string_view nom, std::string_view repli) {
     while (!vue.empty() && estEspace(vue.front())) vue.remove_prefix(1);
     while (!vue.empty() && estEspace(vue.back())) vue.remove_suffix(1);
     while (!vue.empty() && vue.front() == '.') vue.remove_prefix(1);
-    while (!vue.empty() && vue.back() == '.') vue.remove_suffix(1);
+    // Windows drops trailing dots and spaces from a name ("facture ." opens "facture"): both go,
+    // so that the path given back is the file's.
+    while (!vue.empty() && (vue.back() == '.' || vue.back() == ' ')) vue.remove_suffix(1);
 
     if (vue.empty() || vue.find("..") != std::string_view::npos) return std::string(repli);
     return std::string(vue);
