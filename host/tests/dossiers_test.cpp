@@ -14,11 +14,15 @@ using ferrolia::lireSourcesDossiers;
 #ifdef _WIN32
 const std::string kProfil = "USERPROFILE";
 const std::string kDonnees = "LOCALAPPDATA";
-void poser(const std::string& nom, const char* valeur) { ::_putenv_s(nom.c_str(), valeur); }
+void poser(const std::string& nom, const char* valeur) {
+    ::_putenv_s(nom.c_str(), valeur);
+}
 #else
 const std::string kProfil = "HOME";
 const std::string kDonnees = "XDG_DATA_HOME";
-void poser(const std::string& nom, const char* valeur) { ::setenv(nom.c_str(), valeur, 1); }
+void poser(const std::string& nom, const char* valeur) {
+    ::setenv(nom.c_str(), valeur, 1);
+}
 #endif
 
 ferrolia::LecteurVariable environnement(std::map<std::string, std::string> variables) {

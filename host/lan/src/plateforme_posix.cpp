@@ -51,7 +51,9 @@ int ouvrirEcriture(const std::filesystem::path& chemin) {
     return ::open(chemin.c_str(), O_WRONLY | O_CLOEXEC);
 }
 
-int fermer(int fd) { return ::close(fd); }
+int fermer(int fd) {
+    return ::close(fd);
+}
 
 std::optional<std::uint64_t> taille(int fd) {
     struct stat etat {};
@@ -63,9 +65,13 @@ bool tronquer(const std::filesystem::path& chemin, std::uint64_t taille) {
     return ::truncate(chemin.c_str(), static_cast<off_t>(taille)) == 0;
 }
 
-bool synchroniserFichier(int fd) { return ::fsync(fd) == 0; }
+bool synchroniserFichier(int fd) {
+    return ::fsync(fd) == 0;
+}
 
-bool synchroniserDonnees(int fd) { return ::fdatasync(fd) == 0; }
+bool synchroniserDonnees(int fd) {
+    return ::fdatasync(fd) == 0;
+}
 
 bool remplacerFichier(const std::filesystem::path& source, const std::filesystem::path& cible) {
     return ::rename(source.c_str(), cible.c_str()) == 0;
@@ -110,6 +116,8 @@ void releverLimiteDescripteurs(std::size_t voulu) {
     }
 }
 
-void rendreMemoireLibre() { ::malloc_trim(0); }
+void rendreMemoireLibre() {
+    ::malloc_trim(0);
+}
 
 }  // namespace lan::plateforme

@@ -20,7 +20,9 @@ namespace lan::plateforme {
 
 namespace {
 
-HANDLE poignee(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+HANDLE poignee(int fd) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
 
 }  // namespace
 
@@ -34,8 +36,8 @@ int creerTemporaire(const std::filesystem::path& cible, std::filesystem::path& t
     // _O_EXCL makes each name ours alone, as mkstemp does; a few tries for the rare clash.
     std::random_device source;
     for (int essai = 0; essai < 16; ++essai) {
-        const std::wstring nom = L"." + cible.filename().wstring() + L"." +
-                                 std::to_wstring(source()) + L".tmp";
+        const std::wstring nom =
+            L"." + cible.filename().wstring() + L"." + std::to_wstring(source()) + L".tmp";
         auto chemin = cible.parent_path() / nom;
         const int fd =
             ::_wopen(chemin.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
@@ -58,7 +60,9 @@ int ouvrirEcriture(const std::filesystem::path& chemin) {
     return ::_wopen(chemin.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-int fermer(int fd) { return ::_close(fd); }
+int fermer(int fd) {
+    return ::_close(fd);
+}
 
 std::optional<std::uint64_t> taille(int fd) {
     const __int64 n = ::_filelengthi64(fd);
@@ -79,7 +83,9 @@ bool synchroniserFichier(int fd) {
 }
 
 // Windows has no data-only flush: FlushFileBuffers is the one durable write.
-bool synchroniserDonnees(int fd) { return synchroniserFichier(fd); }
+bool synchroniserDonnees(int fd) {
+    return synchroniserFichier(fd);
+}
 
 bool remplacerFichier(const std::filesystem::path& source, const std::filesystem::path& cible) {
     return ::MoveFileExW(source.c_str(), cible.c_str(),
@@ -87,7 +93,9 @@ bool remplacerFichier(const std::filesystem::path& source, const std::filesystem
 }
 
 // NTFS journals its names; MoveFileExW with MOVEFILE_WRITE_THROUGH has already waited for it.
-bool synchroniserDossier(const std::filesystem::path&) { return true; }
+bool synchroniserDossier(const std::filesystem::path&) {
+    return true;
+}
 
 bool remplirAleatoire(std::span<unsigned char> octets) {
     return BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, octets.data(),
@@ -103,6 +111,8 @@ bool clientEnAttente(std::uintptr_t socket) {
 // Windows sockets are handles, with no per-process soft limit to raise.
 void releverLimiteDescripteurs(std::size_t) {}
 
-void rendreMemoireLibre() { (void)::_heapmin(); }
+void rendreMemoireLibre() {
+    (void)::_heapmin();
+}
 
 }  // namespace lan::plateforme

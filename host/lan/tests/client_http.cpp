@@ -337,9 +337,11 @@ void ProcessusService::lancer(const std::string& programme, const std::vector<st
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
     pid_t pid = -1;
-    const int lance = ::posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), environ);
+    const int lance =
+        ::posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     if (lance != 0) throw std::runtime_error("posix_spawn " + programme);
     pid_ = pid;

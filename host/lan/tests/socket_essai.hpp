@@ -19,8 +19,12 @@ namespace lan::test {
 
 #ifdef _WIN32
 using TailleAdresse = int;
-inline int fermerSocket(int fd) { return ::closesocket(static_cast<SOCKET>(fd)); }
-inline int socketTcp() { return static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0)); }
+inline int fermerSocket(int fd) {
+    return ::closesocket(static_cast<SOCKET>(fd));
+}
+inline int socketTcp() {
+    return static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
+}
 inline int envoyer(int fd, const char* octets, std::size_t n) {
     return ::send(static_cast<SOCKET>(fd), octets, static_cast<int>(n), 0);
 }
@@ -32,11 +36,17 @@ inline bool lisible(int fd, int ms) {
     WSAPOLLFD p{static_cast<SOCKET>(fd), POLLRDNORM, 0};
     return ::WSAPoll(&p, 1, ms) > 0;
 }
-inline int fermerEcriture(int fd) { return ::shutdown(static_cast<SOCKET>(fd), SD_SEND); }
+inline int fermerEcriture(int fd) {
+    return ::shutdown(static_cast<SOCKET>(fd), SD_SEND);
+}
 #else
 using TailleAdresse = socklen_t;
-inline int fermerSocket(int fd) { return ::close(fd); }
-inline int socketTcp() { return ::socket(AF_INET, SOCK_STREAM, 0); }
+inline int fermerSocket(int fd) {
+    return ::close(fd);
+}
+inline int socketTcp() {
+    return ::socket(AF_INET, SOCK_STREAM, 0);
+}
 inline int envoyer(int fd, const char* octets, std::size_t n) {
     return static_cast<int>(::send(fd, octets, n, MSG_NOSIGNAL));
 }
@@ -47,7 +57,9 @@ inline bool lisible(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, ms) > 0;
 }
-inline int fermerEcriture(int fd) { return ::shutdown(fd, SHUT_WR); }
+inline int fermerEcriture(int fd) {
+    return ::shutdown(fd, SHUT_WR);
+}
 #endif
 
 }  // namespace lan::test

@@ -27,13 +27,13 @@ TEST(CheminFichierEtat, DossierDuPaquetNettoye) {
 TEST(CheminFichierEtat, DossierDeDonneesDeLUtilisateur) {
     const wchar_t* ancien = ::_wgetenv(L"LOCALAPPDATA");
     const std::wstring sauve = ancien ? ancien : L"";
-    const std::wstring local = L"C:\\Users\\Zo\u00e9 \u0391\u03b8\u03b7\u03bd\u03ac\\AppData\\Local";
+    const std::wstring local =
+        L"C:\\Users\\Zo\u00e9 \u0391\u03b8\u03b7\u03bd\u03ac\\AppData\\Local";
     ::_wputenv_s(L"LOCALAPPDATA", local.c_str());
     const auto dossier = dossierDonneesParDefaut();
     ASSERT_TRUE(dossier);
     EXPECT_EQ(dossier->wstring(), local);
-    EXPECT_EQ(dossier->u8string(),
-              u8"C:\\Users\\Zoé Αθηνά\\AppData\\Local");
+    EXPECT_EQ(dossier->u8string(), u8"C:\\Users\\Zoé Αθηνά\\AppData\\Local");
     ::_wputenv_s(L"LOCALAPPDATA", L"");
     EXPECT_FALSE(dossierDonneesParDefaut());
     if (!sauve.empty()) ::_wputenv_s(L"LOCALAPPDATA", sauve.c_str());
