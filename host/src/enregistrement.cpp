@@ -9,7 +9,9 @@
 #include "base64.hpp"
 #include "nom_fichier.hpp"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -26,6 +28,13 @@ constexpr std::size_t TAILLE_TAMPON = std::size_t{1} << 20;
 
 std::string texteEcriture(const std::string& erreur) {
     return "Écriture fichier impossible : " + erreur;
+}
+
+// The path as UTF-8 text, which the page and ShellExecuteW's caller read (on Windows, string()
+// would give the ANSI code page and lose a user name outside it).
+std::string texteChemin(const std::filesystem::path& chemin) {
+    const std::u8string texte = chemin.u8string();
+    return {texte.begin(), texte.end()};
 }
 
 }  // namespace
@@ -48,7 +57,11 @@ std::variant<FichierEnCours, std::string> FichierEnCours::ouvrir(const std::file
     std::random_device alea;
     fichier.temporaire_ = fichier.cible_;
     fichier.temporaire_ += ".partiel-" + std::to_string(alea());
-    fichier.flux_.reset(std::fopen(fichier.temporaire_.string().c_str(), "wb"));
+#ifdef _WIN32
+    fichier.flux_.reset(::_wfopen(fichier.temporaire_.c_str(), L"wb"));  // wide: any user name
+#else
+    fichier.flux_.reset(std::fopen(fichier.temporaire_.c_str(), "wb"));
+#endif
     if (!fichier.flux_) return texteEcriture(messageErrno(errno));
     return fichier;
 }
@@ -74,7 +87,9 @@ std::optional<std::string> FichierEnCours::ecrire(const LectureOctets& lire) {
 ResultatCommande FichierEnCours::terminer() {
     std::string erreur;
     if (std::fflush(flux_.get()) != 0) erreur = messageErrno(errno);
-#ifndef _WIN32
+#ifdef _WIN32
+    if (erreur.empty() && ::_commit(::_fileno(flux_.get())) != 0) erreur = messageErrno(errno);
+#else
     if (erreur.empty() && ::fsync(::fileno(flux_.get())) != 0) erreur = messageErrno(errno);
 #endif
     if (std::fclose(flux_.release()) != 0 && erreur.empty()) erreur = messageErrno(errno);
@@ -83,7 +98,7 @@ ResultatCommande FichierEnCours::terminer() {
     std::filesystem::rename(temporaire_, cible_, ec);
     if (ec) return ResultatCommande::echec(texteEcriture(ec.message()));
     temporaire_.clear();
-    return ResultatCommande::succes(cible_.string());
+    return ResultatCommande::succes(texteChemin(cible_));
 }
 
 std::string texteContenuInterrompu() {

@@ -32,6 +32,20 @@ TEST(EnregistrementFichier, EcritLesOctetsDecodesDansLeDossierNettoyeEtRendLeChe
         std::distance(fs::directory_iterator(attendu.parent_path()), fs::directory_iterator()), 1);
 }
 
+// A user folder named outside the ANSI code page (Windows): the file lands in it and the path given
+// back is its UTF-8 text.
+TEST(EnregistrementFichier, DossierDeBaseAuNomHorsPageDeCodeAnsi) {
+    DossierTemporaire racine;
+    const fs::path base = racine.chemin() / fs::path(u8"Zoé Αθηνά") / "Documents";
+    fs::create_directories(base);
+    const auto resultat = enregistrerFichierLocal(base, "ZELVAR Ferrolia", "x.pdf", "YW Jj");
+    ASSERT_TRUE(resultat.ok()) << resultat.erreur();
+    const fs::path attendu = base / "ZELVAR Ferrolia" / "x.pdf";
+    const std::u8string texte = attendu.u8string();
+    EXPECT_EQ(resultat.valeur().get<std::string>(), std::string(texte.begin(), texte.end()));
+    EXPECT_EQ(lire(attendu), "abc");
+}
+
 TEST(EnregistrementFichier, UnDeuxiemeEnregistrementRemplaceLePremier) {
     DossierTemporaire base;
     ASSERT_TRUE(enregistrerFichierLocal(base.chemin(), "D", "x.csv", "bG9uZ3VlIHZlcnNpb24=").ok());
