@@ -144,7 +144,9 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     if (stockee != nullptr) {
         const auto v = versionValide(stockee->value("version_enregistrement", json()));
         const std::int64_t actuelle = v.value_or(1);
-        if (versionBase && !force && *versionBase < actuelle) {
+        // A base the service never confirmed (beyond the stored version) would pin the record
+        // high enough for every later concurrent edit to pass: it is a conflict too.
+        if (versionBase && !force && *versionBase != actuelle) {
             return reponseJson(
                 409, {{"ok", false},
                       {"conflit", true},
@@ -152,7 +154,7 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
                       {"current", *stockee},
                       {"revision", etat.revision}});
         }
-        version = std::min(std::max(actuelle, versionBase.value_or(0)) + 1, kVersionMax);
+        version = std::min(actuelle + 1, kVersionMax);
         if (auto c = stockee->find("cree_le"); c != stockee->end() && c->is_string()) {
             creeLe = c->get<std::string>();
         }
@@ -162,6 +164,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     fiche["cree_le"] = creeLe;
     fiche["modifie_le"] = maintenant;
     fiche["est_formation"] = false;
+    // Examples are the owner's own records: "Effacer les exemples" must never take a real one.
+    fiche["est_exemple"] = false;
     etat.fiches.poser(table, liste, fiche);
     etat.tombes.retirer(etat.tombstones, table, id);
     const auto sequence = accepter(runtime, session,
