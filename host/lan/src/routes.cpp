@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lan/hote.hpp"
 #include "lan/sessions.hpp"
 #include "lan/texte.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -180,6 +181,11 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     return r;
 }
 
+bool estRouteApi(std::string_view chemin) {
+    return chemin == "/api/wifi/rejoindre" || chemin == "/api/wifi/login" ||
+           chemin == "/api/wifi/mutate" || chemin == "/api/wifi/logout";
+}
+
 bool estTableModule(std::string_view table) {
     return std::find(kTablesModules.begin(), kTablesModules.end(), table) != kTablesModules.end();
 }
@@ -192,6 +198,11 @@ Reponse muter(WifiRuntime& runtime, const Requete& requete) {
     const auto verification = verifierSession(etat, requete.jeton, instant);
     if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
     const json& session = *verification.session;
+    if (const auto attente =
+            runtime.ecritures.depenser(requete.jeton, requete.corps.size(), instant)) {
+        return reponseErreur(429, "Trop d'écritures pour cette session. Réessayez dans " +
+                                      std::to_string(attente) + " secondes.");
+    }
     const std::string role = session.contains("role") && session["role"].is_string()
                                  ? texte(session, "role")
                                  : "lecteur";
@@ -262,7 +273,19 @@ json lireCorpsJson(std::string_view corps) {
 Reponse traiterRequete(WifiRuntime& runtime, const Requete& requete) {
     const std::string& m = requete.methode;
     const std::string& p = requete.chemin;
+    if (requete.refus != 0) return reponseTexte(requete.refus, raison(requete.refus));
+    // Browsers always send Host; only requests addressed to this machine by one of its own
+    // names are answered.
+    if (requete.hote && !estHoteAccepte(*requete.hote)) {
+        return reponseTexte(421, "Misdirected Request");
+    }
     if (m == "OPTIONS") return reponseTexte(204, "");
+    // A JSON route takes only JSON: a page of another site cannot send that type without a
+    // pre-flight, which is never granted, so it cannot post here at all.
+    if (m == "POST" && p != "/api/wifi/logout" && estRouteApi(p) &&
+        requete.typeContenu != "application/json") {
+        return reponseErreur(415, "Type de contenu attendu : application/json.");
+    }
     if (m == "GET") {
         if (p == "/api/wifi/info") return info(runtime);
         if (p == "/api/wifi/salt") return routes::sel(runtime, requete);

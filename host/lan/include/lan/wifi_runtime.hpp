@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "lan/budget_ecriture.hpp"
 #include "lan/etat_service.hpp"
 #include "lan/journal.hpp"
 #include "lan/limiteur.hpp"
@@ -62,6 +63,9 @@ class WifiRuntime {
     std::mutex verrou;
     EtatService etat;                  // guarded by `verrou`
     LimiteurTentatives tentatives;     // sign-in and join attempts, guarded by `verrou`
+    // Failures per identifier from every source: slows unknown devices down, never known ones.
+    LimiteurTentatives tentativesIdentifiants{LimiteurTentatives::kEchecsIdentifiant};
+    BudgetEcriture ecritures;          // bytes of changes per session, guarded by `verrou`
     PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
     std::int64_t maintenant() const;
