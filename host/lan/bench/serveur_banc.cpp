@@ -30,6 +30,7 @@ constexpr int kFileRemplie = 5000;
 long remplirFile(lan::WifiRuntime& runtime, int n) {
     lan::Requete connexion{"POST", "/api/wifi/login", "", "",
                            R"({"identifiant":"banc","pin_hash_hex":"pin-banc"})"};
+    connexion.typeContenu = "application/json";
     std::string corps;
     for (const auto& morceau : lan::traiterRequete(runtime, connexion).corps) corps += *morceau;
     const auto jeton = nlohmann::json::parse(corps, nullptr, false).value("token", "");
@@ -42,7 +43,8 @@ long remplirFile(lan::WifiRuntime& runtime, int n) {
             {"table", "catalogue_quincaillerie"},
             {"op_uuid", "file-" + std::to_string(i)},
             {"record", {{"id", id}, {"designation", "En file"}, {"quantite", i}}}};
-        const lan::Requete r{"POST", "/api/wifi/mutate", "", jeton, mutation.dump()};
+        lan::Requete r{"POST", "/api/wifi/mutate", "", jeton, mutation.dump()};
+        r.typeContenu = "application/json";
         const auto reponse = lan::traiterRequete(runtime, r);
         if (reponse.code == 200) ++acceptees;
         derniere = std::max(derniere, reponse.durableJusqua);

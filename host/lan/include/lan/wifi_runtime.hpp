@@ -31,8 +31,13 @@ struct OptionsRuntime {
     // Where wifi_state.json goes; nothing = the state is neither loaded nor saved.
     std::optional<std::filesystem::path> dossierDonnees = dossierParDefaut();
     SourcePages pagesEmbarquees;
-    // Page files on disk, looked up after the packaged ones.
+    // Page files on disk, looked up after the packaged ones: only in a development build (the
+    // page being rebuilt beside the working folder); an installed host serves only its own.
+#ifdef FERROLIA_LAN_PAGES_DISQUE
     std::filesystem::path dossierPages = "../dist";
+#else
+    std::filesystem::path dossierPages;
+#endif
     // A flood of connections must not exhaust threads or memory.
     // At the cap, the connection that has been reading longest makes room for the new one.
     std::size_t connexionsMax = 1024;
@@ -42,6 +47,8 @@ struct OptionsRuntime {
     std::chrono::milliseconds delaiTete{10'000};
     // Bytes of unfinished bodies held across all connections; beyond, the oldest go.
     std::size_t corpsEnAttenteMax = 32 * 1024 * 1024;
+    // Bytes of answers being sent that are theirs alone; beyond, the oldest go.
+    std::size_t reponsesEnAttenteMax = 64 * 1024 * 1024;
     // Runs before each sync of the state's log (tests hold the sync back).
     std::function<void()> avantSynchro;
     // The log's size before the whole state is written again (see JournalEtat).
