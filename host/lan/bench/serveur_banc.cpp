@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
     lan::OptionsRuntime options;
     char modele[] = "/tmp/lan-banc-XXXXXX";
     options.dossierDonnees = std::filesystem::path(::mkdtemp(modele));
+    // The benchmark's 50 clients share one session, a load no single phone makes: the budget
+    // per session would only measure itself.
+    options.octetsEcritsParMinute = std::numeric_limits<std::size_t>::max();
     lan::WifiRuntime runtime(std::move(options));
     nlohmann::json publie = snapshot(fiches);
     const auto demarre =

@@ -2,7 +2,6 @@
 
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
-#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 
@@ -14,6 +13,7 @@
 #include <list>
 #include <mutex>
 
+#include "lan/memoire.hpp"
 #include "lan/requete.hpp"
 #include "lan/routes.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -29,6 +29,7 @@ constexpr auto kPauseAttente = std::chrono::milliseconds(30);
 constexpr auto kPauseErreur = std::chrono::milliseconds(60);
 constexpr std::size_t kMorceau = 4096;
 constexpr std::size_t kCorpsNotable = 1024 * 1024;
+constexpr std::size_t kQuantumEcriture = 16 * 1024;
 
 class Connexion;
 
@@ -67,49 +68,25 @@ class Retenues {
     Place Connexion::*const place_;
 };
 
-// After a flood (many connections, large bodies), the memory freed goes back to the system
-// instead of staying with the process: glibc keeps freed pages in its arenas otherwise. Called
-// when the service falls quiet again; costs a few milliseconds, only then.
-class RetourMemoire {
-  public:
-    void noter(std::size_t connexions) {
-        std::size_t pic = pic_.load();
-        while (connexions > pic && !pic_.compare_exchange_weak(pic, connexions)) {
-        }
-    }
-    // Large bodies were held: worth giving back once quiet, whatever the number of clients.
-    void signaler() { noter(kPicNotable); }
-    void auRepos() {
-        if (pic_.load() < kPicNotable) return;
-        pic_ = 0;
-        ::malloc_trim(0);
-    }
-
-  private:
-    static constexpr std::size_t kPicNotable = 32;
-    std::atomic<std::size_t> pic_{0};
-};
-
 // One request and one response on one connection. Every step runs on the connection's strand.
 class Connexion : public std::enable_shared_from_this<Connexion> {
   public:
     Connexion(tcp::socket socket, WifiRuntime& runtime, std::atomic<std::size_t>& ouvertes,
-              Retenues& lectures, Retenues& ecritures, RetourMemoire& retour)
+              Retenues& lectures, Retenues& ecritures)
         : socket_(std::move(socket)),
           minuterie_(socket_.get_executor()),
           runtime_(runtime),
           ouvertes_(ouvertes),
           lectures_(lectures),
           ecritures_(ecritures),
-          retour_(retour),
           delai_(runtime.options().delaiLectureEcriture) {
-        retour_.noter(++ouvertes_);
+        memoire::noterConnexions(++ouvertes_);
     }
     ~Connexion() {
         lectures_.desinscrire(*this);
         ecritures_.desinscrire(*this);
         // Whatever this one held is freed by now, except what the last ones still hold.
-        if (--ouvertes_ == 0) retour_.auRepos();
+        if (--ouvertes_ == 0) memoire::auRepos();
     }
     Connexion(const Connexion&) = delete;
     Connexion& operator=(const Connexion&) = delete;
@@ -182,7 +159,7 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
                 const std::size_t corpsApres = self->lecteur_.requete().corps.size();
                 if (corpsApres > corpsAvant && etat == EtatLecture::EnCours) {
                     self->lectures_.reserver(*self, corpsApres - corpsAvant);
-                    if (corpsApres >= kCorpsNotable) self->retour_.signaler();
+                    if (corpsApres >= kCorpsNotable) memoire::signaler();
                 }
                 switch (etat) {
                     case EtatLecture::EnCours:
@@ -237,7 +214,7 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
                     self->dejaEcrit_ = ecrit;
                     self->prolonger();
                 }
-                return 65'536;
+                return kQuantumEcriture;
             },
             [self = shared_from_this()](const asio::error_code& ec, std::size_t) {
                 if (ec) {
@@ -290,7 +267,6 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
     std::atomic<std::size_t>& ouvertes_;
     Retenues& lectures_;
     Retenues& ecritures_;
-    RetourMemoire& retour_;
     const std::chrono::milliseconds delai_;
     Horloge::time_point echeance_;
     Horloge::time_point echeanceLecture_;
@@ -374,7 +350,6 @@ struct ServiceHttp::Moteur {
           ecritures(reponsesMax, &Connexion::placeEcriture) {}
     Retenues lectures;
     Retenues ecritures;
-    RetourMemoire retour;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> travail{io.get_executor()};
     std::vector<std::thread> fils;
@@ -432,7 +407,7 @@ void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
             }
             if (runtime.actif.load()) {
                 std::make_shared<Connexion>(std::move(socket), runtime, ouvertes, moteur.lectures,
-                                            moteur.ecritures, moteur.retour)
+                                            moteur.ecritures)
                     ->demarrer();
             }
             boucleAcceptation(ecoute, runtime, ouvertes, moteur);
@@ -446,7 +421,9 @@ ServiceHttp::ServiceHttp(WifiRuntime& runtime)
       moteur_(std::make_unique<Moteur>(runtime.options().corpsEnAttenteMax,
                                        runtime.options().reponsesEnAttenteMax)) {
     releverLimiteDescripteurs(runtime.options().connexionsMax + 256);
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
+    // Two threads: answers of several megabytes are paced by the kernel's copies, not by the
+    // threads, and more of them only wake each other (measured with charge.sh against nginx).
+    const unsigned n = 2;
     for (unsigned i = 0; i < n; ++i) {
         moteur_->fils.emplace_back([this] { moteur_->io.run(); });
     }

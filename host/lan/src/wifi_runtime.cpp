@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> OptionsRuntime::dossierParDefaut() {
 }
 
 WifiRuntime::WifiRuntime(OptionsRuntime options)
-    : options_(std::move(options)),
+    : ecritures(options.octetsEcritsParMinute),
+      options_(std::move(options)),
       pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)),
       journal_(options_.avantSynchro, options_.journalMinimal, options_.pendantImage) {}
 

@@ -47,6 +47,8 @@ struct OptionsRuntime {
     std::chrono::milliseconds delaiTete{10'000};
     // Bytes of unfinished bodies held across all connections; beyond, the oldest go.
     std::size_t corpsEnAttenteMax = 32 * 1024 * 1024;
+    // Bytes of changes one session may send per minute (429 beyond).
+    std::size_t octetsEcritsParMinute = BudgetEcriture::kOctetsParMinute;
     // Bytes of answers being sent that are theirs alone; beyond, the oldest go.
     std::size_t reponsesEnAttenteMax = 64 * 1024 * 1024;
     // Runs before each sync of the state's log (tests hold the sync back).
@@ -73,6 +75,7 @@ class WifiRuntime {
     // Failures per identifier from every source: slows unknown devices down, never known ones.
     LimiteurTentatives tentativesIdentifiants{LimiteurTentatives::kEchecsIdentifiant};
     BudgetEcriture ecritures;          // bytes of changes per session, guarded by `verrou`
+                                       // (set from the options by the constructor)
     PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
     std::int64_t maintenant() const;

@@ -1,0 +1,19 @@
+// Handing memory back to the system after a flood (many connections, large bodies, a large
+// pull): glibc keeps freed pages in its arenas otherwise, and the host would stay at its peak.
+// Process-wide, as the allocator is. Trimming costs a few milliseconds, only after a flood.
+#pragma once
+
+#include <cstddef>
+
+namespace lan::memoire {
+
+// `n` connections are open now; a flood of them is worth a trim once they are gone.
+void noterConnexions(std::size_t n);
+
+// Large allocations were made that will be freed soon (large bodies, a large pull).
+void signaler();
+
+// A quiet moment: gives freed memory back when a flood was noted since the last time.
+void auRepos();
+
+}  // namespace lan::memoire
