@@ -77,7 +77,8 @@ std::string empreinteSecrete(std::string_view texte) {
     static const Cle cle;
     constexpr std::string_view kHexa = "0123456789abcdef";
     std::string sortie;
-    for (const std::uint64_t h : {sipHash24(cle.k0, cle.k1, texte), sipHash24(cle.k2, cle.k3, texte)}) {
+    for (const std::uint64_t h :
+         {sipHash24(cle.k0, cle.k1, texte), sipHash24(cle.k2, cle.k3, texte)}) {
         for (int d = 60; d >= 0; d -= 4) sortie.push_back(kHexa[(h >> d) & 0xF]);
     }
     return sortie;

@@ -24,7 +24,8 @@ bool estNomDeTest(std::string_view nom) {
     constexpr std::string_view kDomaine = ".test";
     if (nom.size() <= kDomaine.size() || !nom.ends_with(kDomaine)) return false;
     for (const char c : nom) {
-        const bool permis = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        const bool permis =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
         if (!permis) return false;
     }
     return nom.find("..") == std::string_view::npos && !nom.starts_with('.');

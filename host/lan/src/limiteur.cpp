@@ -18,8 +18,7 @@ std::int64_t secondesRestantes(std::int64_t bloqueJusqua, std::int64_t maintenan
 
 }  // namespace
 
-std::int64_t LimiteurTentatives::secondesAvantEssai(const std::string& cle,
-                                                    std::int64_t maintenant,
+std::int64_t LimiteurTentatives::secondesAvantEssai(const std::string& cle, std::int64_t maintenant,
                                                     bool seulementSiConnue) const {
     const auto it = suivis_.find(cle);
     if (it != suivis_.end()) return secondesRestantes(it->second.bloqueJusqua, maintenant);

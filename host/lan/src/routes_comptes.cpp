@@ -170,9 +170,9 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
         compte != nullptr && estAppareilConnu(etat, texte(*compte, "id"), requete.appareil);
     std::int64_t attente = runtime.tentatives.secondesAvantEssai(cleCouple, instant, connu);
     if (!connu) {
-        attente = std::max({attente, runtime.tentatives.secondesAvantEssai(cleAdresse, instant),
-                            runtime.tentativesIdentifiants.secondesAvantEssai(cleIdentifiant,
-                                                                               instant)});
+        attente =
+            std::max({attente, runtime.tentatives.secondesAvantEssai(cleAdresse, instant),
+                      runtime.tentativesIdentifiants.secondesAvantEssai(cleIdentifiant, instant)});
     }
     // Checked before anything else: a refused attempt compares nothing.
     if (attente > 0) return reponseErreur(429, messageTropDeTentatives(attente));

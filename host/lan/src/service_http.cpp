@@ -385,9 +385,10 @@ void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
     }
     auto reprendre = [ecoute, &runtime, &ouvertes, &moteur](std::chrono::milliseconds pause) {
         ecoute->pause.expires_after(pause);
-        ecoute->pause.async_wait([ecoute, &runtime, &ouvertes, &moteur](const asio::error_code& ec) {
-            if (!ec) boucleAcceptation(ecoute, runtime, ouvertes, moteur);
-        });
+        ecoute->pause.async_wait(
+            [ecoute, &runtime, &ouvertes, &moteur](const asio::error_code& ec) {
+                if (!ec) boucleAcceptation(ecoute, runtime, ouvertes, moteur);
+            });
     };
     if (ouvertes.load() >= runtime.options().connexionsMax &&
         !(clientEnAttente(ecoute->accepteur) && moteur.lectures.libererLaPlusAncienne())) {
@@ -397,9 +398,8 @@ void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
         return;
     }
     ecoute->accepteur.async_accept(
-        asio::make_strand(moteur.io),
-        [ecoute, &runtime, &ouvertes, &moteur, reprendre](const asio::error_code& ec,
-                                                          tcp::socket socket) mutable {
+        asio::make_strand(moteur.io), [ecoute, &runtime, &ouvertes, &moteur, reprendre](
+                                          const asio::error_code& ec, tcp::socket socket) mutable {
             if (ec == asio::error::operation_aborted || !ecoute->accepteur.is_open()) return;
             if (ec) {
                 reprendre(kPauseErreur);  // e.g. out of descriptors: try again a little later
@@ -483,9 +483,8 @@ void ServiceHttp::accepter() {
         ecoute = moteur_->ecoute;
     }
     if (!ecoute) return;
-    asio::post(ecoute->brin, [ecoute, this] {
-        boucleAcceptation(ecoute, runtime_, ouvertes_, *moteur_);
-    });
+    asio::post(ecoute->brin,
+               [ecoute, this] { boucleAcceptation(ecoute, runtime_, ouvertes_, *moteur_); });
 }
 
 void ServiceHttp::fermer() {

@@ -28,7 +28,8 @@ TEST(RouteSel, MemeFormePourToutIdentifiant) {
         ASSERT_EQ(a.code, 200) << identifiant;
         const json corps = a.corpsJson();
         EXPECT_EQ(corps.size(), 2U);
-        EXPECT_TRUE(std::regex_match(corps["sel_hex"].get<std::string>(), std::regex("[0-9a-f]{32}")));
+        EXPECT_TRUE(
+            std::regex_match(corps["sel_hex"].get<std::string>(), std::regex("[0-9a-f]{32}")));
         sels.insert(corps["sel_hex"].get<std::string>());
         service.runtime().tentatives = LimiteurTentatives();
     }

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
-#include <atomic>
 
 #include "lan/compression.hpp"
 #include "lan/routes.hpp"
@@ -64,8 +64,9 @@ TEST_F(Donnees, TirageAcquitteRedonneCeQuiNAPasEteApplique) {
     ASSERT_EQ(muter(upsert("op-d", {{"id", "f-op-d"}}), gest).code, 200);
     EXPECT_EQ(operations(tirageAcquitte({{"op_uuids", {"op-a", "op-c"}}})),
               (std::vector<std::string>{"op-b", "op-d"}));
-    ASSERT_EQ(majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok,
-              true);
+    ASSERT_EQ(
+        majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok,
+        true);
     const auto tables = service.get("/api/wifi/snapshot", gest).corpsJson()["tables"];
     EXPECT_NE(tables["catalogue_quincaillerie"].dump().find("f-op-b"), std::string::npos);
     EXPECT_EQ(tables["catalogue_quincaillerie"].dump().find("f-op-a"), std::string::npos);
@@ -74,7 +75,6 @@ TEST_F(Donnees, TirageAcquitteRedonneCeQuiNAPasEteApplique) {
     EXPECT_EQ(operations(tirage()), (std::vector<std::string>{"op-b", "op-d"}));
     EXPECT_TRUE(tirage()["mutations"].empty());
 }
-
 
 TEST_F(Donnees, SnapshotAvecLeComptePublicDeLaSession) {
     const auto r = service.get("/api/wifi/snapshot", gest);
@@ -209,8 +209,9 @@ TEST_F(Donnees, UnOperateurNeFaitPasDExemple) {
 // 2^53 - 1) cannot pin the record: the owner's later edits still conflict.
 TEST_F(Donnees, UneBaseAuDelaDeLaVersionStockeeEstUnConflit) {
     for (const json base : {json(6), json(13), json(kVersionMax)}) {
-        const auto r = muter(upsert("op-" + base.dump(), {{"id", "a1"}, {"prix", 1}}, std::nullopt, false, base),
-                             gest);
+        const auto r = muter(
+            upsert("op-" + base.dump(), {{"id", "a1"}, {"prix", 1}}, std::nullopt, false, base),
+            gest);
         EXPECT_EQ(r.code, 409) << base;
         EXPECT_EQ(r.corpsJson()["conflit"], true);
         EXPECT_EQ(r.corpsJson()["current"]["version_enregistrement"], 5);

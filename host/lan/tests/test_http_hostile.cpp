@@ -19,16 +19,18 @@ test::ReponseHttp connexionDepuis(ServiceEnMarche& service, const std::string& s
                                   const std::string& identifiant, const std::string& pin,
                                   const std::string& motDePasse = "",
                                   const std::string& cookie = "") {
-    const std::string corps = json{{"identifiant", identifiant},
-                                   {"pin_hash_hex", pin},
-                                   {"mot_de_passe_hash_hex", motDePasse}}
-                                  .dump();
-    std::string brut = "POST /api/wifi/login HTTP/1.1\r\nHost: collab.test\r\n"
-                       "Content-Type: application/json\r\nContent-Length: " +
-                       std::to_string(corps.size()) + "\r\n";
+    const std::string corps = json{
+        {"identifiant", identifiant},
+        {"pin_hash_hex", pin},
+        {"mot_de_passe_hash_hex",
+         motDePasse}}.dump();
+    std::string brut =
+        "POST /api/wifi/login HTTP/1.1\r\nHost: collab.test\r\n"
+        "Content-Type: application/json\r\nContent-Length: " +
+        std::to_string(corps.size()) + "\r\n";
     if (!cookie.empty()) brut += "Cookie: " + cookie + "\r\n";
-    return test::envoyerBrut(service.port(), brut + "\r\n" + corps, false,
-                             std::chrono::seconds(10), source);
+    return test::envoyerBrut(service.port(), brut + "\r\n" + corps, false, std::chrono::seconds(10),
+                             source);
 }
 
 // "zelvar_appareil=…" from the answer's Set-Cookie.
@@ -68,8 +70,10 @@ TEST(LimiteurPlein, ToujoursLimiteSurLeReseau) {
     int refusees = 0;
     for (int i = 0; i < 40; ++i) {
         const auto r = connexionDepuis(service, "127.0.0.9", "patron", "000000");
-        if (r.code == 429) ++refusees;
-        else ASSERT_EQ(r.code, 401);
+        if (r.code == 429)
+            ++refusees;
+        else
+            ASSERT_EQ(r.code, 401);
     }
     EXPECT_GE(refusees, 35);
     EXPECT_EQ(connexionDepuis(service, "127.0.0.9", "patron", "pin-patron").code, 429);
@@ -113,7 +117,8 @@ TEST(Verrouillage, UnAutreAppareilNeBloquePasUnAppareilConnu) {
 // A device's own wrong PINs still block it, even a known one.
 TEST(Verrouillage, UnAppareilConnuCompteSesPropresEchecs) {
     ServiceEnMarche service;
-    const std::string cookie = cookieDe(connexionDepuis(service, "127.0.0.2", "patron", "pin-patron"));
+    const std::string cookie =
+        cookieDe(connexionDepuis(service, "127.0.0.2", "patron", "pin-patron"));
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(connexionDepuis(service, "127.0.0.2", "patron", "0", "", cookie).code, 401);
     }
@@ -145,14 +150,29 @@ TEST(Verrouillage, LesRoutesJsonRefusentUnAutreType) {
 
 TEST(Hote, NomsAcceptes) {
     const std::pair<std::string_view, bool> cas[] = {
-        {"127.0.0.1", true},         {"192.168.1.20:47820", true}, {"localhost:47820", true},
-        {"LocalHost", true},         {"collab.test:8080", true},   {"a.b.test", true},
-        {"collab.test.", true},      {"[::1]:47820", true},        {"[fe80::1]", true},
-        {"evil.example", false},     {"localhost.evil.example", false},
-        {"192.168.1.20.nip.io", false}, {"test", false},           {".test", false},
-        {"0x7f.1", false},           {"127.1", false},             {"", false},
-        {"collab.test:", false},     {"collab.test:x", false},     {"[::1", false},
-        {"a..test", false},          {"évil.test", false},         {"127.0.0.1:80:80", false},
+        {"127.0.0.1", true},
+        {"192.168.1.20:47820", true},
+        {"localhost:47820", true},
+        {"LocalHost", true},
+        {"collab.test:8080", true},
+        {"a.b.test", true},
+        {"collab.test.", true},
+        {"[::1]:47820", true},
+        {"[fe80::1]", true},
+        {"evil.example", false},
+        {"localhost.evil.example", false},
+        {"192.168.1.20.nip.io", false},
+        {"test", false},
+        {".test", false},
+        {"0x7f.1", false},
+        {"127.1", false},
+        {"", false},
+        {"collab.test:", false},
+        {"collab.test:x", false},
+        {"[::1", false},
+        {"a..test", false},
+        {"évil.test", false},
+        {"127.0.0.1:80:80", false},
     };
     for (const auto& [valeur, attendu] : cas) EXPECT_EQ(estHoteAccepte(valeur), attendu) << valeur;
 }
@@ -167,8 +187,9 @@ TEST(Hote, NomInconnuRefuseSurLeReseau) {
         EXPECT_EQ(r.code, 421) << cible;
         EXPECT_EQ(r.corps, "Misdirected Request");
     }
-    EXPECT_EQ(test::envoyerBrut(service.port(), "GET /api/wifi/info HTTP/1.1\r\nHost: "
-                                                "collab.test\r\n\r\n")
+    EXPECT_EQ(test::envoyerBrut(service.port(),
+                                "GET /api/wifi/info HTTP/1.1\r\nHost: "
+                                "collab.test\r\n\r\n")
                   .code,
               200);
 }
@@ -233,8 +254,10 @@ TEST(BudgetEcriture, FenetreUnitaire) {
 TEST(CorpsRefuses, LongueursEtEncodages) {
     ServiceEnMarche service;
     const std::string jeton = service.connecter("gest", "pin-Gest", "mdp-Gest");
-    const std::string debut = "POST /api/wifi/mutate HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: "
-                              "Bearer " + jeton + "\r\nContent-Type: application/json\r\n";
+    const std::string debut =
+        "POST /api/wifi/mutate HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: "
+        "Bearer " +
+        jeton + "\r\nContent-Type: application/json\r\n";
     const std::string corps =
         R"({"type":"upsert","table":"ventes_quincaillerie","op_uuid":"o","record":{"id":"z"}})";
     const std::string n = std::to_string(corps.size());
@@ -256,8 +279,8 @@ TEST(CorpsRefuses, LongueursEtEncodages) {
     EXPECT_EQ(tirage["mutations"], json::array());
     // Refused at once: the client's 5 MiB need not even be sent.
     const auto debutEnvoi = std::chrono::steady_clock::now();
-    const auto r = test::envoyerBrut(service.port(), debut + "Content-Length: 5000000\r\n\r\n{", false,
-                                     std::chrono::seconds(3));
+    const auto r = test::envoyerBrut(service.port(), debut + "Content-Length: 5000000\r\n\r\n{",
+                                     false, std::chrono::seconds(3));
     EXPECT_EQ(r.code, 413);
     EXPECT_LT(std::chrono::steady_clock::now() - debutEnvoi, std::chrono::seconds(2));
 }

@@ -69,7 +69,8 @@ TEST(PagesPartagees, MilleLecteursLentsSansCopie) {
     ASSERT_TRUE(demarre.ok) << demarre.erreur;
     const auto port = json::parse(demarre.valeur.get<std::string>())["port"].get<std::uint16_t>();
     const long avant = memoireResidenteKo();
-    const std::string demande = "GET /assets/moteur.worker-HGC82uMb.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string demande =
+        "GET /assets/moteur.worker-HGC82uMb.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     std::vector<int> lecteurs;
     for (int i = 0; i < 1000; ++i) {
         const int fd = test::connecterBrut(port);
@@ -100,13 +101,19 @@ TEST(PagesPartagees, MilleLecteursLentsSansCopie) {
 
 TEST(CachePages, FichiersAEmpreinteGardesLeResteJamais) {
     const std::pair<std::string_view, bool> cas[] = {
-        {"assets/index-Bx_CpWMY.js", true},       {"assets/profilTelephone--4f--wAs.js", true},
-        {"assets/brouillons-M29LP1p-.js", true},  {"assets/racine-DAjDCiOX.css", true},
-        {"assets/app.js", false},                 {"assets/icones/x-Bx_CpWMY.svg", true},
-        {"index-Bx_CpWMY.js", false},             {"assets/index-Bx_Cp.WMY.js", false},
-        {"assets/indexBx_CpWMYx.js", false},      {"assets/-Bx_CpWMY.js", false},
+        {"assets/index-Bx_CpWMY.js", true},
+        {"assets/profilTelephone--4f--wAs.js", true},
+        {"assets/brouillons-M29LP1p-.js", true},
+        {"assets/racine-DAjDCiOX.css", true},
+        {"assets/app.js", false},
+        {"assets/icones/x-Bx_CpWMY.svg", true},
+        {"index-Bx_CpWMY.js", false},
+        {"assets/index-Bx_Cp.WMY.js", false},
+        {"assets/indexBx_CpWMYx.js", false},
+        {"assets/-Bx_CpWMY.js", false},
     };
-    for (const auto& [chemin, attendu] : cas) EXPECT_EQ(estFichierEmpreinte(chemin), attendu) << chemin;
+    for (const auto& [chemin, attendu] : cas)
+        EXPECT_EQ(estFichierEmpreinte(chemin), attendu) << chemin;
 }
 
 TEST(CachePages, EntetesSurLeReseau) {

@@ -14,11 +14,11 @@ struct Requete {
     std::string requete;  // raw text after the first "?"
     std::string jeton;    // bearer token, empty when absent
     std::string corps;
-    std::string adresseClient;  // the peer's IP address, set by the network side
-    bool accepteGzip = false;   // Accept-Encoding names gzip
-    std::string typeContenu;    // media type of Content-Type, lower-cased, without parameters
+    std::string adresseClient;        // the peer's IP address, set by the network side
+    bool accepteGzip = false;         // Accept-Encoding names gzip
+    std::string typeContenu;          // media type of Content-Type, lower-cased, without parameters
     std::optional<std::string> hote;  // Host header, when sent
-    std::string appareil;       // the device cookie, empty when absent
+    std::string appareil;             // the device cookie, empty when absent
     // 400 (bad or repeated Content-Length), 413 (body over the cap) or 501 (Transfer-Encoding):
     // answered with that status, never handled. 0 for a request to handle.
     int refus = 0;

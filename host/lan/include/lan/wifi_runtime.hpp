@@ -70,8 +70,8 @@ class WifiRuntime {
 
     std::atomic<bool> actif{false};
     std::mutex verrou;
-    EtatService etat;                  // guarded by `verrou`
-    LimiteurTentatives tentatives;     // sign-in and join attempts, guarded by `verrou`
+    EtatService etat;               // guarded by `verrou`
+    LimiteurTentatives tentatives;  // sign-in and join attempts, guarded by `verrou`
     // Failures per identifier from every source: slows unknown devices down, never known ones.
     LimiteurTentatives tentativesIdentifiants{LimiteurTentatives::kEchecsIdentifiant};
     BudgetEcriture ecritures;          // bytes of changes per session, guarded by `verrou`
