@@ -3,7 +3,7 @@
  * sheet and the blank entry form, turned into document requests; and their file names.
  */
 import type { DefinitionChamp, DefinitionModule, Fiche } from '../app/definitions';
-import { enNombre, estArgentAffichage, formaterMontant, texteValeur } from '../ui/input';
+import { enNombre, estArgentAffichage, formaterMontant, texteValeur } from '../app/format';
 import { geometrie, orientationOuPortrait } from './geometrie';
 import { LIGNE_ENTETE, resoudreCellule, type DispositionResolue, type DispositionTable } from './preferences/disposition';
 import type { Orientation } from './preferences/orientations';

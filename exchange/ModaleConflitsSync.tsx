@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
 import { moduleParTable } from '../app/definitions/modules';
 import { versionNormalisee } from '../app/store';
-import { useFocusDialogue } from '../ui/input';
+import { useFocusDialogue } from '../ui/widgets/useFocusDialogue';
 import { lignesComparaison, titreConflits } from './comparaison';
 import type { ChoixConflit, ConflitSync } from './conflits';
 import './echange.css';

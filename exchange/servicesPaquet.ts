@@ -4,7 +4,8 @@ import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrire
 import type { ConflitSync } from './conflits';
 import { fusionnerTable } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
-import { blobParTranches, ceder, jsonParTranches } from './tranches';
+import { ceder } from '../app/plateforme/ceder';
+import { blobParTranches, jsonParTranches } from './tranches';
 import { construirePaquet, lirePaquet, nomFichierPaquet } from './paquet';
 
 const CLE_APPAREIL = 'appareil_emetteur';

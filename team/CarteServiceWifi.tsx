@@ -1,6 +1,6 @@
 import { libelleRole } from '../app/accounts';
 import type { SessionWifi, StatutWifi } from '../lan_client/documentsWifi';
-import { Icone } from '../ui/input';
+import { Icone } from '../ui/widgets/Icone';
 
 // Made when a session's time is first shown: the first formatter of a page loads the locale data.
 let heure: Intl.DateTimeFormat | null = null;

@@ -66,6 +66,17 @@ export const MODULE_VENTES: DefinitionModule = {
     { libelle: 'Total ventes & devis', formule: compterTout, estMontant: false },
   ],
   documents: [documentA4('facture-devis-quincaillerie-a4', 'Facture / Devis chantier et bon de livraison A4')],
+  ticket: {
+    numero: 'numero_facture',
+    date: 'date_vente',
+    article: 'code_article',
+    quantite: 'quantite',
+    prixUnitaire: 'prix_unitaire',
+    montant: 'montant_total',
+    verse: 'montant_verse',
+    reste: 'reste_a_payer',
+    modePaiement: 'mode_paiement',
+  },
   exemples: [
     {
       numero_facture: 'FAC-FRL-101',

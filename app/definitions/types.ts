@@ -52,6 +52,22 @@ export interface TriDefaut {
   sens: 'asc' | 'desc';
 }
 
+/**
+ * Where a counter receipt reads a sale: its number (the first field, shared by the lines of a
+ * document), date, the article referenced and the line's figures, and the document's payment.
+ */
+export interface DefinitionTicket {
+  numero: string;
+  date: string;
+  article: string;
+  quantite: string;
+  prixUnitaire: string;
+  montant: string;
+  verse: string;
+  reste: string;
+  modePaiement: string;
+}
+
 export interface DefinitionModule {
   id: string;
   nom: string;
@@ -67,4 +83,6 @@ export interface DefinitionModule {
   exemples: readonly Fiche[];
   /** Module-specific settings; no module of this program has any. */
   parametres: readonly Fiche[];
+  /** A module whose records are sales offers a counter receipt of them. */
+  ticket?: DefinitionTicket;
 }

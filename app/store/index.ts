@@ -53,7 +53,6 @@ export {
   ecrireMeta,
 } from './lectures';
 export { CLE_ANCRE_JOURNAL } from './ancre-journal';
-export { stockageLocal, stockageSession, type Stockage } from './stockage-navigateur';
 export { ajouterJournal, verifierJournal, lireJournalRecent, TAILLE_JOURNAL_RECENT } from './journal';
 export {
   ACTIONS_JOURNAL,

@@ -1,4 +1,5 @@
 import { sha256Hex } from './sha256';
+import { ceder } from '../plateforme/ceder';
 
 /** Every action the system journals. */
 export const ACTIONS_JOURNAL = [
@@ -99,13 +100,6 @@ export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerif
   return suivi.resultat(entrees.length);
 }
 
-/** Gives the event loop a turn (input, painting) before the next slice of work. */
-export function cederLaMain(): Promise<void> {
-  const planificateur = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
-  if (typeof planificateur?.yield === 'function') return planificateur.yield();
-  return new Promise((fin) => setTimeout(fin, 0));
-}
-
 const ENTREES_PAR_MESURE = 32;
 
 /**
@@ -117,12 +111,12 @@ export async function suivreParTranches(
   suivi: SuiviChaine,
   entrees: readonly EntreeJournal[],
   budgetMs = 25,
-  ceder: () => Promise<void> = cederLaMain,
+  pause: () => Promise<void> = ceder,
 ): Promise<void> {
   let debutTranche = performance.now();
   for (let i = 0; i < entrees.length && suivi.rupture === undefined; i += ENTREES_PAR_MESURE) {
     if (performance.now() - debutTranche > budgetMs) {
-      await ceder();
+      await pause();
       debutTranche = performance.now();
     }
     suivi.suivre(entrees, i, Math.min(i + ENTREES_PAR_MESURE, entrees.length));
@@ -133,10 +127,10 @@ export async function suivreParTranches(
 export async function verifierChaineParTranches(
   entrees: readonly EntreeJournal[],
   budgetMs = 25,
-  ceder: () => Promise<void> = cederLaMain,
+  pause: () => Promise<void> = ceder,
 ): Promise<ResultatVerification> {
   const suivi = new SuiviChaine();
-  await suivreParTranches(suivi, entrees, budgetMs, ceder);
+  await suivreParTranches(suivi, entrees, budgetMs, pause);
   return suivi.resultat(entrees.length);
 }
 

@@ -50,7 +50,7 @@ describe('encrypted backup', () => {
     const chemin = join(dossier, nom);
     await telechargement.saveAs(chemin);
     await expect.poll(() => message(a.page, 'message-parametres'), { timeout: 60_000 }).toBe(`Sauvegarde chiffrée AES-256-GCM créée. Fichier « ${nom} » téléchargé.`);
-    await expect(id(a.page, 'modal-sauvegarde').count()).resolves.toBe(0);
+    await expect.poll(() => id(a.page, 'modal-sauvegarde').count()).toBe(0);
     const avant = await toutesTables(a.page);
 
     // The file opens with a decryptor written from the format alone.
@@ -65,12 +65,12 @@ describe('encrypted backup', () => {
     await id(b.page, 'input-phrase-sauvegarde').fill(PHRASE.slice(0, -1) + '7');
     await id(b.page, 'confirmer-sauvegarde').click();
     await expect.poll(() => id(b.page, 'erreur-sauvegarde').innerText(), { timeout: 60_000 }).toBe('Phrase secrète incorrecte ou fichier de sauvegarde invalide.');
-    expect(await toutesTables(b.page)).toEqual(vierge);
+    await expect.poll(() => toutesTables(b.page)).toEqual(vierge);
 
     await id(b.page, 'input-phrase-sauvegarde').fill(PHRASE);
     await id(b.page, 'confirmer-sauvegarde').click();
     await expect.poll(() => message(b.page, 'message-parametres'), { timeout: 60_000 }).toBe('Sauvegarde restaurée : 5 module(s), 16 fiche(s).');
-    expect(await toutesTables(b.page)).toEqual(avant);
+    await expect.poll(() => toutesTables(b.page)).toEqual(avant);
     expect(a.erreurs.concat(b.erreurs)).toEqual([]);
   });
 
@@ -119,7 +119,7 @@ describe('sync packages and conflicts', () => {
     await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toBe('Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.');
     const titre = () => id(page, 'titre-conflits').innerText();
     await expect.poll(titre, { timeout: 30_000 }).toBe('Conflit de synchronisation (3 restants)');
-    await expect(id(page, 'modal-conflits-sync').locator('tr.zelvar-conflit-diff').count()).resolves.toBe(1);
+    await expect.poll(() => id(page, 'modal-conflits-sync').locator('tr.zelvar-conflit-diff').count()).toBe(1);
 
     await id(page, 'conflit-prendre-distant').click();
     await expect.poll(titre, { timeout: 30_000 }).toBe('Conflit de synchronisation (2 restants)');
@@ -129,7 +129,7 @@ describe('sync packages and conflicts', () => {
     await id(page, 'modal-conflits-sync').waitFor({ state: 'detached' });
     // The last choice's outcome stays readable in its own place: no control of the screen under it.
     await expect.poll(() => id(page, 'message-conflits').innerText()).not.toBe('');
-    expect(await controlesSousLigne(page, 'message-conflits', 'ecran-equipe')).toEqual([]);
+    await expect.poll(() => controlesSousLigne(page, 'message-conflits', 'ecran-equipe')).toEqual([]);
 
     const catalogue = await lireTable(page, 'catalogue_quincaillerie');
     const [premier, second, troisieme] = propre.tables.catalogue_quincaillerie.map((f: { id: string }) => catalogue.find((c) => c.id === f.id));
@@ -158,6 +158,6 @@ describe('sync packages and conflicts', () => {
     const avant = await lireTable(page, 'journal');
     await id(page, 'input-importer-paquet-sync').setInputFiles(chemin);
     await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toBe('Fichier de synchronisation invalide.');
-    expect(await lireTable(page, 'journal')).toEqual(avant);
+    await expect.poll(() => lireTable(page, 'journal')).toEqual(avant);
   });
 });

@@ -84,14 +84,14 @@ describe('journal screen at 1280 px', () => {
     await troisEntrees(page);
     await id(page, 'nav-journal').click();
     await id(page, 'ecran-journal').waitFor();
-    await expect(page.getByRole('heading', { name: "Journal d'audit chaîné (SHA-256)" }).count()).resolves.toBe(1);
+    await expect.poll(() => page.getByRole('heading', { name: "Journal d'audit chaîné (SHA-256)" }).count()).toBe(1);
     await page.waitForFunction(() => document.querySelectorAll('[data-testid=table-journal] tbody tr').length === 3);
     const [derniere, , premiere] = await lignes(page);
     expect(derniere[2]).toBe('EFFACEMENT_EXEMPLES');
     expect(premiere.slice(1, 4)).toEqual(['proprietaire', 'INITIALISATION', 'appareil_maitre']);
     expect(premiere[0]).toMatch(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
     expect(premiere[4]).toMatch(/^[0-9a-f]{12}$/);
-    expect(await page.locator('th').allInnerTexts()).toEqual(['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte']);
+    await expect.poll(() => page.locator('th').allInnerTexts()).toEqual(['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte']);
 
     expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (3 entrées).');
     await alterer(page, { type: 'details', index: 1 });
@@ -128,15 +128,15 @@ describe('journal screen at 390 px', () => {
     await id(page, 'ecran-journal').waitFor();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid=table-journal] tbody tr').length === 3);
     expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (3 entrées).');
-    expect(await sansDefilementLateral(page)).toBe(true);
+    await expect.poll(() => sansDefilementLateral(page)).toBe(true);
     for (const theme of ['clair', 'sombre']) {
       await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-      expect(await sansDefilementLateral(page)).toBe(true);
+      await expect.poll(() => sansDefilementLateral(page)).toBe(true);
       await capturer(page, `journal-390-${theme}`);
     }
     await alterer(page, { type: 'details', index: 2 });
     expect(await verifier(page)).toBe("Anomalie détectée à l'index 2.");
-    expect(await sansDefilementLateral(page)).toBe(true);
+    await expect.poll(() => sansDefilementLateral(page)).toBe(true);
   });
 });
 
@@ -146,14 +146,14 @@ describe('roles', () => {
     await ajouterCollaborateur(page, 'lecteur1', '246810', 'lecteur');
     await id(page, 'bouton-verrouiller').click();
     await deverrouiller(page, 'lecteur1', '246810');
-    await expect(id(page, 'nav-journal').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'nav-journal').count()).toBe(0);
     await page.setViewportSize({ width: 800, height: 600 });
     await id(page, 'bouton-menu-mobile').click();
-    await expect(id(page, 'drawer-modules').innerText()).resolves.not.toMatch(/Journal|Audit/);
+    await expect.poll(() => id(page, 'drawer-modules').innerText()).not.toMatch(/Journal|Audit/);
     await page.keyboard.press('Escape');
     await page.setViewportSize({ width: 390, height: 844 });
     await id(page, 'btn-nav-plus').click();
-    await expect(id(page, 'drawer-plus').innerText()).resolves.not.toMatch(/Journal|Audit/);
-    await expect(id(page, 'ecran-journal').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'drawer-plus').innerText()).not.toMatch(/Journal|Audit/);
+    await expect.poll(() => id(page, 'ecran-journal').count()).toBe(0);
   });
 });

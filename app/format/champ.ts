@@ -1,4 +1,4 @@
-import type { DefinitionChamp, TypeChamp } from '../../app/definitions';
+import type { DefinitionChamp, TypeChamp } from '../definitions';
 
 export type { TypeChamp };
 

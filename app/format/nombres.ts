@@ -1,5 +1,5 @@
 /** Money and number boxes: the one amount format of the system, and the display/parsing of number boxes. */
-import { nombre } from '../../app/definitions';
+import { nombre } from '../definitions';
 import { DEVISE_PAR_DEFAUT, type TypeChamp } from './champ';
 
 const ESPACE_INSECABLE = '\u00A0';

@@ -38,7 +38,7 @@ export function composerDateTexte(jour: number, mois: number, annee: number): st
 }
 
 /** Today's local date as JJ/MM/AAAA: the same proposal as the date fields' automatic value. */
-export { aujourdhui as aujourdhuiTexte } from '../../app/definitions';
+export { aujourdhui as aujourdhuiTexte } from '../definitions';
 
 /** A text that begins with AAAA-MM-JJ becomes JJ/MM/AAAA (the rest is dropped); any other text is returned unchanged. */
 export function isoVersDateTexte(texte: string): string {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MODULES } from '../../app/definitions';
+import { MODULES } from '../definitions';
 import type { ChampRendu, TypeChamp } from './champ';
 import { colonnesEtroites, dispositionFormulaire, pourcentagesLigne, profilChamp } from './disposition';
 
