@@ -25,7 +25,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target ferrolia_lan_banc -j "$(nproc)" >/dev/null
 
-"$build/ferrolia_lan_banc" 2000 >"$tmp/serveur.out" 2>&1 &
+# Free ports asked of the system: 47820 and its neighbours belong to services and tests that may
+# run at the same time.
+port_libre() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+"$build/ferrolia_lan_banc" 2000 "$(port_libre)" >"$tmp/serveur.out" 2>&1 &
 serveur_pid=$!
 for _ in $(seq 600); do grep -q "^PORT" "$tmp/serveur.out" 2>/dev/null && break; sleep 0.1; done
 port=$(awk '/^PORT/ {print $2}' "$tmp/serveur.out")
@@ -43,6 +46,13 @@ rss_calme() {
   for _ in $(seq 12); do v=$(rss); if [ -z "$m" ] || [ "$v" -lt "$m" ]; then m=$v; fi; sleep 0.5; done
   echo "$m"
 }
+# At rest means in ordinary use: a few phones have downloaded the snapshot, plain and gzip, and
+# the owner's loop has published twice since.
+for _ in $(seq 5); do
+  curl -s -H "Authorization: Bearer $jeton" "$base/api/wifi/snapshot" -o /dev/null
+  curl -s --compressed -H "Authorization: Bearer $jeton" "$base/api/wifi/snapshot" -o /dev/null
+done
+sleep 4
 repos=$(rss_calme)
 echo "Snapshot : 5 tables x 2000 fiches, $(stat -c %s "$tmp/snapshot.json") octets ; mémoire au repos $repos Ko"
 bilan_memoire=""
@@ -66,7 +76,7 @@ mesure() {  # wrk output -> "req/s p99-in-ms"
 
 mkdir -p "$tmp/www"
 cp "$tmp/snapshot.json" "$tmp/www/snapshot.json"
-nginx_port=$((port + 1000))
+nginx_port=$(port_libre)
 cat >"$tmp/nginx.conf" <<CONF
 user root;
 worker_processes 2;

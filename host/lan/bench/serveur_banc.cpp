@@ -17,6 +17,7 @@
 
 #include "lan/commandes.hpp"
 #include "lan/etat_service.hpp"
+#include "lan/memoire.hpp"
 #include "lan/routes.hpp"
 #include "lan/wifi_runtime.hpp"
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     std::signal(SIGUSR1, [](int) { pauseDemandee = !pauseDemandee; });
     std::signal(SIGUSR2, [](int) { remplissageDemande = true; });
 
+    lan::memoire::reglerAllocateur();  // as the host does
     lan::OptionsRuntime options;
     char modele[] = "/tmp/lan-banc-XXXXXX";
     options.dossierDonnees = std::filesystem::path(::mkdtemp(modele));

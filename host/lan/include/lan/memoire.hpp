@@ -16,4 +16,9 @@ void signaler();
 // A quiet moment: gives freed memory back when a flood was noted since the last time.
 void auRepos();
 
+// Called once at process start by the programs that run the service: large buffers (snapshot
+// texts, page files, bodies) are mapped on their own and go back to the system when freed, and
+// two arenas instead of one per thread hold less freed memory between floods.
+void reglerAllocateur();
+
 }  // namespace lan::memoire
