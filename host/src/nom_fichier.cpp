@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace ferrolia {
 
@@ -18,9 +19,8 @@ bool estEspace(char c) {
 
 std::string minuscules(std::string_view texte) {
     std::string bas(texte);
-    for (char& c : bas) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::ranges::transform(bas, bas.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return bas;
 }
 
