@@ -39,11 +39,12 @@ jeton=$(curl -s -X POST "$base/api/wifi/login" -H 'Content-Type: application/jso
 export JETON=$jeton
 curl -s -H "Authorization: Bearer $jeton" "$base/api/wifi/snapshot" -o "$tmp/snapshot.json"
 # Resident memory at a quiet moment: the owner's loop publishes every 2 s and each publication
-# comes and goes, so the least of 12 readings over 6 s is compared, at rest and after each flood
-# (once a flood is over, the service has had a few of the owner's pulls to hand memory back).
+# comes and goes, so the least of 12 readings over 12 s is compared, at rest and after each flood
+# (the owner's page takes a few pulls to take in a flood of changes, and the service hands memory
+# back at each of them).
 rss_calme() {
   local m="" v
-  for _ in $(seq 12); do v=$(rss); if [ -z "$m" ] || [ "$v" -lt "$m" ]; then m=$v; fi; sleep 0.5; done
+  for _ in $(seq 12); do v=$(rss); if [ -z "$m" ] || [ "$v" -lt "$m" ]; then m=$v; fi; sleep 1; done
   echo "$m"
 }
 # At rest means in ordinary use: a few phones have downloaded the snapshot, plain and gzip, and
