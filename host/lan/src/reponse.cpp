@@ -30,6 +30,8 @@ std::string_view raison(int code) {
             return "Too Many Requests";
         case 501:
             return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Internal Server Error";
     }

@@ -12,6 +12,7 @@
 namespace lan {
 
 inline constexpr std::int64_t kDureeSessionMs = 86'400'000;
+inline constexpr std::int64_t kDureeInvitationMs = 900'000;
 inline constexpr std::size_t kLibelleAppareilMax = 80;
 
 // Fills the bytes from the system's secure random source; false when it fails.
