@@ -19,6 +19,8 @@ export const MODULE_STOCKS: DefinitionModule = {
   champs: [
     { cle: 'code_stock', libelle: 'Code stock', type: 'texte', obligatoire: true, court: true, auto: numerotationCode('STO') },
     { cle: 'designation', libelle: 'Matériau / Outil en stock', type: 'texte', obligatoire: true },
+    // Optional, and absent from older files: the catalogue article whose sales take from this stock.
+    { cle: 'code_article', libelle: 'Article catalogue', type: 'reference', court: true, reference: 'catalogue_quincaillerie' },
     {
       cle: 'rayon',
       libelle: 'Rayon / Dépôt',
@@ -75,6 +77,7 @@ export const MODULE_STOCKS: DefinitionModule = {
     {
       code_stock: 'STK-FRL-001',
       designation: 'Ciment Portland CPJ 42.5 (Sacs 50 kg)',
+      code_article: 'ART-FRL-001',
       rayon: 'Dépôt Ciment & Fer',
       unite: 'Sacs',
       quantite_stock: 120,
@@ -110,4 +113,13 @@ export const MODULE_STOCKS: DefinitionModule = {
     },
   ],
   parametres: [],
+  champDesignation: 'designation',
+  stock: {
+    quantite: 'quantite_stock',
+    seuil: 'seuil_alerte',
+    unite: 'unite',
+    rupture: 'Rupture',
+    bas: 'Stock bas',
+    disponible: 'Disponible',
+  },
 };

@@ -1,0 +1,24 @@
+/** Documents of several articles (lines sharing a number) and the stock that follows them: pure rules. */
+export { trouverReference, designationReference } from './references';
+export { repartirPaiement } from './paiement';
+export {
+  numeroDocument,
+  lignesDocument,
+  champsPartages,
+  totauxDocument,
+  titreParStatut,
+  dateAjoutee,
+  statutTransformation,
+  type TotauxDocument,
+} from './document';
+export {
+  stockDeLigne,
+  effetLigne,
+  mouvementsChangement,
+  statutZone,
+  stockApresMouvement,
+  causeMouvement,
+  type EffetStock,
+  type ModulesMouvement,
+  type TablesMouvement,
+} from './mouvements';
