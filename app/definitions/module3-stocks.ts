@@ -19,8 +19,6 @@ export const MODULE_STOCKS: DefinitionModule = {
   champs: [
     { cle: 'code_stock', libelle: 'Code stock', type: 'texte', obligatoire: true, court: true, auto: numerotationCode('STO') },
     { cle: 'designation', libelle: 'Matériau / Outil en stock', type: 'texte', obligatoire: true },
-    // Optional, and absent from older files: the catalogue article whose sales take from this stock.
-    { cle: 'code_article', libelle: 'Article catalogue', type: 'reference', court: true, reference: 'catalogue_quincaillerie' },
     {
       cle: 'rayon',
       libelle: 'Rayon / Dépôt',
@@ -62,6 +60,8 @@ export const MODULE_STOCKS: DefinitionModule = {
       court: true,
       options: ['Disponible', 'Stock bas', 'Urgent à commander', 'Rupture'],
     },
+    // Optional, and absent from older files: the catalogue article whose sales take from this stock.
+    { cle: 'code_article', libelle: 'Article catalogue', type: 'reference', court: true, reference: 'catalogue_quincaillerie' },
     { cle: 'observations', libelle: 'Emplacement & contrôle', type: 'textarea' },
   ],
   colonnes: ['code_stock', 'designation', 'rayon', 'quantite_stock', 'seuil_alerte', 'prix_unitaire'],

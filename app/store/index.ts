@@ -14,7 +14,15 @@ export {
   type ResultatRestauration,
   type Tombstone,
 } from './types';
-export { enregistrerFiche, supprimerFiches } from './fiches';
+export { enregistrerFiche, supprimerFiches, type OptionsEnregistrement } from './fiches';
+export {
+  enregistrerDocument,
+  ConflitVersion,
+  type ChangementDocument,
+  type LigneAEnregistrer,
+  type LigneASupprimer,
+  type OptionsDocument,
+} from './documents';
 export { versionEnregistrement } from './enveloppe';
 export { lireProgressions, soumettreEvaluation } from './formation';
 export {

@@ -16,7 +16,7 @@ import {
 import { baseIndicateurs } from './regles/indicateurs';
 import { filtrerFiches, FILTRE_TOUS, preparerRecherche } from './regles/recherche';
 import { basculerTri, trierFiches } from './regles/tri';
-import { ordreChargement, type AccesDonnees } from './services/acces';
+import { enregistrerDocumentPar, ordreChargement, type AccesDonnees } from './services/acces';
 import {
   effacerBrouillonEdition,
   effacerBrouillonFormulaire,
@@ -390,7 +390,10 @@ export function useEspaceModule({
     }
     setEnregistrementEnCours(true);
     try {
-      const r = await acces.enregistrer(config.table, ficheAEnregistrer(effectives, idEdition), idEdition ? versionBase : undefined);
+      // A one-line document: on the owner's store its stock moves with it.
+      const ligne = { fiche: ficheAEnregistrer(effectives, idEdition), versionBase: idEdition ? versionBase : undefined };
+      const document = await enregistrerDocumentPar(acces, config.table, { lignes: [ligne] });
+      const r = { ...document, record: document.records?.[0] };
       if (!r.ok) {
         setMessage(r.message ?? 'Enregistrement non appliqué.');
         setDialogueNonEnregistre(false);

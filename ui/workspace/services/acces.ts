@@ -1,4 +1,4 @@
-import { enregistrerFiche, lireTable, nouvelUuid, supprimerFiches } from '../../../app/store';
+import { ConflitVersion, enregistrerDocument, enregistrerFiche, lireTable, nouvelUuid, type ChangementDocument } from '../../../app/store';
 import type { Fiche } from '../types';
 
 export interface ResultatEnregistrement {
@@ -7,6 +7,16 @@ export interface ResultatEnregistrement {
   message?: string;
   conflit?: boolean;
 }
+
+/** The outcome of saving a whole document: all its lines, or none. */
+export interface ResultatDocument {
+  ok: boolean;
+  records?: Fiche[];
+  message?: string;
+  conflit?: boolean;
+}
+
+export const MESSAGE_CONFLIT_DOCUMENT = 'Conflit détecté : ce document a été modifié entre-temps ; rien n’a été enregistré.';
 
 export interface ResultatSuppression {
   ok: boolean;
@@ -22,6 +32,14 @@ export interface AccesDonnees {
   /** Whole table, already limited to the current mode (training or not). */
   lire(table: string): Promise<Fiche[]>;
   enregistrer(table: string, fiche: Fiche, versionBase?: number): Promise<ResultatEnregistrement>;
+  /**
+   * The forms' save: a document's lines (one line for the single form) saved and its removed lines
+   * deleted together, stock moved with them where the module says so. Record-bringing paths (CSV
+   * import) use `enregistrer`, which moves nothing. Without it, a document goes line by line
+   * through `enregistrer` and `supprimer` (see `enregistrerDocumentPar`).
+   */
+  enregistrerDocument?(table: string, changement: ChangementDocument): Promise<ResultatDocument>;
+  /** Deletes records; on the owner's store, stock taken by deleted lines comes back. */
   supprimer(table: string, ids: readonly string[]): Promise<ResultatSuppression>;
 }
 
@@ -36,11 +54,44 @@ export function accesLocal(utilisateur: string, formation: boolean): AccesDonnee
       const record = await enregistrerFiche(table, fiche, utilisateur, formation);
       return { ok: true, record };
     },
+    async enregistrerDocument(table, changement) {
+      try {
+        const records = await enregistrerDocument(table, changement, utilisateur, { formation, mouvements: !formation });
+        return { ok: true, records };
+      } catch (e) {
+        if (e instanceof ConflitVersion) return { ok: false, conflit: true, message: MESSAGE_CONFLIT_DOCUMENT };
+        throw e;
+      }
+    },
     async supprimer(table, ids) {
-      await supprimerFiches(table, ids, utilisateur, formation);
+      await enregistrerDocument(table, { lignes: [], supprimees: ids.map((id) => ({ id })) }, utilisateur, { formation, mouvements: !formation });
       return { ok: true };
     },
   };
+}
+
+/** A document saved through whatever the access offers: its own document save, else line by line. */
+export function enregistrerDocumentPar(acces: AccesDonnees, table: string, changement: ChangementDocument): Promise<ResultatDocument> {
+  return acces.enregistrerDocument ? acces.enregistrerDocument(table, changement) : documentLigneParLigne(acces, table, changement);
+}
+
+/**
+ * A document through the one-record save and delete of a page that has no store of its own: lines
+ * in order, then the removed ones; the first refusal stops and is reported.
+ */
+async function documentLigneParLigne(acces: AccesDonnees, table: string, changement: ChangementDocument): Promise<ResultatDocument> {
+  const records: Fiche[] = [];
+  for (const l of changement.lignes) {
+    const r = await acces.enregistrer(table, l.fiche, l.versionBase);
+    if (!r.ok) return { ok: false, conflit: r.conflit, message: r.message, records };
+    records.push(r.record ?? l.fiche);
+  }
+  const ids = (changement.supprimees ?? []).map((s) => s.id);
+  if (ids.length > 0) {
+    const r = await acces.supprimer(table, ids);
+    if (!r.ok) return { ok: false, message: r.message, records };
+  }
+  return { ok: true, records };
 }
 
 /** What a collaborator's page reads and writes through: the owner's snapshot and the change function. */
