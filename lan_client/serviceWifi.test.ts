@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resumeJournal } from '../app/store/aides-test';
-import { base, ecrireMeta, enregistrerFiche, lireFiche, lireMeta, lireTable, supprimerBase } from '../app/store';
+import { base, ecrireMeta, enregistrerFiche, genererExemples, lireFiche, lireMeta, lireTable, supprimerBase } from '../app/store';
 import { HoteDouble } from './hoteDouble-test';
 import { CLE_INVITATIONS } from './invitationsEquipe';
 import { ServiceWifi } from './serviceWifi';
@@ -74,6 +74,18 @@ describe('the poll', () => {
     // Acknowledged at the next pull: the host forgets them.
     await service.sonder();
     expect(hote.file).toEqual([]);
+  });
+
+  it("a collaborator's sale takes from the stock once, journaled under the collaborator, and its deletion gives it back", async () => {
+    await genererExemples('patron');
+    const vente = upsert('op-v', 'v1', { numero_facture: 'VEN-9', code_article: 'ART-FRL-001', quantite: 12, statut: 'Payée & Livrée' });
+    hote.file = [vente, vente];
+    await service.sonder();
+    expect(await lireFiche('stocks_quincaillerie', 'ex-module3-1')).toMatchObject({ quantite_stock: 108, version_enregistrement: 2 });
+    expect((await resumeJournal()).at(-1)).toBe('MODIFICATION stocks_quincaillerie:ex-module3-1 version=2; Vente VEN-9 : \u221212 caisse1');
+    hote.file = [{ op_uuid: 'op-d', type: 'delete', table: T, id: 'v1', utilisateur: 'caisse1' }];
+    await service.sonder();
+    expect((await lireFiche('stocks_quincaillerie', 'ex-module3-1'))?.quantite_stock).toBe(120);
   });
 
   it('a re-delivered upsert is skipped even after the owner edited the record; a delete is journaled once', async () => {

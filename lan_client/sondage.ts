@@ -1,7 +1,7 @@
 import Dexie from 'dexie';
 import type { Fiche } from '../app/definitions/types';
-import { estTableModule } from '../app/definitions';
-import { base, enregistrerFiche, supprimerFiches, type CompteStocke } from '../app/store';
+import { estTableModule, TABLES_MODULES } from '../app/definitions';
+import { base, enregistrerDocument, type CompteStocke } from '../app/store';
 import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi } from './documentsWifi';
 import { CLE_INVITATIONS, fusionnerInvitations, listeInvitations } from './invitationsEquipe';
 
@@ -46,11 +46,12 @@ async function appliquerMutation(m: MutationTiree, op: string): Promise<Issue> {
   if (!upsert && !suppression) return { genre: 'ignoree' };
   if (!estTableModule(table)) return { genre: 'ignoree', message: messageTableInconnue(table) };
   const db = base();
-  return db.transaction('rw', [db.table(table), db.journal, db.meta], async (): Promise<Issue> => {
+  // Every module table: the stock a sale or a purchase names moves in the same transaction.
+  return db.transaction('rw', [...TABLES_MODULES.map((t) => db.table(t)), db.journal, db.meta], async (): Promise<Issue> => {
     const deja = await opsAppliquees();
     if (deja.includes(op)) return { genre: 'deja' };
-    if (upsert) await enregistrerFiche(table, m.record as Fiche, utilisateur, false);
-    else await supprimerFiches(table, [m.id as string], utilisateur);
+    const changement = upsert ? { lignes: [{ fiche: m.record as Fiche }] } : { lignes: [], supprimees: [{ id: m.id as string }] };
+    await enregistrerDocument(table, changement, utilisateur, { mouvements: true });
     const suite = [...deja, op];
     await db.meta.put({ cle: CLE_OPS_APPLIQUEES, valeur: suite.slice(-TAILLE_MAX_OPS_APPLIQUEES) });
     return { genre: 'appliquee' };

@@ -137,6 +137,12 @@ describe('enregistrerDocument', () => {
     await journalIntact();
   });
 
+  it('deleting an id that is not there still tombstones it and moves nothing', async () => {
+    await enregistrerDocument(VENTES, { lignes: [], supprimees: [{ id: 'absent' }] }, 'u', { mouvements: true });
+    expect((await lireTombstones()).map((t) => t.id)).toEqual(['absent']);
+    expect(await quantite(CIMENT)).toBe(120);
+  });
+
   it('a replayed line moves nothing twice', async () => {
     const l = { fiche: { ...vente('V4', [['ART-FRL-001', 7]])[0].fiche, id: 'l1', op_uuid: 'op-l1' } };
     await enregistrerDocument(VENTES, { lignes: [l] }, 'u', { mouvements: true });

@@ -159,7 +159,10 @@ async function deplacerStock(
     effetLigne(suivi.mouvement, suivi.reference, suivi.quantite, f, suivi.modules, tables);
   const parNumero = new Map<string, { avant?: EffetStock; apres?: EffetStock }[]>();
   for (const c of changements) {
-    const numero = numeroDocument(suivi.module, (c.apres ?? c.avant) as Fiche);
+    const ligne = c.apres ?? c.avant;
+    // A deletion of a record that was not there moves nothing.
+    if (!ligne) continue;
+    const numero = numeroDocument(suivi.module, ligne);
     const liste = parNumero.get(numero) ?? [];
     liste.push({ avant: effet(c.avant), apres: effet(c.apres) });
     parNumero.set(numero, liste);
