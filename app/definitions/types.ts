@@ -69,6 +69,8 @@ export interface DefinitionModule {
   parametres: readonly Fiche[];
   /** The field that names a record in documents and reference choices (its designation). */
   champDesignation?: string;
+  /** Records with these statuses are not offered when a reference to this module is chosen. */
+  statutsHorsChoix?: readonly string[];
   /** Present when one document of this module may hold several articles. */
   lignes?: DefinitionLignes;
   /** Present when this module's records are stock whose quantity follows sales and purchases. */
