@@ -16,3 +16,4 @@ export { construirePageImprimable, echapperHtml } from './impression/pageImprima
 export { ChoixOrientation } from './composants/ChoixOrientation';
 export { BarreAlignement, texteCible, type CibleAlignement, type Portee } from './composants/BarreAlignement';
 export { VisualiseurA4 } from './composants/VisualiseurA4';
+export { requeteDocumentLignes, nomFichierDocumentLignes, type SourceDocumentLignes } from './documentLignes';
