@@ -18,6 +18,8 @@ export {
   statutZone,
   stockApresMouvement,
   causeMouvement,
+  mouvementsDuStock,
+  type MouvementStock,
   type EffetStock,
   type ModulesMouvement,
   type TablesMouvement,

@@ -106,3 +106,45 @@ export function causeMouvement(mouvement: DefinitionMouvement, numero: string, d
   const signe = delta < 0 ? '\u2212' : '+';
   return `${mouvement.cause} ${numero} : ${signe}${Math.abs(delta)}`;
 }
+
+export interface MouvementStock {
+  date: string;
+  numero: string;
+  quantite: number;
+  table: string;
+  id: string;
+  modifieLe: string;
+}
+
+/**
+ * The movements of one stock record, newest first, derived from the lines that name it: each
+ * line's current effect (a quote or a cancelled line shows nothing), dated by its document date.
+ */
+export function mouvementsDuStock(
+  stock: Fiche,
+  sources: readonly { module: DefinitionModule; fiches: readonly Fiche[]; references: readonly Fiche[]; referenceModule: DefinitionModule }[],
+  moduleStock: DefinitionModule,
+  stocks: readonly Fiche[],
+): MouvementStock[] {
+  const resultat: MouvementStock[] = [];
+  for (const s of sources) {
+    const l = s.module.lignes;
+    if (!l?.mouvement) continue;
+    const modules = { stock: moduleStock, reference: s.referenceModule };
+    const tables = { stocks, references: s.references };
+    for (const f of s.fiches) {
+      const e = effetLigne(l.mouvement, l.reference, l.quantite, f, modules, tables);
+      if (!e || e.stockId !== String(stock.id)) continue;
+      resultat.push({
+        date: String(f[l.date] ?? ''),
+        numero: String(f[s.module.champs[0].cle] ?? ''),
+        quantite: e.quantite,
+        table: s.module.table,
+        id: String(f.id),
+        modifieLe: String(f.modifie_le ?? ''),
+      });
+    }
+  }
+  const cle = (m: MouvementStock) => `${/^(\d{2})\/(\d{2})\/(\d{4})$/.exec(m.date)?.slice(1).reverse().join('-') ?? m.date}|${m.modifieLe}`;
+  return resultat.sort((a, b) => (cle(a) < cle(b) ? 1 : cle(a) > cle(b) ? -1 : 0));
+}

@@ -62,7 +62,7 @@ export {
 } from './lectures';
 export { CLE_ANCRE_JOURNAL } from './ancre-journal';
 export { stockageLocal, stockageSession, type Stockage } from './stockage-navigateur';
-export { ajouterJournal, verifierJournal, lireJournalRecent, TAILLE_JOURNAL_RECENT } from './journal';
+export { ajouterJournal, verifierJournal, lireJournalRecent, auteursCibles, TAILLE_JOURNAL_RECENT } from './journal';
 export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,

@@ -26,6 +26,9 @@ import { BarreListe, ZoneListe } from './composants/ListeFiches';
 import { TableCompacte } from './composants/TableCompacte';
 import { TableLarge } from './composants/TableLarge';
 import { useProfilFenetre } from './composants/useProfilFenetre';
+import { ActionsFicheDocument, BoutonSaisieLignes, VueSaisieLignes } from './lignes/ActionsDocument';
+import { auteursJournal, MouvementsStock } from './lignes/MouvementsStock';
+import { useSaisieLignes } from './lignes/useSaisieLignes';
 
 export interface ProprietesEspaceModule {
   config: ModuleEspace;
@@ -73,6 +76,14 @@ export function EspaceModule({
   const apercu = useRef({ ouvert: false, fermer: () => {} }).current;
   const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, signalDonnees, onDirtyChange, onVueChange, apercu });
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
+  const l = useSaisieLignes({
+    config, acces, peutEcrire: e.droits.peutEcrire, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
+    signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange, exporter: d.exporter,
+  });
+  // The multi-line form stands in for the list, form or sheet while it is open.
+  const vue = l.saisie ? null : e.vue;
+  const vueEntete = l.saisie ? 'formulaire' : e.vue;
+  const retour = () => (l.saisie ? l.fermer() : void e.gererRetour());
   apercu.ouvert = d.apercu !== null;
   apercu.fermer = d.fermerApercu;
   const { etroit, telephone } = useProfilFenetre();
@@ -151,7 +162,7 @@ export function EspaceModule({
       <EnTeteEspace
         nom={config.nom}
         ligneCompte={ligneCompte(e.affichees, e.droits.peutEcrire)}
-        vue={e.vue}
+        vue={vueEntete}
         // A phone held sideways has a narrow height: its tools wait in the drawer too.
         etroit={etroit || telephone}
         outilsOuverts={e.outilsOuverts}
@@ -161,7 +172,7 @@ export function EspaceModule({
         onBasculerOutils={() => e.setOutilsOuverts(!e.outilsOuverts)}
         onImporter={importer}
         onExporter={() => void exporter()}
-        onRetourListe={() => void e.gererRetour()}
+        onRetourListe={retour}
         outilsDocuments={
           <>
             <ChoixOrientation prefixe="orientation-liste" type="liste" valeur={d.orientations.liste} compact onChoisir={(o) => d.changerOrientation('liste', o)} />
@@ -203,23 +214,24 @@ export function EspaceModule({
         }
       />
 
-      {etroit && e.vue !== 'liste' && (
+      {etroit && vueEntete !== 'liste' && (
         <div className="zelvar-barre-contexte">
-          <button type="button" className="zelvar-bouton zelvar-petit" onClick={() => void e.gererRetour()}>
+          <button type="button" className="zelvar-bouton zelvar-petit" onClick={retour}>
             Retour
           </button>
           <strong>
-            {e.vue === 'formulaire' ? `${e.idEdition ? 'Modifier' : 'Nouveau'} · ${config.objetCentral}` : `Fiche · ${config.objetCentral}`}
+            {vueEntete === 'formulaire' ? `${e.idEdition || l.saisie?.originales.length ? 'Modifier' : 'Nouveau'} · ${config.objetCentral}` : `Fiche · ${config.objetCentral}`}
           </strong>
-          <button type="button" className="zelvar-bouton zelvar-petit" onClick={() => void e.gererRetour()}>
-            {e.vue === 'formulaire' ? 'Annuler' : 'Fermer'}
+          <button type="button" className="zelvar-bouton zelvar-petit" onClick={retour}>
+            {vueEntete === 'formulaire' ? 'Annuler' : 'Fermer'}
           </button>
         </div>
       )}
 
       <LigneMessage message={e.message} progression={d.progression} fermer={() => e.setMessage('')} />
 
-      {e.vue === 'liste' && (
+      <VueSaisieLignes etat={l} devise={devise} />
+      {vue === 'liste' && (
         <>
           <Indicateurs indicateurs={e.indicateurs} devise={devise} />
           <BarreListe
@@ -232,6 +244,7 @@ export function EspaceModule({
             onRecherche={e.changerRecherche}
             onFiltre={e.changerFiltre}
             onAjouter={e.ouvrirNouveau}
+            actions={<BoutonSaisieLignes etat={l} />}
           />
           {e.selection.length > 0 && (
             <div className="zelvar-barre-selection">
@@ -289,7 +302,7 @@ export function EspaceModule({
         </>
       )}
 
-      {e.vue === 'formulaire' && (
+      {vue === 'formulaire' && (
         <Formulaire
           module={config}
           effectives={e.effectives}
@@ -307,7 +320,7 @@ export function EspaceModule({
         />
       )}
 
-      {e.vue === 'fiche' && e.ficheOuverte && (
+      {vue === 'fiche' && e.ficheOuverte && (
         <FicheDetail
           module={config}
           fiche={e.ficheOuverte}
@@ -326,7 +339,10 @@ export function EspaceModule({
               <button type="button" className="zelvar-bouton" data-testid="fiche-imprimer" onClick={() => void d.imprimerFiche(e.ficheOuverte!)}>
                 Imprimer
               </button>
-              <button type="button" className="zelvar-bouton" data-testid="fiche-exporter-pdf" disabled={d.enCours} onClick={() => void d.exporterFiche(e.ficheOuverte!)}>
+              <ActionsFicheDocument etat={l} fiche={e.ficheOuverte} peutEcrire={e.droits.peutEcrire} />
+              {/* A line of a document of several lines prints the whole document. */}
+              <button type="button" className="zelvar-bouton" data-testid="fiche-exporter-pdf" disabled={d.enCours}
+                onClick={() => void (l.lignesDe(e.ficheOuverte!).length > 1 ? l.exporterDocument(e.ficheOuverte!) : d.exporterFiche(e.ficheOuverte!))}>
                 {telephone ? 'PDF interne' : 'Exporter PDF'}
               </button>
             </>
@@ -334,6 +350,7 @@ export function EspaceModule({
         />
       )}
 
+      {vue === 'fiche' && e.ficheOuverte && config.stock && <MouvementsStock module={config} fiche={e.ficheOuverte} acces={acces} signal={e.fiches} auteurs={accesDonne ? undefined : auteursJournal} />}
       {e.cibleActions && e.vue === 'liste' && (
         <FeuilleActions
           fiche={e.cibleActions}

@@ -255,6 +255,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     setPortee,
     appliquerAlignement,
     reinitialiserAlignement,
+    exporter,
     exporterListe,
     exporterFiche,
     ficheVierge,

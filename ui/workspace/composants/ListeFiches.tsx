@@ -13,6 +13,7 @@ export function BarreListe({
   onRecherche,
   onFiltre,
   onAjouter,
+  actions,
 }: {
   nom: string;
   objetCentral: string;
@@ -23,6 +24,8 @@ export function BarreListe({
   onRecherche: (t: string) => void;
   onFiltre: (f: string) => void;
   onAjouter: () => void;
+  /** Further entry buttons, beside the add button. */
+  actions?: ReactNode;
 }) {
   return (
     <div className="zelvar-barre-liste">
@@ -49,6 +52,7 @@ export function BarreListe({
           +
         </button>
       )}
+      {peutEcrire && actions}
     </div>
   );
 }
