@@ -79,6 +79,7 @@ export function EspaceModule({
   const l = useSaisieLignes({
     config, acces, peutEcrire: e.droits.peutEcrire, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
     signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange, exporter: d.exporter,
+    onEnregistre: () => e.vue === 'fiche' && e.fermerFiche(),
   });
   // The multi-line form stands in for the list, form or sheet while it is open.
   const vue = l.saisie ? null : e.vue;

@@ -39,6 +39,8 @@ export interface OptionsSaisieLignes {
   recharger: () => Promise<void>;
   onDonneesModifiees?: () => void;
   onDirtyChange?: (sale: boolean) => void;
+  /** After a document was saved: the workspace goes back to its list, as after its own form. */
+  onEnregistre?: () => void;
   /** The workspace's PDF export of one request. */
   exporter: (construire: () => RequeteDocument, nom: string) => Promise<void>;
 }
@@ -157,6 +159,7 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
       setDialogueNonEnregistre(false);
       await o.recharger();
       o.onDonneesModifiees?.();
+      o.onEnregistre?.();
       return true;
     } catch (e) {
       o.signaler(`Enregistrement impossible : ${e instanceof Error ? e.message : String(e)}`);
