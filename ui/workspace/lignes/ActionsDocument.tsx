@@ -11,7 +11,7 @@ import { DialogueNonEnregistre } from '../composants/DialoguesEspace';
 export function BoutonSaisieLignes({ etat }: { etat: SaisieLignesEtat }) {
   if (!etat.module) return null;
   return (
-    <button type="button" className="zelvar-bouton" data-testid="bouton-saisie-lignes" onClick={() => etat.ouvrirNouveau()}>
+    <button type="button" className="zelvar-bouton zelvar-bouton-lignes" data-testid="bouton-saisie-lignes" onClick={() => etat.ouvrirNouveau()}>
       Saisie multi-articles
     </button>
   );
