@@ -24,3 +24,6 @@ export {
   type ModulesMouvement,
   type TablesMouvement,
 } from './mouvements';
+
+/** Where a collaborator's document line names the lot (the document) it belongs to; the owner's store never keeps it. */
+export const CLE_LOT_DOCUMENT = 'lot_document';

@@ -77,7 +77,7 @@ export function EspaceModule({
   const e = useEspaceModule({ config, role, modeFormation, acces, onDonneesModifiees, signalDonnees, onDirtyChange, onVueChange, apercu });
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
   const l = useSaisieLignes({
-    config, acces, peutEcrire: e.droits.peutEcrire, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
+    config, acces, peutEcrire: e.droits.peutEcrire, peutSupprimer: e.droits.peutSupprimer, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
     signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange, exporter: d.exporter,
     onEnregistre: () => e.vue === 'fiche' && e.fermerFiche(),
   });

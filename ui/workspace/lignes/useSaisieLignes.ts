@@ -30,6 +30,8 @@ export interface OptionsSaisieLignes {
   config: ModuleEspace;
   acces: AccesDonnees;
   peutEcrire: boolean;
+  /** Removing a stored line deletes it. */
+  peutSupprimer: boolean;
   /** The module's records as the workspace loaded them. */
   fiches: readonly Fiche[];
   tablesReferencees: Readonly<Record<string, Fiche[]>>;
@@ -140,9 +142,14 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
       setDialogueNonEnregistre(false);
       return false;
     }
+    const changement = changementSaisie(module, saisie);
+    if ((changement.supprimees ?? []).length > 0 && !o.peutSupprimer) {
+      o.signaler(MESSAGES_REFUS.suppression);
+      return false;
+    }
     setEnCours(true);
     try {
-      const r = await enregistrerDocumentPar(o.acces, module.table, changementSaisie(module, saisie));
+      const r = await enregistrerDocumentPar(o.acces, module.table, changement);
       if (!r.ok) {
         o.signaler(r.message ?? 'Enregistrement non appliqué.');
         setDialogueNonEnregistre(false);

@@ -1,4 +1,5 @@
 import { ConflitVersion, enregistrerDocument, enregistrerFiche, lireTable, nouvelUuid, type ChangementDocument } from '../../../app/store';
+import { CLE_LOT_DOCUMENT } from '../../../app/lignes';
 import type { Fiche } from '../types';
 
 export interface ResultatEnregistrement {
@@ -132,9 +133,36 @@ export function enveloppeCollaborateur(fiche: Fiche, versionBase: number | undef
   };
 }
 
+/**
+ * A collaborator's document: one upsert per line, each marked with the lot it belongs to (its size,
+ * the line's rank, the lines the edit removed), so that the owner's page writes the lines only once
+ * all of them have arrived, in one transaction. A line refused stops the rest, which are held back:
+ * the lot never completes and the owner's store never sees part of the document.
+ */
+async function documentParLot(source: SourceMiroir, table: string, changement: ChangementDocument, maintenant: () => Date): Promise<ResultatDocument> {
+  const lot = { id: nouvelUuid(), total: changement.lignes.length, supprimees: (changement.supprimees ?? []).map((s) => s.id) };
+  const records: Fiche[] = [];
+  let horsLigne = false;
+  for (let rang = 0; rang < changement.lignes.length; rang++) {
+    const { fiche, versionBase } = changement.lignes[rang];
+    const record = { ...enveloppeCollaborateur(fiche, versionBase, maintenant(), nouvelUuid), [CLE_LOT_DOCUMENT]: { ...lot, rang } };
+    const r = await source.muter({ type: 'upsert', table, record, ...(versionBase === undefined ? {} : { base_version: versionBase }) });
+    if (r.conflit) return { ok: false, conflit: true, message: r.message ?? MESSAGES_MIROIR.conflit, records };
+    if (!r.ok) return { ok: false, message: r.message ?? MESSAGES_MIROIR.refus, records };
+    horsLigne ||= r.horsLigne === true;
+    records.push(r.record ?? record);
+  }
+  return { ok: true, records, ...(horsLigne ? { message: MESSAGES_MIROIR.horsLigne } : {}) };
+}
+
 /** A collaborator's page: lists from the mirror, saves and deletes as changes sent to the owner. */
 export function accesMiroir(source: SourceMiroir, maintenant: () => Date = () => new Date()): AccesDonnees {
-  return {
+  const acces: AccesDonnees = {
+    enregistrerDocument(table, changement) {
+      // One line and nothing removed is an ordinary save, as the single form always sent it.
+      if (changement.lignes.length === 1 && (changement.supprimees ?? []).length === 0) return documentLigneParLigne(acces, table, changement);
+      return documentParLot(source, table, changement, maintenant);
+    },
     async lire(table) {
       return source.table(table).filter((f) => f.est_formation !== true);
     },
@@ -155,6 +183,7 @@ export function accesMiroir(source: SourceMiroir, maintenant: () => Date = () =>
       return { ok: true };
     },
   };
+  return acces;
 }
 
 /** Training on a collaborator's page: practice records live in the page's memory only, never sent. */
