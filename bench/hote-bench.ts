@@ -1,10 +1,12 @@
 /**
- * Desktop host figures: cold start to the page's load event and proportional memory (PSS) of the
- * host with its WebKit processes at idle with the owner signed in on the home screen, split by
- * process, with WebKit's default rendering and with alternatives, and the size of the executable
- * with its embedded page.
+ * Desktop host figures beside the floor (bench/plancher/: a bare web view with the same rendering
+ * settings): cold start to the page's load event and proportional memory (PSS) of the program with
+ * its WebKit processes at idle (the host signed in on the home screen, and on its lock screen),
+ * split by process, with WebKit's default rendering and with alternatives, the host's ratios to
+ * the floor, and the size of the executable with its embedded page.
  *
- *   npx vite-node bench/hote-bench.ts [runs] [--variantes]   (FERROLIA_HOTE=<host>, default build/host/ferrolia)
+ *   npx vite-node bench/hote-bench.ts [runs] [--variantes]
+ *   (FERROLIA_HOTE=<host>, default build/host/ferrolia; FERROLIA_PLANCHER, default build/host/ferrolia_plancher)
  *
  * --variantes adds WebKit's DMABUF renderer and the non-composited mode, for comparison.
  *
@@ -28,6 +30,9 @@ import {
 } from '../tests/e2e/support/webdriver';
 import { assurerAffichage } from './affichage';
 
+/** The floor program (bench/plancher/) and the name it gives WebKit's automation. */
+const binairePlancher = resolve(process.env.FERROLIA_PLANCHER ?? 'build/host/ferrolia_plancher');
+const NOM_PLANCHER = 'Plancher Ferrolia';
 const essais = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 5);
 const variantes = process.argv.includes('--variantes');
 const pause = (ms: number) => new Promise((ok) => setTimeout(ok, ms));
@@ -123,16 +128,24 @@ const mediane = (valeurs: number[]) => [...valeurs].sort((a, b) => a - b)[Math.f
 const mio = (ko: number) => (ko / 1024).toFixed(1);
 const charge = () => loadavg().map((c) => c.toFixed(2)).join(' ');
 
-interface Mesure {
-  chargementMs: number;
-  /** Processor time of the host and its WebKit processes when the load event was seen. */
-  processeurMs: number;
+/** Memory of a set of processes at one moment: PSS, and the own-process figure when readable. */
+interface Memoire {
   pssKo: number;
   /** PSS by process name (host, network process, web process). */
   parProcessus: Map<string, number>;
   /** The same, shared pages divided among these processes only (see pssEntreNous). */
   entreNousKo?: number;
   entreNousParProcessus?: Map<string, number>;
+}
+
+interface Mesure {
+  chargementMs: number;
+  /** Processor time of the program and its WebKit processes when the load event was seen. */
+  processeurMs: number;
+  /** At idle on the page that matters: Ferrolia's home screen signed in, or the floor's page. */
+  repos: Memoire;
+  /** Ferrolia only: at idle on the lock screen of a second start with the same profile. */
+  verrou?: Memoire;
 }
 
 /** Creates the owner on the set-up screen and waits for the home screen with its counts read. */
@@ -144,44 +157,57 @@ async function ouvrirAccueil(session: SessionFenetre) {
   await attendre(async () => (await session.texte(await champ('kpi-total-fiches'))) === '0', 'accueil compté', 60_000);
 }
 
-async function mesurer(binaire: string, variables: Record<string, string>): Promise<Mesure> {
+function memoire(pidHote: number): Memoire {
+  const pids = [pidHote, ...descendants(pidHote)];
+  const parNom = (ko: (pid: number) => number) => {
+    const parProcessus = new Map<string, number>();
+    for (const pid of pids) parProcessus.set(nomProcessus(pid), (parProcessus.get(nomProcessus(pid)) ?? 0) + ko(pid));
+    return parProcessus;
+  };
+  const somme = (m: Map<string, number>) => [...m.values()].reduce((s, ko) => s + ko, 0);
+  const parProcessus = parNom(pss);
+  const entreNous = pssEntreNous(pids);
+  const entreNousParProcessus = entreNous && parNom((pid) => entreNous.get(pid) ?? 0);
+  return { pssKo: somme(parProcessus), parProcessus, entreNousKo: entreNousParProcessus && somme(entreNousParProcessus), entreNousParProcessus };
+}
+
+/** Starts the program, waits for its page's load event, and gives its start-up figures. */
+async function demarrer(pilote: PiloteWebKit, binaire: string, nom?: string) {
+  const depart = Date.now();
+  const session = await pilote.ouvrirFenetre(binaire, nom);
+  // The load event's absolute time, from the page's own clock (epoch based).
+  let finChargement = 0;
+  await attendre(async () => {
+    finChargement = await session.executer<number>(
+      `const n = performance.getEntriesByType('navigation')[0];
+       return n && n.loadEventEnd > 0 ? performance.timeOrigin + n.loadEventEnd : 0;`,
+    );
+    return finChargement > 0;
+  }, 'événement load');
+  const processeurMs = [session.pidHote, ...descendants(session.pidHote)].reduce((s, pid) => s + tempsProcesseurMs(pid), 0);
+  return { session, chargementMs: Math.round(finChargement - depart), processeurMs };
+}
+
+type Parcours = 'ferrolia' | 'plancher';
+
+async function mesurer(binaire: string, variables: Record<string, string>, parcours: Parcours = 'ferrolia'): Promise<Mesure> {
   const home = mkdtempSync(join(tmpdir(), 'ferrolia-bench-'));
   const env = environnementIsole(home, variables);
   const pilote = await PiloteWebKit.demarrer({ env, cwd: home });
   try {
-    const depart = Date.now();
-    const session = await pilote.ouvrirFenetre(binaire);
-    // The load event's absolute time, from the page's own clock (epoch based).
-    let finChargement = 0;
-    await attendre(async () => {
-      finChargement = await session.executer<number>(
-        `const n = performance.getEntriesByType('navigation')[0];
-         return n && n.loadEventEnd > 0 ? performance.timeOrigin + n.loadEventEnd : 0;`,
-      );
-      return finChargement > 0;
-    }, 'événement load');
-    const processeurMs = [session.pidHote, ...descendants(session.pidHote)].reduce((s, pid) => s + tempsProcesseurMs(pid), 0);
-    await ouvrirAccueil(session);
+    const { session, chargementMs, processeurMs } = await demarrer(pilote, binaire, parcours === 'plancher' ? NOM_PLANCHER : undefined);
+    if (parcours === 'ferrolia') await ouvrirAccueil(session);
     await pause(5000); // idle
-    const pids = [session.pidHote, ...descendants(session.pidHote)];
-    const parNom = (ko: (pid: number) => number) => {
-      const parProcessus = new Map<string, number>();
-      for (const pid of pids) parProcessus.set(nomProcessus(pid), (parProcessus.get(nomProcessus(pid)) ?? 0) + ko(pid));
-      return parProcessus;
-    };
-    const somme = (m: Map<string, number>) => [...m.values()].reduce((s, ko) => s + ko, 0);
-    const parProcessus = parNom(pss);
-    const entreNous = pssEntreNous(pids);
-    const entreNousParProcessus = entreNous && parNom((pid) => entreNous.get(pid) ?? 0);
+    const repos = memoire(session.pidHote);
     await session.fermer();
-    return {
-      chargementMs: Math.round(finChargement - depart),
-      processeurMs,
-      pssKo: somme(parProcessus),
-      parProcessus,
-      entreNousKo: entreNousParProcessus && somme(entreNousParProcessus),
-      entreNousParProcessus,
-    };
+    if (parcours === 'plancher') return { chargementMs, processeurMs, repos };
+    await attendre(() => !enfantsDe(pilote.pid).some((pid) => pid === session.pidHote), 'fermeture de la fenêtre', 15_000);
+    const seconde = await demarrer(pilote, binaire);
+    await seconde.session.trouver('[data-testid="login-pin"]', 30_000);
+    await pause(5000);
+    const verrou = memoire(seconde.session.pidHote);
+    await seconde.session.fermer();
+    return { chargementMs, processeurMs, repos, verrou };
   } finally {
     await pilote.arreter();
     rmSync(home, { recursive: true, force: true });
@@ -190,44 +216,72 @@ async function mesurer(binaire: string, variables: Record<string, string>): Prom
 
 /** Prints the medians of one series of cold starts with the per-process split. */
 function afficher(titre: string, mesures: Mesure[]) {
-  const noms = [...new Set(mesures.flatMap((m) => [...m.parProcessus.keys()]))];
+  const noms = [...new Set(mesures.flatMap((m) => [...m.repos.parProcessus.keys()]))];
   console.log(`\n${titre} (${mesures.length} démarrages à froid, profil neuf à chaque fois ; charge ${charge()})`);
   const chargements = mesures.map((m) => m.chargementMs);
-  console.log(
-    `  démarrage → load : médiane ${mediane(chargements)} ms, max ${Math.max(...chargements)} ms (objectif ≤ 400 ms)`,
-  );
+  console.log(`  démarrage → load : médiane ${mediane(chargements)} ms, max ${Math.max(...chargements)} ms`);
   const processeur = mesures.map((m) => m.processeurMs);
   console.log(
-    `    temps processeur jusqu'au load, hôte + processus WebKit : médiane ${mediane(processeur)} ms, min ${Math.min(...processeur)}, max ${Math.max(...processeur)}`,
+    `    temps processeur jusqu'au load, programme + processus WebKit : médiane ${mediane(processeur)} ms, min ${Math.min(...processeur)}, max ${Math.max(...processeur)}`,
   );
-  const memoire = (titre: string, total: number[], parProcessus: (m: Mesure) => Map<string, number> | undefined) => {
-    console.log(
-      `  ${titre} : médiane ${mio(mediane(total))} Mio, min ${mio(Math.min(...total))}, max ${mio(Math.max(...total))} (objectif ≤ 180 Mio)`,
-    );
-    const detail = noms.map((nom) => `${nom} ${mio(mediane(mesures.map((m) => parProcessus(m)?.get(nom) ?? 0)))}`);
-    console.log(`    médiane par processus (Mio) : ${detail.join(', ')}`);
+  const ligne = (titre: string, choisir: (m: Mesure) => Memoire | undefined) => {
+    const lues = mesures.map(choisir).filter((m): m is Memoire => m !== undefined);
+    if (lues.length === 0) return;
+    const serie = (total: number[], parProcessus: (m: Memoire) => Map<string, number> | undefined, quoi: string) => {
+      console.log(`  ${titre}, ${quoi} : médiane ${mio(mediane(total))} Mio, min ${mio(Math.min(...total))}, max ${mio(Math.max(...total))}`);
+      const detail = noms.map((nom) => `${nom} ${mio(mediane(lues.map((m) => parProcessus(m)?.get(nom) ?? 0)))}`);
+      console.log(`    médiane par processus (Mio) : ${detail.join(', ')}`);
+    };
+    serie(lues.map((m) => m.pssKo), (m) => m.parProcessus, 'PSS');
+    if (lues.every((m) => m.entreNousKo !== undefined)) {
+      serie(lues.map((m) => m.entreNousKo!), (m) => m.entreNousParProcessus, 'pages partagées réparties entre ces seuls processus');
+    }
   };
-  memoire("PSS au repos, connecté sur l'accueil, hôte + processus WebKit", mesures.map((m) => m.pssKo), (m) => m.parProcessus);
-  if (mesures.every((m) => m.entreNousKo !== undefined)) {
-    memoire(
-      'la même, pages partagées réparties entre ces seuls processus (sans les autres programmes WebKit de la machine)',
-      mesures.map((m) => m.entreNousKo!),
-      (m) => m.entreNousParProcessus,
-    );
-  }
+  ligne("au repos sur la page (Ferrolia : connecté sur l'accueil)", (m) => m.repos);
+  ligne('au repos sur l’écran de verrouillage (second démarrage)', (m) => m.verrou);
+}
+
+/** Ferrolia's medians over the floor's, with the goals. */
+function afficherRapports(plancher: Mesure[], hote: Mesure[]) {
+  const rapport = (quoi: string, valeur: (m: Mesure) => number | undefined, objectif: number) => {
+    const a = hote.map(valeur).filter((v): v is number => v !== undefined);
+    const b = plancher.map(valeur).filter((v): v is number => v !== undefined);
+    if (a.length === 0 || b.length === 0) return;
+    const r = mediane(a) / mediane(b);
+    console.log(`  ${quoi} : ${r.toFixed(2)}× (objectif ≤ ${objectif.toFixed(2)}× ; ${r <= objectif ? 'atteint' : 'manqué'})`);
+  };
+  console.log('\nFerrolia rapporté au plancher (médianes de la même série) :');
+  rapport('démarrage → load', (m) => m.chargementMs, 1.0);
+  rapport("temps processeur jusqu'au load", (m) => m.processeurMs, 1.1);
+  const ratioMemoire = (quoi: string, choisir: (m: Mesure) => Memoire | undefined, objectif: number) => {
+    const propre = (m: Mesure) => choisir(m)?.entreNousKo;
+    const a = hote.map(propre).filter((v): v is number => v !== undefined);
+    const b = plancher.map((m) => m.repos.entreNousKo).filter((v): v is number => v !== undefined);
+    if (a.length && b.length) {
+      const r = mediane(a) / mediane(b);
+      console.log(`  mémoire ${quoi}, chiffre propre : ${r.toFixed(2)}× (objectif ≤ ${objectif.toFixed(2)}× ; ${r <= objectif ? 'atteint' : 'manqué'})`);
+    }
+    const p = hote.map((m) => choisir(m)?.pssKo).filter((v): v is number => v !== undefined);
+    const q = plancher.map((m) => m.repos.pssKo);
+    if (p.length) console.log(`  mémoire ${quoi}, PSS : ${(mediane(p) / mediane(q)).toFixed(2)}×`);
+  };
+  ratioMemoire("connecté sur l'accueil", (m) => m.repos, 1.1);
+  ratioMemoire('à l’écran de verrouillage', (m) => m.verrou, 1.05);
 }
 
 /** Measures each series `essais` times, one run of each in turn, so that load changes hit all alike. */
-async function series(liste: { titre: string; binaire: string; variables?: Record<string, string> }[]) {
+async function series(liste: { titre: string; binaire: string; variables?: Record<string, string>; parcours?: Parcours }[]) {
   const mesures = liste.map(() => [] as Mesure[]);
   for (let i = 0; i < essais; i += 1) {
-    for (const [n, { binaire, variables }] of liste.entries()) mesures[n]!.push(await mesurer(binaire, variables ?? {}));
+    for (const [n, { binaire, variables, parcours }] of liste.entries()) mesures[n]!.push(await mesurer(binaire, variables ?? {}, parcours));
   }
   liste.forEach(({ titre }, n) => afficher(titre, mesures[n]!));
+  return mesures;
 }
 
 async function principal() {
   if (!existsSync(binaireHote)) throw new Error(`Hôte introuvable : ${binaireHote}`);
+  if (!existsSync(binairePlancher)) throw new Error(`Plancher introuvable : ${binairePlancher} (cmake --build build --target ferrolia_plancher)`);
   const avant = process.env.FERROLIA_HOTE_AVANT ? resolve(process.env.FERROLIA_HOTE_AVANT) : undefined;
   if (avant && !existsSync(avant)) throw new Error(`Hôte de référence introuvable : ${avant}`);
   const arreterAffichage = await assurerAffichage(90);
@@ -236,10 +290,12 @@ async function principal() {
     console.log(`Exécutable avec la page embarquée : ${(taille / 1024 / 1024).toFixed(2)} Mo (objectif < 15 Mo)`);
     console.log(`Charge de la machine au départ : ${charge()}`);
     const rendu = "rendu de l'hôte, WEBKIT_DISABLE_DMABUF_RENDERER=1 par défaut";
-    await series([
+    const mesures = await series([
+      { titre: `plancher : ${binairePlancher} (une vue WebKit nue, même rendu)`, binaire: binairePlancher, parcours: 'plancher' as const },
       ...(avant ? [{ titre: `avant : ${avant} (${rendu})`, binaire: avant }] : []),
       { titre: `${avant ? 'après : ' : ''}${binaireHote} (${rendu})`, binaire: binaireHote },
     ]);
+    afficherRapports(mesures[0]!, mesures[mesures.length - 1]!);
     if (variantes) await series([
       {
         titre: 'WEBKIT_DISABLE_DMABUF_RENDERER=0 (rendu DMABUF de WebKit)',

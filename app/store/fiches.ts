@@ -2,7 +2,7 @@ import type { Fiche } from '../definitions/types';
 import { base } from './base';
 import { apresValidation, remplacer, retirer } from './cache';
 import { versionEnregistrement } from './enveloppe';
-import { executer } from './erreurs';
+import { executerAvecDelai } from './delai';
 import { ajouterJournal } from './journal';
 import { ecrireListeTombstones, fusionnerListes, lireListeTombstones } from './tombstones';
 import type { FicheStockee } from './types';
@@ -32,7 +32,7 @@ export function enregistrerFiche(
   formation = false,
   options: OptionsEnregistrement = {},
 ): Promise<FicheStockee> {
-  return executer(async () => {
+  return executerAvecDelai(async () => {
     const db = base();
     const tableFiches = db.tableModule(table);
     const maintenant = options.maintenant ?? new Date().toISOString();
@@ -79,7 +79,7 @@ export function supprimerFiches(
   utilisateur: string,
   formation = false,
 ): Promise<number> {
-  return executer(async () => {
+  return executerAvecDelai(async () => {
     if (ids.length === 0) return 0;
     const db = base();
     const tableFiches = db.tableModule(table);

@@ -4,7 +4,11 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,7 +16,10 @@
 #include "appel_commande.hpp"
 #include "coquille.hpp"
 #include "impression_gtk.hpp"
+#include "contournements_rendu.hpp"
 #include "plateforme.hpp"
+#include "processus_enfants.hpp"
+#include "script_pont.hpp"
 
 namespace ferrolia {
 
@@ -27,84 +34,8 @@ constexpr const char* CANAL = "zelvarHote";
 constexpr const char* CHEMIN_APPEL = "/_hote/appel";
 constexpr const char* ORIGINE_PAGE = "zelvar://app";
 constexpr const char* ENTETE_JETON = "X-Zelvar-Jeton";
+// The bridge script's placeholder for that secret (pont.js).
 constexpr std::string_view MARQUE_JETON = "@JETON@";
-
-// Injected before the page's own scripts. Rejections carry the host's error text itself. The
-// arguments travel as JSON data: a value JSON cannot carry (a function, a symbol, a BigInt, a
-// cycle) is refused here with a French text, where WebKit would otherwise drop the message and
-// leave the page's promise pending forever. A call with bytes (Uint8Array, ArrayBuffer, Blob) or a
-// text of 64 Ki characters or more goes as a request whose body carries that argument as it is:
-// WebKit's script-message path copies a large text several times over (hundreds of milliseconds for
-// a few megabytes). The secret that lets the host tell this script's requests from any other stays
-// inside this closure, and fetch is the one the page had before its own scripts ran.
-constexpr const char* SCRIPT_PONT = R"JS((() => {
-  const canal = window.webkit.messageHandlers.zelvarHote;
-  const envoyer = window.fetch.bind(window);
-  const JETON = '@JETON@';
-  const GRAND_TEXTE = 65536;
-  const NATURES = { function: 'une fonction', symbol: 'un symbole', bigint: 'un grand entier' };
-  const enDonnees = (args) =>
-    JSON.parse(JSON.stringify(args === undefined ? null : args, (cle, valeur) => {
-      const nature = NATURES[typeof valeur];
-      if (nature) throw new TypeError(nature);
-      return valeur;
-    }));
-  const estOctets = (v) => v instanceof ArrayBuffer || ArrayBuffer.isView(v) || v instanceof Blob;
-  const cleDuCorps = (args) => {
-    if (args === null || typeof args !== 'object' || Array.isArray(args)) return undefined;
-    let choisie;
-    for (const [cle, v] of Object.entries(args)) {
-      if (estOctets(v)) return cle;
-      if (typeof v === 'string' && v.length >= GRAND_TEXTE && (choisie === undefined || v.length > args[choisie].length)) choisie = cle;
-    }
-    return choisie;
-  };
-  const texte = (e) => (e instanceof Error ? e.message : String(e));
-  // The body is a text or one array of bytes, never a Blob: WebKit cannot hand a Blob body over
-  // to the application's own scheme.
-  const corpsRequete = async (enveloppe, contenu) => {
-    if (typeof contenu === 'string') return `${enveloppe}\n${contenu}`;
-    const tete = new TextEncoder().encode(`${enveloppe}\n`);
-    const octets = contenu instanceof Blob ? new Uint8Array(await contenu.arrayBuffer())
-      : contenu instanceof ArrayBuffer ? new Uint8Array(contenu)
-      : new Uint8Array(contenu.buffer, contenu.byteOffset, contenu.byteLength);
-    const corps = new Uint8Array(tete.length + octets.length);
-    corps.set(tete);
-    corps.set(octets, tete.length);
-    return corps;
-  };
-  const parRequete = (commande, donnees, cle, contenu) => {
-    const enveloppe = JSON.stringify({
-      commande, arguments: donnees, corps: cle, nature: typeof contenu === 'string' ? 'texte' : 'octets',
-    });
-    return corpsRequete(enveloppe, contenu)
-      .then((body) => envoyer('zelvar://app/_hote/appel', { method: 'POST', headers: { 'X-Zelvar-Jeton': JETON }, body }))
-      .then((r) => r.json())
-      .then((d) => {
-        if (d !== null && typeof d === 'object' && d.ok === true) return d.valeur;
-        throw (d !== null && typeof d === 'object' && typeof d.erreur === 'string' ? d.erreur : 'Réponse de l’hôte illisible');
-      }, (e) => { throw texte(e); });
-  };
-  const invoke = (commande, args) => {
-    let donnees;
-    const cle = cleDuCorps(args);
-    try {
-      donnees = enDonnees(cle === undefined ? args : { ...args, [cle]: undefined });
-    } catch (e) {
-      const nature = Object.values(NATURES).includes(e && e.message)
-        ? e.message : 'une structure circulaire ou illisible';
-      return Promise.reject(`Arguments de commande non transmissibles : ${nature}.`);
-    }
-    if (cle !== undefined) return parRequete(String(commande), donnees, cle, args[cle]);
-    try {
-      return canal.postMessage({ commande: String(commande), arguments: donnees })
-        .catch((e) => { throw texte(e); });
-    } catch (e) {
-      return Promise.reject(texte(e));
-    }
-  };
-  Object.defineProperty(window, 'zelvarHote', { value: Object.freeze({ invoke }) });
-})();)JS";
 
 // 32 random bytes as hex, from the system's random source.
 std::string nouveauJeton() {
@@ -119,7 +50,7 @@ std::string nouveauJeton() {
 }
 
 std::string scriptPont(const std::string& jeton) {
-    std::string script = SCRIPT_PONT;
+    std::string script(SCRIPT_PONT);
     script.replace(script.find(MARQUE_JETON), MARQUE_JETON.size(), jeton);
     return script;
 }
@@ -177,18 +108,7 @@ class CoquilleGtk final : public CoquilleFenetre {
     CoquilleGtk& operator=(const CoquilleGtk&) = delete;
 
     std::optional<std::string> demarrer() override {
-        // WebKit's DMABUF renderer costs about 70 MiB more in the web process and a slower cold
-        // start, with nothing visible gained for this page. A value set by the user still wins.
-        poserReglageEnvironnement("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
-        if (g_strcmp0(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "1") == 0) {
-            // Without it the page is drawn in software and nothing in this process draws with
-            // OpenGL, yet GTK probes GLX when it starts and WebKit opens an EGL display here only
-            // to name a render device for the page: each loads Mesa with LLVM into this process
-            // (about 10 MiB, and the probe delays the window). A device that does not exist names
-            // none without asking EGL; the web process opens its own display as before.
-            poserReglageEnvironnement("GDK_GL", "disable");
-            poserReglageEnvironnement("WEBKIT_WEB_RENDER_DEVICE_FILE", "/nonexistent");
-        }
+        appliquerContournementsRendu();
         if (!gtk_init_check(nullptr, nullptr))
             return "aucun affichage graphique n'est accessible (DISPLAY=" +
                    std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "") + ")";
@@ -271,6 +191,9 @@ class CoquilleGtk final : public CoquilleFenetre {
         g_signal_connect(vue_, "decide-policy", G_CALLBACK(&CoquilleGtk::deciderNavigation),
                          nullptr);
         g_signal_connect(vue_, "close", G_CALLBACK(&CoquilleGtk::vueFermee), this);
+        g_signal_connect(vue_, "web-process-terminated",
+                         G_CALLBACK(&CoquilleGtk::processusPageTermine), this);
+        surveillance_ = g_timeout_add_seconds(1, &CoquilleGtk::surveillerProcessusReseau, this);
         if (p.impression != nullptr) brancherImpression(vue_, p.impression);
 
         fenetre_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -488,8 +411,41 @@ class CoquilleGtk final : public CoquilleFenetre {
         return static_cast<CoquilleGtk*>(donnees)->vue_;
     }
 
+    // --- WebKit helper processes -------------------------------------------------------------
+
+    // WebKit starts a new network process when its own dies, but the page keeps its dead
+    // connection to the old one: every IndexedDB request then fails ("Connection to Indexed
+    // Database server lost") and a save never completes. Only a new web process reconnects, so
+    // the page's process is ended and the page loaded again (its drafts keep the form's input).
+    // WebKitGTK tells nothing of that process, so its presence is checked once a second.
+    static gboolean surveillerProcessusReseau(gpointer donnees) {
+        auto* soi = static_cast<CoquilleGtk*>(donnees);
+        if (soi->reseau_ && processusEnVie(*soi->reseau_)) return G_SOURCE_CONTINUE;
+        const bool perdu = soi->reseau_.has_value();
+        soi->reseau_ = processusEnfantNomme(static_cast<int>(::getpid()), "WebKitNetwork");
+        if (perdu && soi->vue_ != nullptr) webkit_web_view_terminate_web_process(soi->vue_);
+        return G_SOURCE_CONTINUE;
+    }
+
+    // The page's process ended (a crash, its memory limit, or ended above): the page is loaded
+    // again. Three reloads within a minute mean something is wrong with the page itself, so the
+    // window is then left as it is rather than reloading in a loop.
+    static void processusPageTermine(WebKitWebView* vue, WebKitWebProcessTerminationReason,
+                                     gpointer donnees) {
+        auto* soi = static_cast<CoquilleGtk*>(donnees);
+        const auto maintenant = std::chrono::steady_clock::now();
+        auto& recents = soi->rechargements_;
+        while (!recents.empty() && maintenant - recents.front() > std::chrono::minutes(1))
+            recents.pop_front();
+        if (recents.size() >= 3) return;
+        recents.push_back(maintenant);
+        webkit_web_view_reload(vue);
+    }
+
     static void vueFermee(WebKitWebView*, gpointer donnees) {
         auto* soi = static_cast<CoquilleGtk*>(donnees);
+        if (soi->surveillance_ != 0) g_source_remove(soi->surveillance_);
+        soi->surveillance_ = 0;
         if (soi->fenetre_ != nullptr) gtk_widget_destroy(soi->fenetre_);
         soi->fenetre_ = nullptr;
     }
@@ -502,6 +458,9 @@ class CoquilleGtk final : public CoquilleFenetre {
     GObjet<WebKitWebContext> contexte_;
     WebKitWebView* vue_ = nullptr;  // owned by the window
     GtkWidget* fenetre_ = nullptr;  // owned by GTK until destroyed
+    guint surveillance_ = 0;        // the network process's watch
+    std::optional<int> reseau_;     // the network process last seen
+    std::deque<std::chrono::steady_clock::time_point> rechargements_;
 };
 
 }  // namespace

@@ -147,12 +147,12 @@ export class PiloteWebKit {
     return json.value;
   }
 
-  /** Starts the host (`binaire`) and opens a session on its one window. */
-  async ouvrirFenetre(binaire = binaireHote): Promise<SessionFenetre> {
+  /** Starts the host (`binaire`, or another program naming itself `nom`) and opens a session on its one window. */
+  async ouvrirFenetre(binaire = binaireHote, nom = NOM_APPLICATION): Promise<SessionFenetre> {
     const valeur = await this.requete<{ sessionId: string }>('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          browserName: NOM_APPLICATION,
+          browserName: nom,
           'webkitgtk:browserOptions': { binary: binaire, args: [] },
         },
       },
