@@ -13,7 +13,8 @@ import {
 } from '../lignes';
 import { base } from './base';
 import { versionEnregistrement } from './enveloppe';
-import { ErreurStockage, executer } from './erreurs';
+import { executerAvecDelai } from './delai';
+import { ErreurStockage } from './erreurs';
 import { enregistrerFiche, supprimerFiches } from './fiches';
 import type { FicheStockee } from './types';
 import { nouvelUuid } from './uuid';
@@ -103,7 +104,7 @@ export function enregistrerDocument(
   utilisateur: string,
   options: OptionsDocument = {},
 ): Promise<FicheStockee[]> {
-  return executer(async () => {
+  return executerAvecDelai(async () => {
     const db = base();
     const tableFiches = db.tableModule(table);
     const formation = options.formation ?? false;
