@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
 import { lirePdf, type PdfLu } from '../support/pdf';
+import { creerProprietaire } from '../support/proprietaire';
 import { servirDist, type ServeurStatique } from '../support/serveur';
 
 // Documents of several articles in the owner's page: a 3-line sale and its PDF, a quote turned into a sale, stock following.
@@ -65,13 +66,7 @@ beforeAll(async () => {
   navigateur = await lancerChromium();
   ({ contexte, page } = await nouvellePage(navigateur));
   page.on('pageerror', (e) => erreurs.push(String(e)));
-  await page.goto(serveur.url);
-  await id('champ-identifiant').fill('patron');
-  await id('champ-pin').fill('123456');
-  await id('bouton-creer-proprietaire').click();
-  await id('accueil').waitFor();
-  await id('charger-exemples-accueil').click();
-  await page.waitForFunction(() => document.querySelector('[data-testid=charger-exemples-accueil]') === null);
+  await creerProprietaire(page, serveur.url, { exemples: true });
 });
 afterAll(async () => {
   await contexte?.close();

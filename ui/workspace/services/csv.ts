@@ -66,5 +66,7 @@ export async function importerCsv(
   } catch {
     return { message: MESSAGE_CSV_ILLISIBLE, importees, termine: false };
   }
-  return { message: `${importees} ligne(s) importée(s) depuis le fichier CSV.`, importees, termine: true };
+  // Imported records were made elsewhere: they move no stock, and the summary says so.
+  const stock = module.lignes?.mouvement ? ' Le stock n’a pas été modifié par cet import.' : '';
+  return { message: `${importees} ligne(s) importée(s) depuis le fichier CSV.${stock}`, importees, termine: true };
 }
