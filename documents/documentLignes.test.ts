@@ -62,3 +62,14 @@ describe('the A4 document of a document number', () => {
     expect(nomFichierDocumentLignes('module2', 'VEN/2027 0012', 5)).toBe('module2-document-VEN-2027-0012-5.pdf');
   });
 });
+
+describe('the printable page of a document number', () => {
+  it('carries the client block and the amount in words around the table, escaped', async () => {
+    const { construirePageImprimable } = await import('./impression/pageImprimable');
+    const r = requeteDocumentLignes({ module: VENTES, lignes: [ligne('ART-FRL-001', 1, 5000, 0)].map((l) => ({ ...l, nom_client: '<b>Djiri</b>' })), references: articles, structure: {}, devise: 'FCFA' });
+    const html = construirePageImprimable(r);
+    expect(html).toContain('Client : &lt;b&gt;Djiri&lt;/b&gt;');
+    expect(html.indexOf('Client :')).toBeLessThan(html.indexOf('<table>'));
+    expect(html.indexOf('cinq mille francs CFA')).toBeGreaterThan(html.indexOf('</table>'));
+  });
+});

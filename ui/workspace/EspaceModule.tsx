@@ -337,7 +337,8 @@ export function EspaceModule({
               <button type="button" className="zelvar-bouton" data-testid="fiche-apercu" onClick={() => d.ouvrirApercu('fiche', [e.ficheOuverte!])}>
                 Aperçu
               </button>
-              <button type="button" className="zelvar-bouton" data-testid="fiche-imprimer" onClick={() => void d.imprimerFiche(e.ficheOuverte!)}>
+              <button type="button" className="zelvar-bouton" data-testid="fiche-imprimer"
+                onClick={() => void (l.lignesDe(e.ficheOuverte!).length > 1 ? d.imprimer(l.requeteDocument(e.ficheOuverte!)) : d.imprimerFiche(e.ficheOuverte!))}>
                 Imprimer
               </button>
               <ActionsFicheDocument etat={l} fiche={e.ficheOuverte} peutEcrire={e.droits.peutEcrire} />

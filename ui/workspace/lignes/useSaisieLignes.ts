@@ -177,13 +177,11 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
     }
   };
 
+  const requeteLignes = (lignes: readonly Fiche[]): RequeteDocument =>
+    requeteDocumentLignes({ module: module!, lignes, references, structure: o.structure, devise: o.devise });
   const exporterLignes = (lignes: readonly Fiche[]) => {
     if (!module) return Promise.resolve();
-    const numero = numeroDocument(module, lignes[0] ?? {});
-    return o.exporter(
-      () => requeteDocumentLignes({ module, lignes, references, structure: o.structure, devise: o.devise }),
-      nomFichierDocumentLignes(module.id, numero),
-    );
+    return o.exporter(() => requeteLignes(lignes), nomFichierDocumentLignes(module.id, numeroDocument(module, lignes[0] ?? {})));
   };
 
   // ----- Quote → sale -----
@@ -271,6 +269,8 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
     enregistrer,
     exporterSaisie: () => (module && saisie ? exporterLignes(fichesSaisie(module, saisie)) : Promise.resolve()),
     exporterDocument: (fiche: Fiche) => exporterLignes(lignesDe(fiche)),
+    /** The one A4 document of the record's document number, for printing. */
+    requeteDocument: (fiche: Fiche) => requeteLignes(lignesDe(fiche)),
     estDevis,
     demanderTransformation,
     changerPayeTransformation: (v: unknown) => setTransformation((t) => (t ? { ...t, paye: v === '' ? '' : Number(v) } : t)),
