@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { accesMiroir, enveloppeCollaborateur, MESSAGES_MIROIR, type SourceMiroir } from './acces';
+import { accesMiroir, enregistrerDocumentPar, enveloppeCollaborateur, MESSAGES_MIROIR, type SourceMiroir } from './acces';
 
 const MAINTENANT = new Date('2026-03-01T10:00:00.000Z');
 
@@ -79,5 +79,13 @@ describe("a collaborator's document of several lines", () => {
     const { acces, envoyes } = source({ ok: true });
     await acces.enregistrerDocument!('ventes_quincaillerie', { lignes: [lignes[0]] });
     expect(envoyes[0].record).not.toHaveProperty('lot_document');
+  });
+});
+
+describe('the single form through the document save', () => {
+  it("keeps the mirror's own message (queued offline) for the form to show", async () => {
+    const { acces } = source({ ok: true, horsLigne: true, message: 'Hors ligne : opération mise en brouillon local.' });
+    const r = await enregistrerDocumentPar(acces, 'ventes_quincaillerie', { lignes: [{ fiche: { nom_client: 'x' } }] });
+    expect(r).toMatchObject({ ok: true, message: 'Hors ligne : opération mise en brouillon local.' });
   });
 });

@@ -82,17 +82,20 @@ export function enregistrerDocumentPar(acces: AccesDonnees, table: string, chang
  */
 async function documentLigneParLigne(acces: AccesDonnees, table: string, changement: ChangementDocument): Promise<ResultatDocument> {
   const records: Fiche[] = [];
+  // The save's own message (queued offline…) reaches the form as the single save gave it.
+  let message: string | undefined;
   for (const l of changement.lignes) {
     const r = await acces.enregistrer(table, l.fiche, l.versionBase);
     if (!r.ok) return { ok: false, conflit: r.conflit, message: r.message, records };
     records.push(r.record ?? l.fiche);
+    message = r.message ?? message;
   }
   const ids = (changement.supprimees ?? []).map((s) => s.id);
   if (ids.length > 0) {
     const r = await acces.supprimer(table, ids);
     if (!r.ok) return { ok: false, message: r.message, records };
   }
-  return { ok: true, records };
+  return { ok: true, records, ...(message === undefined ? {} : { message }) };
 }
 
 /** What a collaborator's page reads and writes through: the owner's snapshot and the change function. */
