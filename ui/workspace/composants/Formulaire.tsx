@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, type FormEvent } from 'react';
 import { moduleParTable } from '../../../app/definitions';
-import { ChampSaisie, colonnesEtroites, dispositionFormulaire, Icone, libellePrincipal } from '../../input';
-import type { ValeursFormulaire } from '../formulaire/regles';
+import { ChampSaisie, colonnesEtroites, dispositionFormulaire, Icone } from '../../input';
+import { libellesProposes, type ValeursFormulaire } from '../formulaire/regles';
 import type { Fiche, ModuleEspace } from '../types';
 
 /** The record form generated from the module definition. */
@@ -44,7 +44,7 @@ export function Formulaire({
   const etroites = useMemo(() => colonnesEtroites(module.champs, devise), [module.champs, devise]);
   const suggestions = useMemo(() => {
     const s: Record<string, string[]> = {};
-    for (const [table, fiches] of Object.entries(tablesReferencees)) s[table] = [...new Set(fiches.map(libellePrincipal))];
+    for (const [table, fiches] of Object.entries(tablesReferencees)) s[table] = libellesProposes(table, fiches);
     return s;
   }, [tablesReferencees]);
 

@@ -2,15 +2,10 @@ import './lignes.css';
 import { useEffect, useMemo, useRef, type FormEvent, type KeyboardEvent } from 'react';
 import { nombre } from '../../../app/definitions';
 import { champsPartages, designationReference } from '../../../app/lignes';
-import { ChampSaisie, colonnesEtroites, dispositionFormulaire, formaterMontant, libellePrincipal } from '../../input';
+import { ChampSaisie, colonnesEtroites, dispositionFormulaire, formaterMontant } from '../../input';
+import { libellesProposes } from '../formulaire/regles';
 import type { ChampModule, Fiche } from '../types';
 import type { SaisieLignesEtat } from './useSaisieLignes';
-
-/** The reference choices: the designations of the records offered (archived ones are not). */
-function choix(etat: SaisieLignesEtat): string[] {
-  const hors = new Set(etat.refModule?.statutsHorsChoix ?? []);
-  return [...new Set(etat.suggestions.filter((f) => !hors.has(String(f.statut ?? ''))).map((f) => libellePrincipal(f)))];
-}
 
 /** "Enregistrer — {objetCentral} (plusieurs articles)": the shared fields, a table of lines, one payment. */
 export function SaisieLignes({ etat, devise }: { etat: SaisieLignesEtat; devise: string }) {
@@ -30,7 +25,7 @@ export function SaisieLignes({ etat, devise }: { etat: SaisieLignesEtat; devise:
   const champReste = module.champs.find((c) => c.cle === def.reste);
   const disposition = useMemo(() => dispositionFormulaire(partages), [partages]);
   const etroites = useMemo(() => colonnesEtroites(partages, devise), [partages, devise]);
-  const suggestions = useMemo(() => choix(etat), [etat]);
+  const suggestions = useMemo(() => (etat.refModule ? libellesProposes(etat.refModule.table, etat.suggestions) : []), [etat.refModule, etat.suggestions]);
 
   // Opened, the form takes the keyboard at its title; a line added from the keyboard takes it at its first field.
   const titre = useRef<HTMLHeadingElement>(null);
