@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
 import { lirePdf, type PdfLu } from '../support/pdf';
+import { analyserLisibilite } from './lisibilite';
 import { creerProprietaire } from '../support/proprietaire';
 import { servirDist, type ServeurStatique } from '../support/serveur';
 
@@ -181,5 +182,35 @@ describe('a quote', () => {
       expect.stringMatching(/29\/11\/2026\s+FAC-FRL-101\s+\u221225\s+—/),
       expect.stringMatching(/28\/11\/2026\s+ACH-FRL-201\s+\+100\s+—/),
     ]);
+  });
+});
+
+describe('the multi-line form at 1280 and 390 px, both themes', () => {
+  it.each([
+    [1280, 'clair'],
+    [1280, 'sombre'],
+    [390, 'clair'],
+    [390, 'sombre'],
+  ] as const)('%i px, %s: no sideways scrolling, every text legible, the stock warning included', async (largeur, theme) => {
+    const { contexte: c, page: p } = await nouvellePage(navigateur, { largeur, hauteur: 844, tactile: largeur < 640 });
+    try {
+      await p.addInitScript((t) => localStorage.setItem('zelvar-theme', t), theme);
+      await creerProprietaire(p, serveur.url, { exemples: true });
+      const lateral = p.getByTestId('nav-module2').first();
+      if (await lateral.isVisible()) await lateral.click();
+      else await p.getByTestId('barre-navigation-bas').getByRole('button').nth(1).click();
+      await p.getByTestId('bouton-saisie-lignes').click();
+      await p.getByTestId('champ-ligne-1-code_article').fill(CIMENT);
+      await p.getByTestId('champ-ligne-1-quantite').fill('500');
+      await p.getByTestId('ajouter-ligne').click();
+      await p.getByTestId('champ-ligne-2-code_article').fill('ART-FRL-004');
+      await expect.poll(() => p.getByTestId('alerte-ligne-1').innerText()).toBe('Stock insuffisant : 120 Sacs en stock');
+      await p.waitForTimeout(150);
+      const bilan = await analyserLisibilite(p);
+      expect(bilan.debordement).toBe(0);
+      expect(bilan.contrastes).toEqual([]);
+    } finally {
+      await c.close();
+    }
   });
 });
