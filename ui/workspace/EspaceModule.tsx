@@ -334,7 +334,11 @@ export function EspaceModule({
           actionsDocuments={
             <>
               <ChoixOrientation prefixe="orientation-fiche" type="fiche" valeur={d.orientations.fiche} compact onChoisir={(o) => d.changerOrientation('fiche', o)} />
-              <button type="button" className="zelvar-bouton" data-testid="fiche-apercu" onClick={() => d.ouvrirApercu('fiche', [e.ficheOuverte!])}>
+              <button type="button" className="zelvar-bouton" data-testid="fiche-apercu" onClick={() => {
+                const lignes = l.lignesDe(e.ficheOuverte!);
+                if (lignes.length > 1) d.ouvrirApercu('fiche', lignes, false, l.requeteDocument(e.ficheOuverte!));
+                else d.ouvrirApercu('fiche', [e.ficheOuverte!]);
+              }}>
                 Aperçu
               </button>
               <button type="button" className="zelvar-bouton" data-testid="fiche-imprimer"

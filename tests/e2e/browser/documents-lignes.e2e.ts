@@ -122,6 +122,13 @@ describe('a sale of three articles', () => {
     expect(texte).toContain('Reste à payer : 21 600 FCFA');
     expect(texte).toContain('Arrêtée la présente facture à la somme de cent vingt et un mille six cents francs CFA.');
     expect(texte).toContain('Client : Chantier Villa Djiri');
+    // The preview shows the same document, and so does the printable page.
+    await id('fiche-apercu').click();
+    const apercu = id('visualiseur-a4-interne');
+    await expect.poll(() => apercu.innerText()).toContain('Arrêtée la présente facture à la somme de cent vingt et un mille six cents francs CFA.');
+    expect(await apercu.innerText()).toContain(PEINTURE);
+    await id('fermer-apercu').click();
+    await expect.poll(() => apercu.count()).toBe(0);
   });
 
   it('is edited whole: a line changed and one removed, the stock following the difference', async () => {
