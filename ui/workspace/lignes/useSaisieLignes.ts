@@ -121,14 +121,11 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
     setSale(true);
   };
 
-  const tablesStock: TablesStock | undefined =
-    moduleStock && refModule ? { stock: moduleStock, stocks, reference: refModule, references } : undefined;
-  const alertes = useMemo(
-    () => (module && saisie ? alertesStock(module, saisie, tablesStock) : []),
-    // tablesStock is rebuilt each render from these
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [module, saisie, stocks, references],
-  );
+  const alertes = useMemo(() => {
+    if (!module || !saisie) return [];
+    const tables: TablesStock | undefined = moduleStock && refModule ? { stock: moduleStock, stocks, reference: refModule, references } : undefined;
+    return alertesStock(module, saisie, tables);
+  }, [module, saisie, moduleStock, refModule, stocks, references]);
 
   const enregistrer = async (): Promise<boolean> => {
     if (!module || !saisie) return false;
