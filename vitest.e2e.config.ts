@@ -8,5 +8,7 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 120_000,
+    // What the page draws after an event is polled for: up to 10 s on a slow or busy machine.
+    expect: { poll: { timeout: 10_000 } },
   },
 });

@@ -45,7 +45,9 @@ describe('the A4 document of a document number', () => {
   it('a quote: "DEVIS", valid 30 days, no payment rows', () => {
     const devis = lignes.map((l) => ({ ...l, statut: 'Devis en attente' }));
     const r = requeteDocumentLignes({ module: VENTES, lignes: devis, references: articles, structure: {}, devise: 'FCFA' });
-    expect(r.titre).toBe('DEVIS');
+    // The sheet's own quote title; documents print titles in capitals.
+    expect(r.titre).toBe('Devis');
+    expect(JSON.stringify(construireDescription(r).content)).toContain('"DEVIS"');
     expect(texte(r.blocsAvant)).toEqual(['Client : Chantier Djiri — Client comptoir', "Valable jusqu'au 14/01/2027"]);
     expect(texte(r.blocsApres)).toEqual(['Arrêté le présent devis à la somme de soixante-neuf mille six cents francs CFA.']);
   });

@@ -3,9 +3,10 @@
  * its lines, the totals and the amount in words.
  */
 import { moduleParTable, nombre, type DefinitionModule, type Fiche } from '../app/definitions';
-import { montantEnLettres } from '../app/lettres/nombresEnLettres';
-import { dateAjoutee, designationReference, titreParStatut, totauxDocument } from '../app/lignes';
-import { formaterMontant, formaterNombre, texteValeur } from '../ui/input';
+import { montantEnLettres } from '../app/format';
+import { designationReference, totauxDocument } from '../app/lignes';
+import { documentSelonStatut } from './documentSelonStatut';
+import { formaterMontant, formaterNombre, texteValeur } from '../app/format';
 import type { BlocTexte, RequeteDocument, StructureDocument } from './requete';
 
 export interface SourceDocumentLignes {
@@ -24,36 +25,41 @@ export function requeteDocumentLignes({ module, lignes, references, structure, d
   const def = module.lignes;
   if (!def) throw new Error(`Le module « ${module.nom} » ne tient pas de documents à plusieurs lignes.`);
   const premiere = lignes[0] ?? {};
-  const regle = titreParStatut(def, premiere.statut);
+  const date = texteValeur(premiere[def.date]);
+  // A quote is the record sheet's own quote: the same title, validity and omitted payment.
+  const selonStatut = module.documentsSelonStatut?.some((d) => d.statut === premiere.statut);
+  const doc = documentSelonStatut(module, premiere, date);
+  const titre = selonStatut ? doc.titre : def.titre;
+  const sansPaiement = doc.champsOmis.includes(def.paye);
   const champRef = module.champs.find((c) => c.cle === def.reference);
   const moduleRef = champRef?.reference ? moduleParTable(champRef.reference) : undefined;
+  const codeRef = moduleRef?.champs[0]?.cle ?? '';
   const totaux = totauxDocument(def, lignes);
-  const date = texteValeur(premiere[def.date]);
 
   const partie = def.partie.map((cle) => texteValeur(premiere[cle]).trim()).filter((t) => t !== '');
   const avant: BlocTexte[] = [{ texte: `${def.libellePartie} : ${partie.join(' — ') || '—'}`, gras: true }];
-  const fin = regle.validiteJours !== undefined ? dateAjoutee(date, regle.validiteJours) : undefined;
-  if (fin) avant.push({ texte: `Valable jusqu'au ${fin}` });
+  if (doc.validite) avant.push({ texte: doc.validite });
 
   const apres: BlocTexte[] = [];
-  if (!regle.sansPaiement) {
+  if (!sansPaiement) {
     apres.push({ texte: `${libelle(module, def.paye)} : ${formaterMontant(totaux.paye, devise)}`, alignement: 'right' });
     apres.push({ texte: `${libelle(module, def.reste)} : ${formaterMontant(totaux.reste, devise)}`, alignement: 'right', gras: true });
-    if (def.modePaiement) {
-      const mode = texteValeur(premiere[def.modePaiement]).trim();
-      if (mode !== '') apres.push({ texte: `Mode de paiement : ${mode}` });
-    }
   }
-  apres.push({ texte: `${regle.phraseMontant ?? def.phraseMontant} ${montantEnLettres(totaux.total, devise)}.` });
+  if (def.modePaiement && !doc.champsOmis.includes(def.modePaiement)) {
+    const mode = texteValeur(premiere[def.modePaiement]).trim();
+    if (mode !== '') apres.push({ texte: `Mode de paiement : ${mode}` });
+  }
+  const phrase = def.phrasesMontantParStatut?.[texteValeur(premiere.statut)] ?? def.phraseMontant;
+  apres.push({ texte: `${phrase} ${montantEnLettres(totaux.total, devise)}.` });
 
   return {
-    titre: regle.titre,
+    titre,
     reference: texteValeur(premiere[module.champs[0].cle]),
     dateDocument: date,
     structure,
     entetes: ['Désignation', 'Qté', 'P.U.', 'Montant'],
     lignes: lignes.map((f) => [
-      designationReference(moduleRef, references, f[def.reference]),
+      designationReference(f[def.reference], references, codeRef),
       formaterNombre(nombre(f[def.quantite])),
       formaterMontant(f[def.prix], devise),
       formaterMontant(f[def.total], devise),

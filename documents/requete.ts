@@ -46,6 +46,10 @@ export interface RequeteDocument {
   blocsAvant?: BlocTexte[];
   /** Lines below the table (paid, remainder, payment mode, the amount in words). */
   blocsApres?: BlocTexte[];
+  /** Further lines of the header's right column, after the date ("Valable jusqu'au …"). */
+  mentionsEntete?: string[];
+  /** A copy handed to the customer: an imported signature stands without a caption. */
+  copieClient?: boolean;
 }
 
 /** The profile as documents use it: wrong types read as empty, never a crash. */
@@ -90,4 +94,9 @@ export function lireStructure(s: StructureDocument | null | undefined): Structur
 /** Lines of a free text, empty ones dropped. */
 export function lignesNonVides(...textes: string[]): string[] {
   return textes.flatMap((t) => t.split(/\r?\n/)).filter((l) => l.trim() !== '');
+}
+
+/** The right column of the header: the profile's mentions, the reference, the date, then the document's own lines. */
+export function lignesMeta(requete: Pick<RequeteDocument, 'reference' | 'dateDocument' | 'mentionsEntete'>, mentionsDroite: string): string[] {
+  return lignesNonVides(mentionsDroite, requete.reference ? `Réf. : ${requete.reference}` : '', `Date : ${requete.dateDocument}`, ...(requete.mentionsEntete ?? []));
 }

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import type { ResultatRestauration } from '../app/store';
-import { enregistrerParticipantRetour } from '../ui/shell/navigation/participantsRetour';
+import { enregistrerParticipantRetour } from '../ui/widgets/participantsRetour';
 import { ChoixFichier } from './ChoixFichier';
 import { lireFichierTexte } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';

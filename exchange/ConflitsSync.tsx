@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { ErreurStockage } from '../app/store';
-import { enregistrerParticipantRetour } from '../ui/shell/navigation/participantsRetour';
+import { enregistrerParticipantRetour } from '../ui/widgets/participantsRetour';
 import { fileConflits, type ChoixConflit, type ConflitSync } from './conflits';
 import { ModaleConflitsSync } from './ModaleConflitsSync';
 import { appliquerChoix } from './resolution';

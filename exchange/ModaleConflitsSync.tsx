@@ -1,8 +1,7 @@
 import { useRef, useState } from 'react';
 import { moduleParTable } from '../app/definitions/modules';
-import { versionNormalisee } from '../app/store';
-import { useFocusDialogue } from '../ui/input';
-import { lignesComparaison, titreConflits } from './comparaison';
+import { useFocusDialogue } from '../ui/widgets/useFocusDialogue';
+import { entetesVersions, lignesComparaison, TEXTE_CONFLIT, TEXTE_CONFLIT_SUPPRESSION, titreConflits } from './comparaison';
 import type { ChoixConflit, ConflitSync } from './conflits';
 import './echange.css';
 
@@ -22,6 +21,7 @@ export function ModaleConflitsSync({ conflits, resoudre, fermer }: {
   if (!conflit) return null;
   const module = moduleParTable(conflit.table);
   const lignes = lignesComparaison(conflit.table, conflit.local, conflit.distant);
+  const [enteteLocale, enteteDistante] = entetesVersions(conflit);
 
   const choisir = async (choix: ChoixConflit) => {
     definirOccupe(true);
@@ -58,17 +58,14 @@ export function ModaleConflitsSync({ conflits, resoudre, fermer }: {
             Reporter
           </button>
         </div>
-        <p>
-          Cette fiche a été modifiée en parallèle sur deux appareils. Comparez les champs ci-dessous et choisissez la
-          version à conserver : aucune donnée n'est écrasée silencieusement.
-        </p>
+        <p>{conflit.suppression ? TEXTE_CONFLIT_SUPPRESSION : TEXTE_CONFLIT}</p>
         <div className="zelvar-conflit-table-cadre">
           <table className="zelvar-conflit-table">
             <thead>
               <tr>
                 <th>Champ</th>
-                <th>Ma version locale (v{versionNormalisee(conflit.local)})</th>
-                <th>Version distante / Maître (v{versionNormalisee(conflit.distant)})</th>
+                <th>{enteteLocale}</th>
+                <th>{enteteDistante}</th>
               </tr>
             </thead>
             <tbody>

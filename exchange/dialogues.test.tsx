@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
 import type { FicheStockee } from '../app/store';
-import { participantActif } from '../ui/shell/navigation/participantsRetour';
+import { participantActif } from '../ui/widgets/participantsRetour';
 import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import type { ConflitSync } from './conflits';
 import { ModaleConflitsSync } from './ModaleConflitsSync';

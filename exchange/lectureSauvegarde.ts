@@ -1,4 +1,4 @@
-import { ceder } from '../app/hote/hote';
+import { ceder } from '../app/plateforme/ceder';
 
 /** Characters read between two looks at the clock. */
 const BLOC_CARACTERES = 262_144;

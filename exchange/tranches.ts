@@ -1,6 +1,4 @@
-import { ceder } from '../app/hote/hote';
-
-export { ceder };
+import { ceder } from '../app/plateforme/ceder';
 import type { FichierSauvegarde } from './chiffrement';
 
 /** Bytes of `donnees` written between two looks at the clock. */

@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
 import type { Invitation } from '../lan_client/invitationsEquipe';
-import { Icone } from '../ui/input';
+import { Icone } from '../ui/widgets/Icone';
 import { encoderQrSvg, OCTETS_MAX } from './qr';
 
 interface Props {

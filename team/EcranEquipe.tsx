@@ -6,7 +6,7 @@ import { ouvrirWhatsApp } from '../app/hote/hote';
 import { adresseBaseInvitation } from '../lan_client/documentsWifi';
 import type { Invitation } from '../lan_client/invitationsEquipe';
 import type { ServiceWifiShell } from '../lan_client/useServiceWifi';
-import { trouverPays } from '../ui/input';
+import { trouverPays } from '../app/format';
 import {
   basculerCompte,
   creerCollaborateur,

@@ -3,7 +3,7 @@ import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { MODULES } from '../app/definitions';
-import { NOMS_ICONES } from './input';
+import { NOMS_ICONES } from './widgets/Icone';
 
 const RACINE = resolve(__dirname, '..');
 const ASSETS = join(RACINE, 'assets');

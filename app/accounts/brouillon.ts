@@ -1,5 +1,5 @@
 /** The set-up screen's draft, kept in local storage so a restart reopens it where it was (never the PIN). */
-import { stockageLocal, type Stockage } from '../store';
+import { effacerCle, ecrireCle, lireCle, stockageLocal, type Stockage } from '../plateforme/stockage-navigateur';
 
 export const CLE_BROUILLON = 'zelvar-assistant-draft-v1';
 
@@ -28,10 +28,10 @@ const CHAMPS_TEXTE = ['identifiant', 'nomOrganisme', 'paysCode', 'villeSignature
 /** The stored draft over the initial values; wrong-typed properties and unreadable drafts are ignored. */
 export function lireBrouillon(stockage: Stockage | null = stockageLocal()): BrouillonInstallation {
   const brouillon: BrouillonInstallation = { ...BROUILLON_INITIAL };
+  const texte = lireCle(stockage, CLE_BROUILLON);
+  if (!texte) return brouillon;
   let lu: unknown;
   try {
-    const texte = stockage?.getItem(CLE_BROUILLON);
-    if (!texte) return brouillon;
     lu = JSON.parse(texte);
   } catch {
     return brouillon;
@@ -48,20 +48,14 @@ export function lireBrouillon(stockage: Stockage | null = stockageLocal()): Brou
 
 export function ecrireBrouillon(brouillon: BrouillonInstallation, stockage: Stockage | null = stockageLocal()): void {
   const { etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction } = brouillon;
-  try {
-    stockage?.setItem(
-      CLE_BROUILLON,
-      JSON.stringify({ etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction }),
-    );
-  } catch {
-    // Storage full or refused: the draft is a convenience, the set-up goes on without it.
-  }
+  // Storage full or refused: the draft is a convenience, the set-up goes on without it.
+  ecrireCle(
+    stockage,
+    CLE_BROUILLON,
+    JSON.stringify({ etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction }),
+  );
 }
 
 export function effacerBrouillon(stockage: Stockage | null = stockageLocal()): void {
-  try {
-    stockage?.removeItem(CLE_BROUILLON);
-  } catch {
-    // Nothing to remove.
-  }
+  effacerCle(stockage, CLE_BROUILLON);
 }

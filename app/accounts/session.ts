@@ -1,31 +1,20 @@
 import { type Compte, enOrdreDeCle } from './compte';
-import { stockageSession, type Stockage } from '../store';
+import { effacerCle, ecrireCle, lireCle, stockageSession, type Stockage } from '../plateforme/stockage-navigateur';
 
 /** The signed-in account of a window: session storage, so it survives a reload but not a restart. */
 export const CLE_SESSION = 'zelvar-session-uid';
 
 export function lireSessionUid(stockage: Stockage | null = stockageSession()): string | null {
-  try {
-    return stockage?.getItem(CLE_SESSION) ?? null;
-  } catch {
-    return null;
-  }
+  return lireCle(stockage, CLE_SESSION);
 }
 
+/** Without session storage the session simply does not survive a reload. */
 export function ecrireSessionUid(id: string, stockage: Stockage | null = stockageSession()): void {
-  try {
-    stockage?.setItem(CLE_SESSION, id);
-  } catch {
-    // Without session storage the session simply does not survive a reload.
-  }
+  ecrireCle(stockage, CLE_SESSION, id);
 }
 
 export function effacerSessionUid(stockage: Stockage | null = stockageSession()): void {
-  try {
-    stockage?.removeItem(CLE_SESSION);
-  } catch {
-    // Nothing stored, nothing to remove.
-  }
+  effacerCle(stockage, CLE_SESSION);
 }
 
 export const RAISON_DEMARRAGE = 'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';

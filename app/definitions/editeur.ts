@@ -1,6 +1,6 @@
 // The publisher's identity is imported from its own file: the start-up code never needs it.
 
-import { CONFIGURATION_HOTE } from '../hote/configuration';
+import { CONFIGURATION_HOTE } from './configuration';
 import { APPLICATION } from './identite';
 
 /** A picture of the publisher shipped with the page, with its drawn size in pixels. */

@@ -4,6 +4,7 @@ export { calculerChamps } from './calculs';
 export { aujourdhui, numerotationCode } from './generateurs';
 export { nombre, positif } from './nombres';
 export { STATUT_ANNULE } from './indicateurs';
+export { STATUT_DEVIS } from './module2-ventes';
 export type {
   DefinitionChamp,
   DefinitionDocument,
@@ -12,7 +13,7 @@ export type {
   DefinitionModule,
   DefinitionMouvement,
   DefinitionStockSuivi,
-  TitreParStatut,
+  DocumentSelonStatut,
   Fiche,
   TriDefaut,
   TypeChamp,

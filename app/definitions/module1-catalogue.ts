@@ -112,6 +112,5 @@ export const MODULE_CATALOGUE: DefinitionModule = {
     },
   ],
   parametres: [],
-  champDesignation: 'designation',
   statutsHorsChoix: ['Archivé'],
 };

@@ -47,10 +47,51 @@ export interface DefinitionDocument {
   signable: boolean;
 }
 
+/**
+ * A record whose status makes its sheet another document than the module's central object: a
+ * quote is printed as such, valid for a number of days, without the payment fields.
+ */
+export interface DocumentSelonStatut {
+  statut: string;
+  /** The document's title in place of the central object ("Devis"). */
+  titre: string;
+  /** Days of validity from the record's date field below (else from the document's date). */
+  validiteJours?: number;
+  champDate?: string;
+  /** Fields the document leaves out. */
+  champsOmis: readonly string[];
+}
+
 export interface TriDefaut {
   colonne: string;
   sens: 'asc' | 'desc';
 }
+
+/**
+ * Where a counter receipt reads a sale: its number (the first field, shared by the lines of a
+ * document), date, the article referenced and the line's figures, and the document's payment.
+ */
+export interface DefinitionTicket {
+  numero: string;
+  date: string;
+  article: string;
+  quantite: string;
+  prixUnitaire: string;
+  montant: string;
+  verse: string;
+  reste: string;
+  modePaiement: string;
+}
+
+/**
+ * A module's part in the shop's day (home figures, credits and debts, the cash close): which of
+ * its fields hold the date, the money and the party.
+ */
+export type RoleJournee =
+  | { role: 'ventes'; date: string; total: string; verse: string; reste: string; partie: string; mode: string; statutDevis: string }
+  | { role: 'achats'; date: string; total: string; verse: string; reste: string; partie: string; telephone: string }
+  | { role: 'caisse'; date: string; entree: string; sortie: string; mode: string; type: string; typeRecouvrement: string; modeEspeces: string }
+  | { role: 'stock'; quantite: string; seuil: string };
 
 export interface DefinitionModule {
   id: string;
@@ -64,11 +105,14 @@ export interface DefinitionModule {
   triDefaut: TriDefaut;
   indicateurs: readonly DefinitionIndicateur[];
   documents: readonly DefinitionDocument[];
+  /** Record sheets that are another document for some statuses; by default the central object. */
+  documentsSelonStatut?: readonly DocumentSelonStatut[];
   exemples: readonly Fiche[];
   /** Module-specific settings; no module of this program has any. */
   parametres: readonly Fiche[];
-  /** The field that names a record in documents and reference choices (its designation). */
-  champDesignation?: string;
+  /** A module whose records are sales offers a counter receipt of them. */
+  ticket?: DefinitionTicket;
+  journee?: RoleJournee;
   /** Records with these statuses are not offered when a reference to this module is chosen. */
   statutsHorsChoix?: readonly string[];
   /** Present when one document of this module may hold several articles. */
@@ -98,23 +142,17 @@ export interface DefinitionLignes {
   partie: readonly string[];
   libellePartie: string;
   modePaiement?: string;
-  /** Title by status; `titre` for any other status. */
+  /**
+   * The document's title; a status named by the module's `documentsSelonStatut` (a quote) takes
+   * that document's title, validity and omitted fields instead, as the record's own sheet does.
+   */
   titre: string;
+  /** "Arrêtée la présente facture à la somme de", before the amount in words; by status where it differs. */
   phraseMontant: string;
-  titresParStatut: readonly TitreParStatut[];
+  phrasesMontantParStatut?: Readonly<Record<string, string>>;
   mouvement?: DefinitionMouvement;
   /** A quote turned into a sale: status by the payment entered. */
   transformation?: { depuis: string; payee: string; partielle: string; sansPaiement: string };
-}
-
-export interface TitreParStatut {
-  statut: string;
-  titre: string;
-  /** Days of validity printed as "Valable jusqu'au {date}", counted from the document date. */
-  validiteJours?: number;
-  /** A quote shows neither the paid amount nor the remainder. */
-  sansPaiement?: boolean;
-  phraseMontant?: string;
 }
 
 /** How a line moves stock. */

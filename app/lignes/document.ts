@@ -1,5 +1,5 @@
 import { nombre } from '../definitions/nombres';
-import type { DefinitionLignes, DefinitionModule, Fiche, TitreParStatut } from '../definitions/types';
+import type { DefinitionLignes, DefinitionModule, Fiche } from '../definitions/types';
 
 const texte = (v: unknown): string => (v === undefined || v === null ? '' : String(v).trim());
 
@@ -9,22 +9,26 @@ export function numeroDocument(module: Pick<DefinitionModule, 'champs'>, fiche: 
   return cle ? texte(fiche[cle]) : '';
 }
 
-/**
- * The lines of one document: the records sharing its number, oldest line first (lines saved
- * together are created one millisecond apart, in order), then by id for equal instants.
- */
-export function lignesDocument<T extends Fiche>(module: Pick<DefinitionModule, 'champs'>, fiches: readonly T[], numero: string): T[] {
+/** Lines saved together are created one millisecond apart, in order: oldest first, then by id for equal instants. */
+export function comparerLignes(a: Fiche, b: Fiche): number {
+  const ca = texte(a.cree_le);
+  const cb = texte(b.cree_le);
+  if (ca !== cb) return ca < cb ? -1 : 1;
+  const ia = texte(a.id);
+  const ib = texte(b.id);
+  return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+/** The records sharing a document number in `cleNumero`, in line order; none for an empty number. */
+export function lignesDuNumero<T extends Fiche>(fiches: readonly T[], cleNumero: string, numero: string): T[] {
   if (numero === '') return [];
-  return fiches
-    .filter((f) => numeroDocument(module, f) === numero)
-    .sort((a, b) => {
-      const ca = texte(a.cree_le);
-      const cb = texte(b.cree_le);
-      if (ca !== cb) return ca < cb ? -1 : 1;
-      const ia = texte(a.id);
-      const ib = texte(b.id);
-      return ia < ib ? -1 : ia > ib ? 1 : 0;
-    });
+  return fiches.filter((f) => texte(f[cleNumero]) === numero).sort(comparerLignes);
+}
+
+/** The lines of one document of a module: the records sharing its first field's value. */
+export function lignesDocument<T extends Fiche>(module: Pick<DefinitionModule, 'champs'>, fiches: readonly T[], numero: string): T[] {
+  const cle = module.champs[0]?.cle;
+  return cle ? lignesDuNumero(fiches, cle, numero) : [];
 }
 
 /** Fields shared by every line: all but the per-line ones and the computed ones. */
@@ -49,23 +53,6 @@ export function totauxDocument(lignes: DefinitionLignes, fiches: readonly Fiche[
     paye += nombre(f[lignes.paye]);
   }
   return { total, paye, reste: Math.max(0, total - paye) };
-}
-
-/** The status rule of a document's title ("DEVIS" for a quote…), or the default one. */
-export function titreParStatut(lignes: DefinitionLignes, statut: unknown): TitreParStatut {
-  const s = texte(statut);
-  return lignes.titresParStatut.find((t) => t.statut === s) ?? { statut: s, titre: lignes.titre };
-}
-
-/** "JJ/MM/AAAA" plus a number of days, or undefined when the date does not read. */
-export function dateAjoutee(date: string, jours: number): string | undefined {
-  const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(date.trim());
-  if (!m) return undefined;
-  const d = new Date(Date.UTC(Number(m[3]), Number(m[2]) - 1, Number(m[1])));
-  if (d.getUTCDate() !== Number(m[1]) || d.getUTCMonth() !== Number(m[2]) - 1) return undefined;
-  d.setUTCDate(d.getUTCDate() + jours);
-  const deux = (n: number) => String(n).padStart(2, '0');
-  return `${deux(d.getUTCDate())}/${deux(d.getUTCMonth() + 1)}/${d.getUTCFullYear()}`;
 }
 
 /** A quote turned into a sale: the status its lines take for the payment entered. */

@@ -6,8 +6,8 @@ export {
   lignesDocument,
   champsPartages,
   totauxDocument,
-  titreParStatut,
-  dateAjoutee,
+  comparerLignes,
+  lignesDuNumero,
   statutTransformation,
   type TotauxDocument,
 } from './document';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { calculerChamps, moduleParTable, MODULES } from '../definitions';
 import type { DefinitionModule, Fiche } from '../definitions/types';
-import { champsPartages, dateAjoutee, lignesDocument, statutTransformation, titreParStatut, totauxDocument } from './document';
+import { champsPartages, lignesDocument, statutTransformation, totauxDocument } from './document';
 import { causeMouvement, effetLigne, mouvementsChangement, stockApresMouvement, statutZone } from './mouvements';
 import { repartirPaiement } from './paiement';
 import { designationReference, trouverReference } from './references';
@@ -88,11 +88,11 @@ describe('references: a code or a designation names the same record', () => {
     ['inconnu', undefined],
     ['', undefined],
   ])('%s', (valeur, id) => {
-    expect(trouverReference(CATALOGUE, catalogue, valeur)?.id).toBe(id);
+    expect(trouverReference(catalogue, valeur, 'code_article')?.id).toBe(id);
   });
   it('prints the designation, or the value when nothing matches', () => {
-    expect(designationReference(CATALOGUE, catalogue, 'ART-FRL-001')).toBe('Ciment Portland CPJ 42.5 (Sac 50 kg)');
-    expect(designationReference(CATALOGUE, catalogue, 'ART-XXX')).toBe('ART-XXX');
+    expect(designationReference('ART-FRL-001', catalogue, 'code_article')).toBe('Ciment Portland CPJ 42.5 (Sac 50 kg)');
+    expect(designationReference('ART-XXX', catalogue, 'code_article')).toBe('ART-XXX');
   });
 });
 
@@ -184,26 +184,12 @@ describe('documents', () => {
     expect(lignesDocument(VENTES, lignes, '')).toEqual([]);
     expect(totauxDocument(VENTES.lignes!, lignesDocument(VENTES, lignes, 'VEN-1'))).toEqual({ total: 300, paye: 150, reste: 150 });
   });
-  it.each([
-    ['Payée & Livrée', 'FACTURE', undefined],
-    ['Devis en attente', 'DEVIS', 30],
-    ['Crédit artisan', 'FACTURE', undefined],
-  ])('sale with status %s is titled %s', (statut, titre, jours) => {
-    const t = titreParStatut(VENTES.lignes!, statut);
-    expect(t.titre).toBe(titre);
-    expect(t.validiteJours).toBe(jours);
-  });
-  it('a purchase is a delivery note', () => {
-    expect(titreParStatut(ACHATS.lignes!, 'Payé comptant').titre).toBe("BON D'APPROVISIONNEMENT");
-  });
-  it.each([
-    ['29/11/2026', 30, '29/12/2026'],
-    ['15/12/2026', 30, '14/01/2027'],
-    ['31/01/2028', 30, '01/03/2028'],
-    ['31/02/2026', 30, undefined],
-    ['2026-11-29', 30, undefined],
-  ])('%s + %i days', (date, jours, attendu) => {
-    expect(dateAjoutee(date, jours)).toBe(attendu);
+  it('a quote is the same status for the sheet, the stock and the turning into a sale', () => {
+    const devis = VENTES.documentsSelonStatut!.map((d) => d.statut);
+    expect(devis).toEqual(['Devis en attente']);
+    expect(VENTES.lignes!.mouvement!.statutsSansMouvement).toContain(devis[0]);
+    expect(VENTES.lignes!.transformation!.depuis).toBe(devis[0]);
+    expect(Object.keys(VENTES.lignes!.phrasesMontantParStatut ?? {})).toEqual(devis);
   });
   it.each([
     [1000, 1000, 'Payée & Livrée'],

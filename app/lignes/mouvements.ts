@@ -29,10 +29,12 @@ export function stockDeLigne(
   tables: TablesMouvement,
 ): Fiche | undefined {
   const valeur = fiche[reference];
-  if (!mouvement.lienStock) return trouverReference(modules.stock, tables.stocks, valeur);
+  const codeStock = modules.stock.champs[0].cle;
+  if (!mouvement.lienStock) return trouverReference(tables.stocks, valeur, codeStock);
   const lien = mouvement.lienStock;
-  const article = trouverReference(modules.reference, tables.references, valeur);
-  if (article) return tables.stocks.find((s) => trouverReference(modules.reference, [article], s[lien]) === article);
+  const codeReference = modules.reference.champs[0].cle;
+  const article = trouverReference(tables.references, valeur, codeReference);
+  if (article) return tables.stocks.find((s) => trouverReference([article], s[lien], codeReference) === article);
   // An article not in the catalogue: a stock record linked by the same text still follows it.
   const brut = String(valeur ?? '').trim();
   return brut === '' ? undefined : tables.stocks.find((s) => String(s[lien] ?? '').trim() === brut);

@@ -1,32 +1,21 @@
-import type { DefinitionModule, Fiche } from '../definitions/types';
+import { libellePrincipal } from '../format';
+import type { Fiche } from '../definitions/types';
 
 const texte = (v: unknown): string => (v === undefined || v === null ? '' : String(v).trim());
 
 /**
- * The record a reference value names: a reference holds either the record's code (its first field:
- * examples, CSV, packages) or its designation (chosen in a form). The code is tried first.
+ * The record a reference value names: a reference holds either the record's code (its first field,
+ * `cleCode`: examples, CSV, packages) or its main label, the designation (chosen in a form). The
+ * code is tried first.
  */
-export function trouverReference<T extends Fiche>(
-  module: Pick<DefinitionModule, 'champs' | 'champDesignation'>,
-  fiches: readonly T[],
-  valeur: unknown,
-): T | undefined {
-  const cherche = texte(valeur);
-  if (cherche === '') return undefined;
-  const code = module.champs[0]?.cle;
-  const parCode = code ? fiches.find((f) => texte(f[code]) === cherche) : undefined;
-  if (parCode) return parCode;
-  const nom = module.champDesignation;
-  return nom ? fiches.find((f) => texte(f[nom]) === cherche) : undefined;
+export function trouverReference<T extends Fiche>(fiches: readonly T[], valeur: unknown, cleCode: string): T | undefined {
+  const v = texte(valeur);
+  if (v === '') return undefined;
+  return fiches.find((r) => texte(r[cleCode]) === v) ?? fiches.find((r) => libellePrincipal(r) === v);
 }
 
-/** The designation printed for a reference: the named record's, else the value as stored. */
-export function designationReference(
-  module: Pick<DefinitionModule, 'champs' | 'champDesignation'> | undefined,
-  fiches: readonly Fiche[],
-  valeur: unknown,
-): string {
-  const cible = module ? trouverReference(module, fiches, valeur) : undefined;
-  const nom = module?.champDesignation;
-  return cible && nom && texte(cible[nom]) !== '' ? texte(cible[nom]) : texte(valeur);
+/** The designation of a referenced record; a value that names none is shown as is. */
+export function designationReference(valeur: unknown, references: readonly Fiche[], cleCode: string): string {
+  const trouvee = trouverReference(references, valeur, cleCode);
+  return trouvee ? libellePrincipal(trouvee) || texte(valeur) : texte(valeur);
 }

@@ -1,5 +1,5 @@
 import type { AncreJournal } from './journal-chaine';
-import { stockageLocal } from './stockage-navigateur';
+import { effacerCle, ecrireCle, lireCle, stockageLocal } from '../plateforme/stockage-navigateur';
 
 /**
  * The journal's anchor in this installation's local storage: kept apart from the database, so that
@@ -9,9 +9,9 @@ export const CLE_ANCRE_JOURNAL = 'zelvar-journal-ancre';
 
 /** The stored anchor; null when missing or unreadable (the verification then rebuilds it). */
 export function lireAncre(): AncreJournal | null {
+  const texte = lireCle(stockageLocal(), CLE_ANCRE_JOURNAL);
+  if (!texte) return null;
   try {
-    const texte = stockageLocal()?.getItem(CLE_ANCRE_JOURNAL);
-    if (!texte) return null;
     const { total, hash } = JSON.parse(texte) as Partial<AncreJournal>;
     if (!Number.isSafeInteger(total) || (total as number) < 1) return null;
     if (typeof hash !== 'string' || !/^[0-9a-f]{64}$/.test(hash)) return null;
@@ -23,18 +23,11 @@ export function lireAncre(): AncreJournal | null {
 
 /** A storage that refuses the write (full, disabled) leaves the anchor lagging, which is harmless. */
 export function ecrireAncre(ancre: AncreJournal): void {
-  try {
-    stockageLocal()?.setItem(CLE_ANCRE_JOURNAL, JSON.stringify(ancre));
-  } catch {
-    // Deliberately ignored: a lagging anchor raises no alarm and the next append writes it again.
-  }
+  // A refused write is ignored: a lagging anchor raises no alarm and the next append writes it again.
+  ecrireCle(stockageLocal(), CLE_ANCRE_JOURNAL, JSON.stringify(ancre));
 }
 
 /** With the database deleted, its anchor goes too. */
 export function effacerAncre(): void {
-  try {
-    stockageLocal()?.removeItem(CLE_ANCRE_JOURNAL);
-  } catch {
-    // Nothing stored, nothing to remove.
-  }
+  effacerCle(stockageLocal(), CLE_ANCRE_JOURNAL);
 }

@@ -173,7 +173,10 @@ describe('what brings records already made moves nothing', () => {
     expect(await quantite(CIMENT)).toBe(120); // the examples' sales did not move it
     await restaurerTables({ [VENTES]: [venteFaite('r1')], [STOCKS]: await lireTable(STOCKS) }, 'u');
     expect(await quantite(CIMENT)).toBe(120);
-    await importerPaquet({ tables: { [VENTES]: [venteFaite('p1')] }, tombstones: [] }, 'u', (_l, entrantes) => ({ ajoutes: entrantes, remplaces: [], conflits: [] }));
+    await importerPaquet({ tables: { [VENTES]: [venteFaite('p1')] }, tombstones: [] }, 'u', {
+      fusionner: (_l, entrantes) => ({ ajoutes: entrantes, remplaces: [], conflits: [] }),
+      suppressionContestee: () => undefined,
+    });
     expect(await lireFiche(VENTES, 'p1')).toBeDefined();
     expect(await quantite(CIMENT)).toBe(120);
     await journalIntact();

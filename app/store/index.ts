@@ -30,20 +30,25 @@ export {
   fusionnerTombstones,
   appliquerTombstones,
   fusionnerListes,
+  suppressionApplicable,
+  versionSupprimee,
   CLE_TOMBSTONES,
   TAILLE_MAX_TOMBSTONES,
 } from './tombstones';
 export { genererExemples, effacerExemples } from './exemples';
+export { CLE_INSTALLATION, identifiantInstallation } from './installation';
 export { invaliderTable, viderCache } from './cache';
 export { restaurerTables } from './restauration';
 export {
   importerPaquet,
   resoudreConflit,
+  resoudreSuppression,
   type BilanImport,
   type ContenuPaquet,
   type Fusion,
   type IssueFusion,
   type IssueResolution,
+  type ReglesImport,
 } from './synchronisation';
 export { champsCompares, champsDifferents, memeFiche, versionNormalisee } from './versions';
 export {
@@ -61,12 +66,12 @@ export {
   ecrireMeta,
 } from './lectures';
 export { CLE_ANCRE_JOURNAL } from './ancre-journal';
-export { stockageLocal, stockageSession, type Stockage } from './stockage-navigateur';
 export { ajouterJournal, verifierJournal, lireJournalRecent, auteursCibles, TAILLE_JOURNAL_RECENT } from './journal';
 export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,
   empreinteEntree,
+  horlogeReculee,
   verifierChaine,
   verifierChaineParTranches,
   ecartAncre,

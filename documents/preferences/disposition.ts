@@ -2,7 +2,7 @@
  * Table layout preferences: per table, the alignment and inner margins of single cells, of whole
  * columns and the table's density. Stored as one JSON object under one local storage key.
  */
-import { ecrireCle, lireCle, stockageNavigateur, type Stockage } from '../../ui/shell/preferences/stockageLocal';
+import { ecrireCle, lireCle, stockageLocal as stockageNavigateur, type StockageCles as Stockage } from '../../app/plateforme/stockage-navigateur';
 
 export type AlignementH = 'left' | 'center' | 'right';
 export type AlignementV = 'top' | 'middle' | 'bottom';

@@ -1,5 +1,5 @@
 /** The page orientation remembered for each kind of A4 document, and the last one chosen. */
-import { ecrireCle, lireCle, stockageNavigateur, type Stockage } from '../../ui/shell/preferences/stockageLocal';
+import { ecrireCle, lireCle, stockageLocal as stockageNavigateur, type StockageCles as Stockage } from '../../app/plateforme/stockage-navigateur';
 
 export type Orientation = 'portrait' | 'landscape';
 export type TypeDocument = 'fiche' | 'liste' | 'vierge';

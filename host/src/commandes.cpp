@@ -14,6 +14,7 @@ std::string_view nomType(TypeArgument type) {
         case TypeArgument::Booleen:
             return "vrai/faux";
         case TypeArgument::Port:
+        case TypeArgument::Entier:
             return "nombre entier de 0 à 65535";
         case TypeArgument::Octets:
             return "octets";
@@ -28,6 +29,7 @@ bool estDuType(const nlohmann::json& valeur, TypeArgument type) {
         case TypeArgument::Booleen:
             return valeur.is_boolean();
         case TypeArgument::Port:
+        case TypeArgument::Entier:
             // JavaScript numbers reach us as unsigned, signed or floating JSON numbers.
             if (valeur.is_number_unsigned()) return valeur.get<std::uint64_t>() <= 65535;
             if (valeur.is_number_integer()) {

@@ -35,6 +35,7 @@ enum class TypeArgument {
     Texte,
     Booleen,
     Port,    // whole number 0–65 535
+    Entier,  // whole number 0–65 535 that is not a port (a size in millimetres)
     Octets,  // raw bytes: only a call made by request body carries them
 };
 

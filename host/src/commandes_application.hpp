@@ -18,7 +18,7 @@ struct ServicesSysteme {
     std::function<std::optional<std::string>(const std::string& cible)> ouvrir;
 };
 
-// Compiled from the page's configuration (app/hote/configuration.ts) so both sides agree.
+// Compiled from the page's configuration (app/definitions/configuration.ts) so both sides agree.
 std::string_view prefixeWhatsApp();
 
 std::string texteAdresseRefusee();

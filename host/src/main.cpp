@@ -9,6 +9,7 @@
 #include "lan/wifi_runtime.hpp"
 #include "commandes_application.hpp"
 #include "coquille.hpp"
+#include "impression_ticket_gtk.hpp"
 #include "page_embarquee.hpp"
 #include "plateforme.hpp"
 
@@ -62,6 +63,8 @@ int main() {
     // The page announces the orientation of what it prints; the window's print dialog uses it.
     ReglageImpression impression;
     enregistrerCommandeImpression(table, impression);
+    ImpressionGtk impressionTickets;
+    enregistrerCommandesTicket(table, impressionTickets);
 
     // ==== Commandes du service Wi-Fi Équipe (host/lan) ====================================
     enregistrerCommandesWifi(table, runtime);

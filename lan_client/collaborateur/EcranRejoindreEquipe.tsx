@@ -1,14 +1,14 @@
 import { type FormEvent, type ReactNode, useEffect, useRef, useState } from 'react';
 import { APPLICATION } from '../../app/definitions/identite';
 import { EDITEUR } from '../../app/definitions/editeur';
-import { Icone } from '../../ui/input/Icone';
-import { LogoApplication } from '../../ui/input/LogoApplication';
+import { Icone } from '../../ui/widgets/Icone';
+import { LogoApplication } from '../../ui/widgets/LogoApplication';
 import type { ClientCollaborateur } from './client';
 import { connecter, infoInvitation, validerCode, type CompteInvite } from './connexion';
 import type { ResultatDetection } from './detection';
 import { chiffresSeuls } from './saisie';
 // The session screens' card, fields and messages: the join screen shows before the shell brings them.
-import '../../ui/shell/ecrans-session.css';
+import '../../ui/widgets/ecrans-session.css';
 import './collaborateur.css';
 
 type Onglet = 'code' | 'connexion';

@@ -1,6 +1,6 @@
 /** The tab's LAN session token, kept in session storage: a reload keeps it, closing the tab forgets it. */
 
-import { stockageSession, type Stockage } from '../../app/store/stockage-navigateur';
+import { stockageSession, type Stockage } from '../../app/plateforme/stockage-navigateur';
 import type { StockageJeton } from './client';
 
 export const CLE_JETON_WIFI = 'zelvar-wifi-secondary-token';

@@ -1,5 +1,6 @@
 import type { DefinitionModule } from '../../app/definitions';
-import { formaterNombre, Icone } from '../../ui/input';
+import { formaterNombre } from '../../app/format';
+import { Icone } from '../../ui/widgets/Icone';
 import { estReussi, etatModule, LIBELLES_ETAT, type ProgressionModule } from '../regles/progression';
 
 interface Props {

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { EDITEUR } from '../../app/definitions/editeur';
 import { messageTitre, produireTitrePdf, textesTitre, type DemandeTitre } from '../../documents/titres';
-import { enregistrerParticipantRetour } from '../../ui/shell/navigation/participantsRetour';
-import { Dialogue } from '../../ui/workspace/composants/Dialogue';
+import { enregistrerParticipantRetour } from '../../ui/widgets/participantsRetour';
+import { Dialogue } from '../../ui/widgets/Dialogue';
 import type { DemandeSansApprenant } from '../regles/titres';
 import { ImagesSignature } from './ImagesSignature';
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { APPLICATION, type DefinitionModule } from '../../app/definitions';
 import { EDITEUR } from '../../app/definitions/editeur';
-import { Icone } from '../../ui/input';
+import { Icone } from '../../ui/widgets/Icone';
 import { CARTES_DEMARRAGE, libelleOnglet, ongletModule } from '../regles/aide';
 import { TexteAide } from './Paragraphe';
 import '../formation.css';

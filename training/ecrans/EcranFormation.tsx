@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { APPLICATION, type DefinitionModule } from '../../app/definitions';
-import { Icone } from '../../ui/input';
+import { Icone } from '../../ui/widgets/Icone';
 import { MESSAGE_REPONSES_INCOMPLETES, reponsesCompletes, type Reponses } from '../regles/notation';
 import { nombreReussis, type ProgressionModule } from '../regles/progression';
 import { genererQuestions, SEUIL_REUSSITE } from '../regles/questions';

@@ -1,5 +1,5 @@
 import './saisie.css';
-import { couleurStatut } from './statuts';
+import { couleurStatut } from '../../app/format/statuts';
 
 /** A status as a coloured badge (lists and record sheet). */
 export function BadgeStatut({ statut }: { statut: string }) {

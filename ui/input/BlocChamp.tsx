@@ -1,7 +1,7 @@
 /** The outer block of every form field: it carries the field's place in the form layout. */
 import './saisie.css';
 import type { CSSProperties, ReactNode } from 'react';
-import type { ColonneEtroite, ProfilLargeur } from './disposition';
+import type { ColonneEtroite, ProfilLargeur } from '../../app/format/disposition';
 
 export interface PlaceChamp {
   /** Width share of the row, in percent. */

@@ -7,7 +7,7 @@ import {
   NOMS_MOIS,
   decalageLundi,
   joursDansMois,
-} from './dates';
+} from '../../app/format/dates';
 
 export interface CalendrierDateProps {
   id: string;

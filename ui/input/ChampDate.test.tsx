@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Over 300 lines on purpose: every case drives the one date field through the same owner form and helpers.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';

@@ -18,10 +18,10 @@ import {
   validerDate,
   verifierDateEnSaisie,
   type ResultatDate,
-} from './dates';
+} from '../../app/format/dates';
 import { EVENEMENT_FERMER_CALENDRIER, signalerCalendrierOuvert } from './fermetureCalendrier';
-import { Icone } from './Icone';
-import { libelleChamp } from './libelles';
+import { Icone } from '../widgets/Icone';
+import { libelleChamp } from '../../app/format/libelles';
 
 export interface ChampDateProps extends PlaceChamp {
   /** Field key, prefixed with "qa-" in the quick-create dialog. */

@@ -6,9 +6,9 @@ import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { BadgeStatut } from './BadgeStatut';
-import type { ChampRendu } from './champ';
+import type { ChampRendu } from '../../app/format/champ';
 import { ChampSaisie, type ChampSaisieProps } from './ChampSaisie';
-import { Icone } from './Icone';
+import { Icone } from '../widgets/Icone';
 
 afterEach(cleanup);
 

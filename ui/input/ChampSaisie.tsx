@@ -5,11 +5,11 @@
  */
 import { useRef, useState, type ReactNode } from 'react';
 import { BlocChamp, type PlaceChamp } from './BlocChamp';
-import { DEVISE_PAR_DEFAUT, type ChampRendu } from './champ';
+import { DEVISE_PAR_DEFAUT, type ChampRendu } from '../../app/format/champ';
 import { ChampDate } from './ChampDate';
-import { estCleTelephone, libelleChamp, type LibelleChamp } from './libelles';
-import { afficherNombre, analyserNombre, formaterMontant, MESSAGE_NOMBRE_TROP_GRAND, nombreTropGrand, positionBrute } from './nombres';
-import { texteValeur } from './affichage';
+import { estCleTelephone, libelleChamp, type LibelleChamp } from '../../app/format/libelles';
+import { afficherNombre, analyserNombre, formaterMontant, MESSAGE_NOMBRE_TROP_GRAND, nombreTropGrand, positionBrute } from '../../app/format/nombres';
+import { texteValeur } from '../../app/format/affichage';
 
 export interface ChampSaisieProps extends PlaceChamp {
   champ: ChampRendu;

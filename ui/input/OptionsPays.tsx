@@ -1,4 +1,4 @@
-import { libellePays, PAYS } from './pays';
+import { libellePays, PAYS } from '../../app/format/pays';
 
 /** The options of a country list, one per country, each named as the settings and set-up show it. */
 export function OptionsPays() {

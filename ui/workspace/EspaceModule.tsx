@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { BarreAlignement, ChoixOrientation, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { MESSAGES_REFUS } from '../../app/accounts';
-import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../input';
+import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
 import { texteWhatsApp } from './formulaire/partage';
 import { ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';

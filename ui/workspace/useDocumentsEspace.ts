@@ -33,7 +33,7 @@ import {
   type RequeteDocument,
   type StructureDocument,
 } from '../../documents';
-import { aujourdhuiTexte } from '../input';
+import { aujourdhuiTexte } from '../../app/format';
 import { creerAnnonce } from './services/annonce';
 import type { OperationsHote } from './services/hote';
 import { champDe, type Fiche, type ModuleEspace } from './types';

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { moduleParTable } from '../../app/definitions';
 import { MESSAGES_REFUS, permissionsRole } from '../../app/accounts';
 import { versionEnregistrement } from '../../app/store';
-import { libellePrincipal } from '../input';
+import { libellePrincipal } from '../../app/format';
 import {
   appliquerChangement,
   ficheAEnregistrer,

@@ -20,7 +20,7 @@ it('the built page starts in a plain browser without script errors', async () =>
   const erreurs: string[] = [];
   page.on('pageerror', (e) => erreurs.push(String(e)));
   await page.goto(serveur.url);
-  await expect(page.title()).resolves.toBe('ZELVAR Ferrolia');
+  await expect.poll(() => page.title()).toBe('ZELVAR Ferrolia');
   await page.locator('#racine *').first().waitFor();
   expect(erreurs).toEqual([]);
   await contexte.close();

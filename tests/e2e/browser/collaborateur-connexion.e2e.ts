@@ -94,7 +94,7 @@ describe("the phones' page", () => {
     await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
     const champ = page.getByTestId('wifi-input-code');
     await champ.waitFor({ timeout: 60_000 });
-    expect(await champ.inputValue()).toBe('123456');
+    await expect.poll(() => champ.inputValue()).toBe('123456');
     expect(collaborateur.filter((f) => !demandes.includes(f))).toEqual([]);
     expect(demandes.filter((f) => proprietaireSeul.includes(f))).toEqual([]);
     await contexte.close();
@@ -171,7 +171,7 @@ describe('reloading a signed-in tab', () => {
     await page.evaluate(() => sessionStorage.setItem('zelvar-wifi-secondary-token', 'b'.repeat(64)));
     await page.reload();
     await expect.poll(() => page.getByTestId('erreur-rejoindre').innerText(), { timeout: 60_000 }).toBe('Session expirée ou révoquée par le Propriétaire.');
-    expect(await page.evaluate(() => sessionStorage.getItem('zelvar-wifi-secondary-token'))).toBeNull();
+    await expect.poll(() => page.evaluate(() => sessionStorage.getItem('zelvar-wifi-secondary-token'))).toBeNull();
     await contexte.close();
   });
 });
@@ -193,7 +193,7 @@ describe('PBKDF2 worker on a plain-HTTP page', () => {
     const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
     await page.goto(`${origine}/rejoindre-equipe`);
     await page.getByTestId('ecran-rejoindre-equipe').waitFor({ timeout: 60_000 });
-    expect(await page.evaluate(() => [isSecureContext, typeof crypto.subtle])).toEqual([false, 'undefined']);
+    await expect.poll(() => page.evaluate(() => [isSecureContext, typeof crypto.subtle])).toEqual([false, 'undefined']);
 
     const obtenus = await page.evaluate(
       ({ url, vecteurs }) =>

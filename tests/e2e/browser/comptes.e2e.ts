@@ -49,17 +49,17 @@ const badges = (page: Page) =>
 describe('first run on a new installation', () => {
   it('creates the owner, shows an empty home, loads the 16 examples, locks and unlocks', async () => {
     const page = await ouvrir();
-    await expect(id(page, 'titre-app-header').innerText()).resolves.toBe('ZELVAR Ferrolia');
-    await expect(id(page, 'champ-identifiant').inputValue()).resolves.toBe('proprietaire');
+    await expect.poll(() => id(page, 'titre-app-header').innerText()).toBe('ZELVAR Ferrolia');
+    await expect.poll(() => id(page, 'champ-identifiant').inputValue()).toBe('proprietaire');
     await installer(page, 'Patron', '482913');
 
     await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('0');
-    await expect(page.locator('[data-testid=accueil] h2').innerText()).resolves.toBe('Tableau de bord — Mon Entreprise');
-    await expect(id(page, 'accueil').innerText()).resolves.toContain('Session : Patron (Propriétaire)');
+    await expect.poll(() => page.locator('[data-testid=accueil] h2').innerText()).toBe('Tableau de bord — Mon Entreprise');
+    await expect.poll(() => id(page, 'accueil').innerText()).toContain('Session : Patron (Propriétaire)');
     await id(page, 'charger-exemples-accueil').click();
     await page.waitForFunction(() => document.querySelector('[data-testid=kpi-total-fiches]')?.textContent === '16');
-    expect(await badges(page)).toEqual(['4', '3', '3', '3', '3']);
-    await expect(id(page, 'charger-exemples-accueil').count()).resolves.toBe(0);
+    await expect.poll(() => badges(page)).toEqual(['4', '3', '3', '3', '3']);
+    await expect.poll(() => id(page, 'charger-exemples-accueil').count()).toBe(0);
 
     const journal = await lireTable(page, 'journal');
     expect(journal.map((e) => e.action).sort()).toEqual(['GENERATION_EXEMPLES', 'INITIALISATION']);
@@ -68,21 +68,21 @@ describe('first run on a new installation', () => {
 
     await id(page, 'bouton-verrouiller').click();
     await id(page, 'ecran-connexion').waitFor();
-    await expect(id(page, 'raison-verrouillage').innerText()).resolves.toBe('Session verrouillée manuellement.');
-    await expect(id(page, 'login-identifiant').inputValue()).resolves.toBe('Patron');
+    await expect.poll(() => id(page, 'raison-verrouillage').innerText()).toBe('Session verrouillée manuellement.');
+    await expect.poll(() => id(page, 'login-identifiant').inputValue()).toBe('Patron');
 
     await deverrouiller(page, null, '482914');
     await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe('Code PIN incorrect. Veuillez réessayer.');
-    await expect(id(page, 'login-pin').inputValue()).resolves.toBe('');
-    await expect(id(page, 'login-identifiant').inputValue()).resolves.toBe('Patron');
-    await expect(id(page, 'etat-pin').innerText()).resolves.toBe('Saisissez vos 6 chiffres');
+    await expect.poll(() => id(page, 'login-pin').inputValue()).toBe('');
+    await expect.poll(() => id(page, 'login-identifiant').inputValue()).toBe('Patron');
+    await expect.poll(() => id(page, 'etat-pin').innerText()).toBe('Saisissez vos 6 chiffres');
 
     await id(page, 'login-pin').pressSequentially('482');
     await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe('');
-    await expect(id(page, 'etat-pin').innerText()).resolves.toBe('3 / 6 chiffres saisis');
-    await expect(page.locator('.zelvar-point-pin.rempli').count()).resolves.toBe(3);
+    await expect.poll(() => id(page, 'etat-pin').innerText()).toBe('3 / 6 chiffres saisis');
+    await expect.poll(() => page.locator('.zelvar-point-pin.rempli').count()).toBe(3);
     await id(page, 'login-pin').pressSequentially('913');
-    await expect(id(page, 'etat-pin').innerText()).resolves.toBe('PIN complet — prêt à déverrouiller');
+    await expect.poll(() => id(page, 'etat-pin').innerText()).toBe('PIN complet — prêt à déverrouiller');
     await id(page, 'bouton-deverrouiller').click();
     await id(page, 'accueil').waitFor();
     await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('16');
@@ -102,7 +102,7 @@ describe('first run on a new installation', () => {
     const autre = await page.context().newPage();
     await autre.goto(serveur.url);
     await id(autre, 'ecran-connexion').waitFor();
-    await expect(id(autre, 'raison-verrouillage').innerText()).resolves.toBe(
+    await expect.poll(() => id(autre, 'raison-verrouillage').innerText()).toBe(
       'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.',
     );
     await deverrouiller(autre, 'GERANT', '135790');
@@ -115,7 +115,7 @@ describe('set-up entries', () => {
   it('drops letters from the PIN, refuses 5 digits from step 2, and creates nothing when refused', async () => {
     const page = await ouvrir();
     await id(page, 'champ-pin').pressSequentially('12a3b45');
-    await expect(id(page, 'champ-pin').inputValue()).resolves.toBe('12345');
+    await expect.poll(() => id(page, 'champ-pin').inputValue()).toBe('12345');
     await id(page, 'champ-pays').selectOption('CD');
     await page.getByRole('button', { name: 'Configurer ma structure' }).click();
     await id(page, 'champ-nom-structure').fill('Quincaillerie du Fleuve');
@@ -123,24 +123,24 @@ describe('set-up entries', () => {
     await expect.poll(() => id(page, 'erreur-installation').innerText()).toBe(
       'Le code PIN doit comporter exactement 6 chiffres.',
     );
-    await expect(lireTable(page, 'comptes')).resolves.toEqual([]);
+    await expect.poll(() => lireTable(page, 'comptes')).toEqual([]);
 
     // The draft survives a restart at the same step, without the PIN.
     await page.reload();
-    await expect(id(page, 'champ-nom-structure').inputValue()).resolves.toBe('Quincaillerie du Fleuve');
+    await expect.poll(() => id(page, 'champ-nom-structure').inputValue()).toBe('Quincaillerie du Fleuve');
     await page.getByRole('button', { name: 'Précédent' }).click();
-    await expect(id(page, 'champ-pin').inputValue()).resolves.toBe('');
-    await expect(id(page, 'champ-pays').inputValue()).resolves.toBe('CD');
-    await expect(page.evaluate(() => localStorage.getItem('zelvar-assistant-draft-v1'))).resolves.not.toContain('12345');
+    await expect.poll(() => id(page, 'champ-pin').inputValue()).toBe('');
+    await expect.poll(() => id(page, 'champ-pays').inputValue()).toBe('CD');
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('zelvar-assistant-draft-v1'))).not.toContain('12345');
 
     await id(page, 'champ-identifiant').fill('   ');
     await id(page, 'champ-pin').fill('123456');
     await id(page, 'bouton-creer-proprietaire').click();
     await expect.poll(() => id(page, 'erreur-installation').innerText()).toBe("L'identifiant Propriétaire est obligatoire.");
-    await expect(lireTable(page, 'comptes')).resolves.toEqual([]);
+    await expect.poll(() => lireTable(page, 'comptes')).toEqual([]);
 
     await installer(page, '  Mama Nzinga ', '123456');
-    await expect(id(page, 'accueil').innerText()).resolves.toContain(
+    await expect.poll(() => id(page, 'accueil').innerText()).toContain(
       'République démocratique du Congo · CDF · Session : Mama Nzinga (Propriétaire)',
     );
     const [compte] = await lireTable(page, 'comptes');
@@ -150,7 +150,7 @@ describe('set-up entries', () => {
       cle: 'structure',
       valeur: { nomOrganisme: 'Quincaillerie du Fleuve', devise: 'CDF', mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)' },
     });
-    await expect(page.evaluate(() => localStorage.getItem('zelvar-assistant-draft-v1'))).resolves.toBeNull();
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('zelvar-assistant-draft-v1'))).toBeNull();
   });
 });
 
@@ -164,16 +164,17 @@ describe('accounts on the lock screen', () => {
     await id(page, 'ecran-connexion').waitFor();
 
     // Two active accounts: the account field becomes a list of the active ones.
-    const options = await id(page, 'login-identifiant').locator('option').allInnerTexts();
-    expect(options.sort()).toEqual(['Compte lecture (lecture)', 'patron (patron)']);
+    await expect
+      .poll(async () => (await id(page, 'login-identifiant').locator('option').allInnerTexts()).sort())
+      .toEqual(['Compte lecture (lecture)', 'patron (patron)']);
 
     await deverrouiller(page, 'lecture', '22222');
     await expect.poll(() => id(page, 'erreur-connexion').innerText()).toBe('Saisissez votre code PIN personnel à 6 chiffres.');
     await deverrouiller(page, 'lecture', '222222');
     await id(page, 'accueil').waitFor();
-    await expect(id(page, 'accueil').innerText()).resolves.toContain('Session : Compte lecture (Lecteur)');
+    await expect.poll(() => id(page, 'accueil').innerText()).toContain('Session : Compte lecture (Lecteur)');
     await expect.poll(() => id(page, 'kpi-total-fiches').innerText()).toBe('0');
-    await expect(id(page, 'charger-exemples-accueil').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'charger-exemples-accueil').count()).toBe(0);
   });
 
   it('answers unknown and revoked identifiers typed into the single-account field', async () => {
@@ -223,14 +224,14 @@ describe('accounts on the lock screen', () => {
     await page.clock.fastForward('20:00');
     await installer(page, 'patron', '777777');
     await page.clock.fastForward('00:30');
-    await expect(id(page, 'accueil').count()).resolves.toBe(1);
+    await expect.poll(() => id(page, 'accueil').count()).toBe(1);
     await page.clock.fastForward('14:00');
     await page.keyboard.press('Shift');
     await page.clock.fastForward('14:00');
-    await expect(id(page, 'accueil').count()).resolves.toBe(1);
+    await expect.poll(() => id(page, 'accueil').count()).toBe(1);
     await page.clock.fastForward('01:15');
     await id(page, 'ecran-connexion').waitFor();
-    await expect(id(page, 'raison-verrouillage').innerText()).resolves.toBe(
+    await expect.poll(() => id(page, 'raison-verrouillage').innerText()).toBe(
       "Verrouillage automatique après 15 minutes d'inactivité.",
     );
   });

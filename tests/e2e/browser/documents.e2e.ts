@@ -147,8 +147,8 @@ afterAll(async () => {
 describe('list tools and alignment', () => {
   it('offers the document tools and loads no PDF engine before the first document', async () => {
     await ouvrirModule('module3');
-    for (const t of ['orientation-liste-selecteur', 'alignement-cellules-module3', 'apercu-module3', 'fiche-vierge-module3']) await expect(id(t).isVisible()).resolves.toBe(true);
-    await expect(id('orientation-liste-landscape').getAttribute('aria-pressed')).resolves.toBe('true');
+    for (const t of ['orientation-liste-selecteur', 'alignement-cellules-module3', 'apercu-module3', 'fiche-vierge-module3']) await expect.poll(() => id(t).isVisible()).toBe(true);
+    await expect.poll(() => id('orientation-liste-landscape').getAttribute('aria-pressed')).toBe('true');
     expect(requetes.filter((u) => u.includes('moteur.worker'))).toEqual([]);
   });
 
@@ -157,45 +157,45 @@ describe('list tools and alignment', () => {
     const style = (l: Locator) => l.evaluate((e) => { const s = getComputedStyle(e); return `${s.textAlign} ${s.verticalAlign} ${s.paddingTop} ${s.paddingLeft}`; });
     await id('alignement-cellules-module3').click();
     await id('barre-alignement-cellules').waitFor();
-    await expect(id('align-cible-label').innerText()).resolves.toMatch(/^Ligne 1 · Code stock$/);
-    await expect(style(cellule(1, 'quantite_stock'))).resolves.toBe('right middle 10px 12px');
+    await expect.poll(() => id('align-cible-label').innerText()).toMatch(/^Ligne 1 · Code stock$/);
+    await expect.poll(() => style(cellule(1, 'quantite_stock'))).toBe('right middle 10px 12px');
     await id('entete-designation').click();
-    await expect(id('align-cible-label').innerText()).resolves.toBe('En-tête · Matériau / Outil en stock');
-    await expect(id('align-portee-colonne').getAttribute('aria-pressed')).resolves.toBe('true');
+    await expect.poll(() => id('align-cible-label').innerText()).toBe('En-tête · Matériau / Outil en stock');
+    await expect.poll(() => id('align-portee-colonne').getAttribute('aria-pressed')).toBe('true');
     await id('align-h-right').click();
-    await expect(style(id('entete-designation'))).resolves.toMatch(/^right /);
-    await expect(style(cellule(2, 'designation'))).resolves.toMatch(/^right /);
+    await expect.poll(() => style(id('entete-designation'))).toMatch(/^right /);
+    await expect.poll(() => style(cellule(2, 'designation'))).toMatch(/^right /);
     await cellule(1, 'designation').click();
-    await expect(id('align-portee-cellule').getAttribute('aria-pressed')).resolves.toBe('true');
+    await expect.poll(() => id('align-portee-cellule').getAttribute('aria-pressed')).toBe('true');
     await id('align-h-left').click();
-    await expect(style(cellule(1, 'designation'))).resolves.toMatch(/^left /);
-    await expect(style(cellule(2, 'designation'))).resolves.toMatch(/^right /);
-    await expect(id('alignement-cellules-module3').innerText()).resolves.toBe('Alignement (2)');
+    await expect.poll(() => style(cellule(1, 'designation'))).toMatch(/^left /);
+    await expect.poll(() => style(cellule(2, 'designation'))).toMatch(/^right /);
+    await expect.poll(() => id('alignement-cellules-module3').innerText()).toBe('Alignement (2)');
     await id('align-pad-confort').click();
-    await expect(style(cellule(1, 'designation'))).resolves.toBe('left middle 14px 16px');
+    await expect.poll(() => style(cellule(1, 'designation'))).toBe('left middle 14px 16px');
     await id('align-reset').click();
-    await expect(id('alignement-cellules-module3').innerText()).resolves.toBe('Alignement');
-    await expect(style(cellule(1, 'designation'))).resolves.toBe('left middle 10px 12px');
+    await expect.poll(() => id('alignement-cellules-module3').innerText()).toBe('Alignement');
+    await expect.poll(() => style(cellule(1, 'designation'))).toBe('left middle 10px 12px');
     await id('alignement-cellules-module3').click();
-    await expect(id('barre-alignement-cellules').count()).resolves.toBe(0);
+    await expect.poll(() => id('barre-alignement-cellules').count()).toBe(0);
   });
 
   it('remembers orientations from the list and the settings, with their messages', async () => {
     await ouvrirModule('module3');
     await id('orientation-liste-portrait').click();
     const stocke = () => page.evaluate(() => JSON.parse(localStorage.getItem('zelvar-doc-orientation-v1') ?? '{}'));
-    await expect(stocke()).resolves.toMatchObject({ liste: 'portrait', derniere: 'portrait' });
+    await expect.poll(() => stocke()).toMatchObject({ liste: 'portrait', derniere: 'portrait' });
     await id('bouton-parametres').click();
     await id('bloc-orientation-parametres').waitFor();
-    await expect(id('param-orientation-liste-portrait').getAttribute('aria-pressed')).resolves.toBe('true');
+    await expect.poll(() => id('param-orientation-liste-portrait').getAttribute('aria-pressed')).toBe('true');
     await id('param-orientation-fiche-landscape').click();
-    await expect(id('message-parametres').locator('span').innerText()).resolves.toBe('Orientation des fiches individuelles enregistrée : Paysage.');
-    await expect(stocke()).resolves.toEqual({ fiche: 'landscape', liste: 'portrait', vierge: 'landscape', derniere: 'landscape' });
+    await expect.poll(() => id('message-parametres').locator('span').innerText()).toBe('Orientation des fiches individuelles enregistrée : Paysage.');
+    await expect.poll(() => stocke()).toEqual({ fiche: 'landscape', liste: 'portrait', vierge: 'landscape', derniere: 'landscape' });
     await id('btn-reset-orientation').click();
-    await expect(id('message-parametres').locator('span').innerText()).resolves.toBe(
+    await expect.poll(() => id('message-parametres').locator('span').innerText()).toBe(
       'Orientations recommandées rétablies (Portrait pour fiches, Paysage pour états et fiches vierges).',
     );
-    await expect(id('param-orientation-liste-landscape').getAttribute('aria-pressed')).resolves.toBe('true');
+    await expect.poll(() => id('param-orientation-liste-landscape').getAttribute('aria-pressed')).toBe('true');
   });
 });
 
@@ -256,14 +256,53 @@ describe('PDF documents read back', () => {
     await id('fiche-detail').waitFor();
     const { pdf } = await telecharger(() => id('fiche-exporter-pdf').click());
     expect([pdf.largeur, pdf.hauteur]).toEqual([841.89, 595.28]);
-    // Page footers interrupt the text of a row that runs over several pages.
-    const plat = pdf.texte.replace(/A4 Paysage · Page \d+ sur \d+/g, '').replace(/\s+/g, '');
+    // Page footers and the repeated header row interrupt the text of a row that runs over several pages.
+    const plat = pdf.texte
+      .replace(/A4 Paysage · Page \d+ sur \d+/g, '')
+      .replace(/Rubrique\s+Information\s+Rubrique\s+Information/g, '')
+      .replace(/\s+/g, '');
     expect(plat.includes(observations.replace(/\s+/g, '')), 'observations whole').toBe(true);
     expect(plat.split('W').length - 1, 'every character of the long word').toBe(mot.length);
     expect(plat).toContain('Quantité2');
     expect(pdf.texte).toContain('Réf. : VEN-00001');
     expect(pdf.texte).toContain('VENTE / FACTURE');
     await page.evaluate(() => localStorage.removeItem('zelvar-doc-orientation-v1'));
+  }, 180_000);
+
+  it('sale documents one after the other: periods and capitals in the text, a quote as "DEVIS", headers after a tall row', async () => {
+    const fiches = ventes(60);
+    fiches[0] = { ...fiches[0], statut: 'Devis en attente', montant_verse: 0, reste_a_payer: 2000, date_vente: '15/12/2026', nom_client: 'Entreprise ÉLECTRA S.A.' };
+    fiches[1] = { ...fiches[1], nom_client: Array.from({ length: 300 }, (_, k) => `chantier${k}`).join(' ') };
+    await ecrireFiches('ventes_quincaillerie', fiches);
+    await recharger('module2');
+    const fiche = async (numero: string) => {
+      await page.locator('[data-testid=ligne-fiche]', { hasText: numero }).getByRole('button', { name: 'Ouvrir', exact: true }).click();
+      await id('fiche-detail').waitFor();
+      // A user's pause: the open sheet starts the engine, which warms up on a list of its own meanwhile.
+      await page.waitForTimeout(1500);
+      const { pdf } = await telecharger(() => id('fiche-exporter-pdf').click());
+      await page.keyboard.press('Escape');
+      await expect.poll(() => id('fiche-detail').count()).toBe(0);
+      return pdf.texte;
+    };
+    const facture = await fiche('VEN-00003');
+    expect(facture).toContain('VENTE / FACTURE');
+    expect(facture).toContain('Réf. : VEN-00003');
+    expect(facture).toContain('Encaissé');
+    const devis = await fiche('VEN-00001');
+    expect(devis).toMatch(/^\s*DEVIS\s*$/m);
+    expect(devis).toContain("Valable jusqu'au 14/01/2027");
+    expect(devis).toContain('Réf. : VEN-00001');
+    expect(devis).toContain('ÉLECTRA S.A.');
+    for (const absent of ['FACTURE', 'Encaissé', 'Reste à payer', 'Espèces']) expect(devis).not.toContain(absent);
+    await id('apercu-module2').click();
+    await id('visualiseur-a4-interne').waitFor();
+    const { pdf: liste } = await telecharger(() => id('apercu-telecharger-pdf').click());
+    await id('fermer-apercu').click();
+    expect(liste.texte).toContain('ÉTAT — VENTES COMPTOIR');
+    const pagesTableau = liste.textesPages.filter((t) => /VEN-\d{5}|chantier\d/.test(t));
+    expect(pagesTableau.length).toBeGreaterThan(2);
+    pagesTableau.forEach((t, i) => expect(t, `page ${i + 1}`).toContain('N° facture'));
   }, 180_000);
 
   it('a PNG, JPEG or WebP logo gives one image; a tampered one none, and the document is still made', async () => {
@@ -335,7 +374,7 @@ describe('preview and printing', () => {
     await id('doc-zoom-fit').click();
     await page.keyboard.press('Escape');
     await expect.poll(() => id('visualiseur-a4-interne').count()).toBe(0);
-    await expect(page.locator('[data-testid="espace-module"][data-module="module2"]').count()).resolves.toBe(1);
+    await expect.poll(() => page.locator('[data-testid="espace-module"][data-module="module2"]').count()).toBe(1);
     await page.evaluate(() => localStorage.removeItem('zelvar-doc-orientation-v1'));
   });
 
@@ -399,11 +438,11 @@ describe('preview and printing', () => {
     });
     await id('apercu-module2').click();
     await id('visualiseur-a4-interne').waitFor();
-    await expect(id('doc-a4-header-3col').innerText()).resolves.toContain('<img src=x');
+    await expect.poll(() => id('doc-a4-header-3col').innerText()).toContain('<img src=x');
     await id('apercu-imprimer').click();
     await expect.poll(() => page.evaluate(() => (window as unknown as { impressions: number }).impressions)).toBe(1);
     await page.waitForTimeout(500);
-    expect(await page.evaluate(() => (window as unknown as { pirate?: number }).pirate)).toBeUndefined();
+    await expect.poll(() => page.evaluate(() => (window as unknown as { pirate?: number }).pirate)).toBeUndefined();
     expect(requetesBalise).toBe(0);
     await id('fermer-apercu').click();
     expect(erreurs).toEqual([]);

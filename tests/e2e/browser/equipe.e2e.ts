@@ -37,7 +37,7 @@ describe('team screen in a browser (no host)', () => {
     const page = await equipe();
     await id(page, 'btn-toggle-wifi').click();
     await expect.poll(() => id(page, 'message-equipe').innerText()).toMatch(/^Le serveur Wi-Fi local intégré s'exécute nativement/);
-    expect(await id(page, 'badge-serveur-wifi').innerText()).toBe('Serveur Wi-Fi arrêté');
+    await expect.poll(() => id(page, 'badge-serveur-wifi').innerText()).toBe('Serveur Wi-Fi arrêté');
 
     await remplirCollaborateur(page, 'Awa Ndinga', 'caisse1', '246810');
     const code = await id(page, 'code-invitation-genere').innerText({ timeout: 30_000 });
@@ -45,8 +45,8 @@ describe('team screen in a browser (no host)', () => {
     expect(lien).toBe(`${new URL(banc.url).origin}/rejoindre-equipe?invite=${code}`);
 
     const qr = id(page, 'qr-invitation-wifi');
-    expect(await qr.boundingBox()).toMatchObject({ width: 176, height: 176 });
-    expect(await qr.getAttribute('alt')).toBe(`QR Code invitation ${code}`);
+    await expect.poll(() => qr.boundingBox()).toMatchObject({ width: 176, height: 176 });
+    await expect.poll(() => qr.getAttribute('alt')).toBe(`QR Code invitation ${code}`);
     const fichier = join(dossier, 'qr.png');
     writeFileSync(fichier, await qr.screenshot());
     expect(execFileSync('zbarimg', ['--raw', '-q', fichier]).toString('utf8').trim()).toBe(lien);
@@ -54,7 +54,7 @@ describe('team screen in a browser (no host)', () => {
     // Creating the same identifier again, in another letter case, is refused and keeps the fields.
     await remplirCollaborateur(page, 'Autre', 'Caisse1', '111111');
     await expect.poll(() => id(page, 'message-equipe').innerText()).toBe('Cet identifiant existe déjà sur cet appareil.');
-    expect(await id(page, 'collab-id').inputValue()).toBe('Caisse1');
+    await expect.poll(() => id(page, 'collab-id').inputValue()).toBe('Caisse1');
   }, 90_000);
 
   it('copying says so only once the clipboard holds the text', async () => {
@@ -64,7 +64,7 @@ describe('team screen in a browser (no host)', () => {
     const lien = await id(page, 'lien-invitation-genere').innerText({ timeout: 30_000 });
     await page.getByRole('button', { name: 'Copier le lien' }).click();
     await expect.poll(() => id(page, 'message-equipe').innerText()).toBe("Lien d'invitation exact copié dans le presse-papiers.");
-    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(lien);
+    await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe(lien);
   }, 90_000);
 
   it.each([390, 800, 1280])('no horizontal overflow at %i px with an invitation shown, in both themes', async (largeur) => {

@@ -65,14 +65,14 @@ describe('catalogue list, form and sheet', () => {
     await expect.poll(() => id('etat-liste').innerText()).toContain(
       'Aucun élément enregistré dans Catalogue matériaux, peinture et outillage.',
     );
-    await expect(ligneCompte().innerText()).resolves.toBe('0 élément');
-    await expect(bouton('Créer le premier élément').isVisible()).resolves.toBe(true);
+    await expect.poll(() => ligneCompte().innerText()).toBe('0 élément');
+    await expect.poll(() => bouton('Créer le premier élément').isVisible()).toBe(true);
   });
 
   it('creates an article, shows it with its computed margin and counts it', async () => {
     await creerArticle('Ciment Portland CPJ 42.5', '4300', '5000');
-    await expect(ligneCompte().innerText()).resolves.toBe('1 élément');
-    expect(await lignes().first().innerText()).toContain('Ciment Portland CPJ 42.5');
+    await expect.poll(() => ligneCompte().innerText()).toBe('1 élément');
+    await expect.poll(() => lignes().first().innerText()).toContain('Ciment Portland CPJ 42.5');
     // The margin is not money by the display rule: a plain number, whereas prices are amounts.
     expect((await lignes().first().innerText()).split('\t').slice(4, 7)).toEqual(['4\u00a0300 FCFA', '5\u00a0000 FCFA', '700']);
   });
@@ -82,23 +82,23 @@ describe('catalogue list, form and sheet', () => {
     await champ('prix_achat').fill('10');
     await champ('prix_unitaire').fill('20');
     await id('enregistrer-fiche').click();
-    await expect(id('erreur-designation').innerText()).resolves.toBe('Le champ « Matériau / Outil / Peinture » est obligatoire.');
+    await expect.poll(() => id('erreur-designation').innerText()).toBe('Le champ « Matériau / Outil / Peinture » est obligatoire.');
     await bouton('Annuler').click();
     await bouton('Abandonner').click();
-    await expect(ligneCompte().innerText()).resolves.toBe('1 élément');
+    await expect.poll(() => ligneCompte().innerText()).toBe('1 élément');
   });
 
   it('edits an article, reports it, and its sheet shows the next version', async () => {
     await lignes().first().getByRole('button', { name: 'Modifier' }).click();
-    await expect(page.getByRole('heading', { name: 'Modifier — Article quincaillerie' }).isVisible()).resolves.toBe(true);
+    await expect.poll(() => page.getByRole('heading', { name: 'Modifier — Article quincaillerie' }).isVisible()).toBe(true);
     await champ('prix_unitaire').fill('5200');
     await champ('observations').fill('Sacs secs sur palettes surélevées, tarif dégressif dès 20 sacs');
     await bouton('Mettre à jour').click();
     await expect.poll(() => message().innerText()).toBe('Modifications enregistrées.');
     await lignes().first().getByRole('button', { name: 'Ouvrir' }).click();
-    await expect(id('fiche-version').innerText()).resolves.toBe('Version 2');
-    await expect(id('fiche-prix_unitaire').innerText()).resolves.toBe('Prix vente (FCFA)\n5\u00a0200 FCFA');
-    await expect(id('fiche-observations').getAttribute('class')).resolves.toContain('zelvar-pleine');
+    await expect.poll(() => id('fiche-version').innerText()).toBe('Version 2');
+    await expect.poll(() => id('fiche-prix_unitaire').innerText()).toBe('Prix vente (FCFA)\n5\u00a0200 FCFA');
+    await expect.poll(() => id('fiche-observations').getAttribute('class')).toContain('zelvar-pleine');
     await bouton('Retour à la liste').click();
     await lignes().first().waitFor();
   });
@@ -106,18 +106,18 @@ describe('catalogue list, form and sheet', () => {
   it('replaces a grouped amount when tabbing in, and keeps the caret of a click', async () => {
     await lignes().first().getByRole('button', { name: 'Modifier' }).click();
     const prix = champ('prix_unitaire');
-    await expect(prix.inputValue()).resolves.toBe('5\u202f200');
+    await expect.poll(() => prix.inputValue()).toBe('5\u202f200');
     await champ('prix_achat').click();
     await page.keyboard.press('Tab');
     await page.keyboard.type('5300');
-    await expect(prix.inputValue()).resolves.toBe('5300');
+    await expect.poll(() => prix.inputValue()).toBe('5300');
     // A click at either end of the grouped text puts the caret there rather than selecting everything.
     const cadre = (await prix.boundingBox())!;
     for (const [x, chiffre, attendu] of [[cadre.width - 3, '0', '53000'], [3, '1', '153000']] as const) {
       await champ('prix_achat').click();
       await prix.click({ position: { x, y: cadre.height / 2 } });
       await page.keyboard.type(chiffre);
-      await expect(prix.inputValue()).resolves.toBe(attendu);
+      await expect.poll(() => prix.inputValue()).toBe(attendu);
     }
     await bouton('Annuler').click();
     await bouton('Abandonner').click();
@@ -128,11 +128,11 @@ describe('catalogue list, form and sheet', () => {
     await bouton('Ajouter Article quincaillerie').click();
     await champ('designation').fill('Brouillon de tôle');
     await bouton('Annuler').click();
-    await expect(page.getByRole('dialog', { name: 'Modifications non enregistrées' }).isVisible()).resolves.toBe(true);
+    await expect.poll(() => page.getByRole('dialog', { name: 'Modifications non enregistrées' }).isVisible()).toBe(true);
     await bouton('Abandonner').click();
     await lignes().first().waitFor();
     await bouton('Ajouter Article quincaillerie').click();
-    await expect(champ('designation').inputValue()).resolves.toBe('Brouillon de tôle');
+    await expect.poll(() => champ('designation').inputValue()).toBe('Brouillon de tôle');
     await champ('designation').fill('Tôle Bac Alu Galvanisée 3 m');
     await champ('prix_achat').fill('4900');
     await champ('prix_unitaire').fill('6200');
@@ -140,7 +140,7 @@ describe('catalogue list, form and sheet', () => {
     await expect.poll(() => message().innerText()).toBe('Enregistrement créé avec succès.');
     // A successful creation removes the draft.
     await bouton('Ajouter Article quincaillerie').click();
-    await expect(champ('designation').inputValue()).resolves.toBe('');
+    await expect.poll(() => champ('designation').inputValue()).toBe('');
     await bouton('Annuler').click();
   });
 });
@@ -149,23 +149,23 @@ describe('sales form: reference pick and quick creation', () => {
   it('picking an article copies its sale price and the totals follow live', async () => {
     await ouvrirModule('module2');
     await bouton('Ajouter Vente / Facture').click();
-    await expect(champ('numero_facture').inputValue()).resolves.toMatch(/^VEN-\d{4}-\d{4}$/);
+    await expect.poll(() => champ('numero_facture').inputValue()).toMatch(/^VEN-\d{4}-\d{4}$/);
     await champ('nom_client').fill('Chantier Villa Djiri');
     await champ('code_article').fill('Ciment Portland CPJ 42.5');
-    await expect(champ('prix_unitaire').inputValue()).resolves.toBe('5\u202f200');
+    await expect.poll(() => champ('prix_unitaire').inputValue()).toBe('5\u202f200');
     await champ('quantite').fill('3');
     await champ('montant_verse').fill('10000');
-    await expect(champ('montant_total').inputValue()).resolves.toBe('15\u00a0600 FCFA');
-    await expect(champ('reste_a_payer').inputValue()).resolves.toBe('5\u00a0600 FCFA');
+    await expect.poll(() => champ('montant_total').inputValue()).toBe('15\u00a0600 FCFA');
+    await expect.poll(() => champ('reste_a_payer').inputValue()).toBe('5\u00a0600 FCFA');
   });
 
   it('quick creation adds the article, selects it and copies its price', async () => {
-    await expect(id('creation-rapide-code_article').getAttribute('title')).resolves.toBe('Créer rapidement : Article quincaillerie');
+    await expect.poll(() => id('creation-rapide-code_article').getAttribute('title')).toBe('Créer rapidement : Article quincaillerie');
     await bouton('Créer rapidement : Article quincaillerie').click();
     const dialogue = page.getByRole('dialog', { name: 'Création rapide — Article quincaillerie' });
     await dialogue.waitFor();
     await dialogue.getByRole('button', { name: 'Créer et sélectionner' }).click();
-    await expect(id('erreur-creation-rapide').innerText()).resolves.toBe(
+    await expect.poll(() => id('erreur-creation-rapide').innerText()).toBe(
       'Le champ « Matériau / Outil / Peinture » est obligatoire.',
     );
     await id('champ-qa-designation').fill('Peinture Acrylique Blanc 25 kg');
@@ -175,11 +175,11 @@ describe('sales form: reference pick and quick creation', () => {
     await expect.poll(() => message().innerText()).toBe(
       'Article quincaillerie « Peinture Acrylique Blanc 25 kg » créé et sélectionné.',
     );
-    await expect(champ('code_article').inputValue()).resolves.toBe('Peinture Acrylique Blanc 25 kg');
-    await expect(champ('prix_unitaire').inputValue()).resolves.toBe('21\u202f500');
+    await expect.poll(() => champ('code_article').inputValue()).toBe('Peinture Acrylique Blanc 25 kg');
+    await expect.poll(() => champ('prix_unitaire').inputValue()).toBe('21\u202f500');
     await id('enregistrer-fiche').click();
     await expect.poll(() => message().innerText()).toBe('Enregistrement créé avec succès.');
-    await expect(ligneCompte().innerText()).resolves.toBe('1 élément');
+    await expect.poll(() => ligneCompte().innerText()).toBe('1 élément');
   });
 
   it('quick creation of a stock reference from a purchase offers its required unit cost', async () => {
@@ -193,7 +193,7 @@ describe('sales form: reference pick and quick creation', () => {
     await id('champ-qa-prix_unitaire').fill('7500');
     await dialogue.getByRole('button', { name: 'Créer et sélectionner' }).click();
     await expect.poll(() => message().innerText()).toBe('Référence en stock « Sable de rivière » créé et sélectionné.');
-    await expect(champ('prix_unitaire').inputValue()).resolves.toBe('7\u202f500');
+    await expect.poll(() => champ('prix_unitaire').inputValue()).toBe('7\u202f500');
     await bouton('Annuler').click();
     await bouton('Abandonner').click();
   });
@@ -212,7 +212,7 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
     await ouvrirModule('module1');
     await id('choix-csv').setInputFiles({ name: 'articles.csv', mimeType: 'text/csv', buffer: Buffer.from(CSV_IMPORT, 'utf8') });
     await expect.poll(() => message().innerText()).toBe('3 ligne(s) importée(s) depuis le fichier CSV.');
-    await expect(ligneCompte().innerText()).resolves.toBe('6 éléments');
+    await expect.poll(() => ligneCompte().innerText()).toBe('6 éléments');
   });
 
   it('refuses a file that is not UTF-8 and imports nothing', async () => {
@@ -226,7 +226,7 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
     );
     await id('choix-csv').setInputFiles({ name: 'vide.csv', mimeType: 'text/csv', buffer: Buffer.from('designation;prix_achat\r\n') });
     await expect.poll(() => message().innerText()).toBe('Le fichier CSV ne contient aucune donnée à importer.');
-    await expect(ligneCompte().innerText()).resolves.toBe('6 éléments');
+    await expect.poll(() => ligneCompte().innerText()).toBe('6 éléments');
   });
 
   it('searches without accents or case, over every stored value', async () => {
@@ -242,30 +242,30 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
     await recherche.fill('zzz introuvable');
     await expect.poll(() => id('etat-liste').innerText()).toContain('Aucun résultat ne correspond à votre recherche ou à vos filtres.');
     await bouton('Effacer les filtres').click();
-    await expect(ligneCompte().innerText()).resolves.toBe('6 éléments');
-    await expect(recherche.inputValue()).resolves.toBe('');
+    await expect.poll(() => ligneCompte().innerText()).toBe('6 éléments');
+    await expect.poll(() => recherche.inputValue()).toBe('');
   });
 
   it('filters by status and the indicators follow', async () => {
     await page.getByRole('combobox', { name: 'Filtrer par statut' }).selectOption('Archivé');
     await expect.poll(() => ligneCompte().innerText()).toBe('1 élément');
-    await expect(id('indicateurs').innerText()).resolves.toMatch(/Total références\s+1/);
+    await expect.poll(() => id('indicateurs').innerText()).toMatch(/Total références\s+1/);
     await page.getByRole('combobox', { name: 'Filtrer par statut' }).selectOption('TOUS');
     await expect.poll(() => ligneCompte().innerText()).toBe('6 éléments');
-    await expect(id('indicateurs').innerText()).resolves.toMatch(/Total références\s+6/);
+    await expect.poll(() => id('indicateurs').innerText()).toMatch(/Total références\s+6/);
   });
 
   it('sorts numbers as numbers, toggles the direction, and a new column starts ascending', async () => {
     await id('entete-prix_unitaire').click();
-    await expect(id('entete-prix_unitaire').innerText()).resolves.toBe('Prix vente [A-Z]');
+    await expect.poll(() => id('entete-prix_unitaire').innerText()).toBe('Prix vente [A-Z]');
     await expect.poll(() => colonne(5)).toEqual(
       ['1 100 FCFA', '1 500 FCFA', '5 200 FCFA', '6 200 FCFA', '9 501 FCFA', '21 500 FCFA'].map((t) => t.replace(/ (?=\d)/g, '\u00a0')),
     );
     await id('entete-prix_unitaire').click();
-    await expect(id('entete-prix_unitaire').innerText()).resolves.toBe('Prix vente [Z-A]');
+    await expect.poll(() => id('entete-prix_unitaire').innerText()).toBe('Prix vente [Z-A]');
     expect((await colonne(5))[0]).toBe('21\u00a0500 FCFA');
     await id('entete-designation').click();
-    await expect(id('entete-designation').innerText()).resolves.toBe('Matériau / Outil / Peinture [A-Z]');
+    await expect.poll(() => id('entete-designation').innerText()).toBe('Matériau / Outil / Peinture [A-Z]');
     await expect.poll(async () => (await colonne(2)).slice(0, 3)).toEqual(['CIMENT blanc', 'Ciment Portland CPJ 42.5', 'Dépôt sable lavé']);
   });
 
@@ -297,7 +297,7 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
     await expect.poll(() => ligneCompte().innerText()).toBe('9 éléments');
     const tout = page.getByRole('checkbox', { name: 'Tout sélectionner' });
     await tout.check();
-    await expect(bouton('Supprimer (9)').isVisible()).resolves.toBe(true);
+    await expect.poll(() => bouton('Supprimer (9)').isVisible()).toBe(true);
     await tout.uncheck();
     await expect(bouton(/^Supprimer \(/).count()).resolves.toBe(0);
 
@@ -306,12 +306,12 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
     const supprimees = (await colonne(1)).slice(0, 2);
     await bouton('Supprimer (2)').click();
     const dialogue = page.getByRole('dialog', { name: 'Confirmer la suppression' });
-    await expect(dialogue.innerText()).resolves.toContain('Voulez-vous supprimer définitivement 2 élément(s) sélectionné(s) ?');
+    await expect.poll(() => dialogue.innerText()).toContain('Voulez-vous supprimer définitivement 2 élément(s) sélectionné(s) ?');
     await dialogue.getByRole('button', { name: 'Confirmer la suppression' }).click();
     await expect.poll(() => message().innerText()).toBe('2 élément(s) supprimé(s) définitivement.');
-    await expect(ligneCompte().innerText()).resolves.toBe('7 éléments');
-    expect(await colonne(1)).not.toEqual(expect.arrayContaining(supprimees));
-    await expect(tout.isChecked()).resolves.toBe(false);
+    await expect.poll(() => ligneCompte().innerText()).toBe('7 éléments');
+    await expect.poll(() => colonne(1)).not.toEqual(expect.arrayContaining(supprimees));
+    await expect.poll(() => tout.isChecked()).toBe(false);
   });
 
   it('keeps the list state when coming back to the module, and nothing threw in the page', async () => {
@@ -327,14 +327,15 @@ describe('phone profile', () => {
   it('shows three short columns, a totals row and the row action sheet', async () => {
     await page.setViewportSize({ width: 390, height: 800 });
     await id('table-compacte').waitFor();
-    const entetes = await id('table-compacte').locator('thead th').allInnerTexts();
-    expect(entetes.slice(1, 4).map((t) => t.replace(/ [▲▼]$/, ''))).toEqual(['Code article', 'Matériau', 'Prix']);
-    await expect(id('ligne-total').innerText()).resolves.toMatch(/^\s*Total \(7\)\s+29\u00a0900 FCFA\s*$/);
+    await expect
+      .poll(async () => (await id('table-compacte').locator('thead th').allInnerTexts()).slice(1, 4).map((t) => t.replace(/ [▲▼]$/, '')))
+      .toEqual(['Code article', 'Matériau', 'Prix']);
+    await expect.poll(() => id('ligne-total').innerText()).toMatch(/^\s*Total \(7\)\s+29\u00a0900 FCFA\s*$/);
     await lignes().first().getByRole('button', { name: 'Actions' }).click();
     const feuille = page.getByRole('dialog', { name: /^Actions — / });
-    await expect(feuille.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).isVisible()).resolves.toBe(true);
+    await expect.poll(() => feuille.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).isVisible()).toBe(true);
     await feuille.getByRole('button', { name: 'Fermer' }).click();
-    await expect(feuille.count()).resolves.toBe(0);
+    await expect.poll(() => feuille.count()).toBe(0);
     await page.setViewportSize({ width: 1280, height: 800 });
   });
 });

@@ -74,30 +74,30 @@ describe('training course', () => {
   it('opens with the learner and no progress', async () => {
     await allerA('formation');
     await id('ecran-formation').waitFor();
-    await expect(id('ecran-formation').locator('h2').innerText()).resolves.toBe('Formation officielle — ZELVAR Ferrolia');
+    await expect.poll(() => id('ecran-formation').locator('h2').innerText()).toBe('Formation officielle — ZELVAR Ferrolia');
     await expect.poll(() => id('progression-formation').innerText()).toBe(
       'Apprenant : patron · Progression : 0 module(s) réussi(s) sur 5 (seuil de réussite : 14/20).',
     );
-    await expect(id('carte-formation-module1').innerText()).resolves.toContain(
+    await expect.poll(() => id('carte-formation-module1').innerText()).toContain(
       "Exercice guidé sur « Article quincaillerie » · Fiches d'entraînement créées : 0 · Note : À évaluer",
     );
-    await expect(id('etat-formation-module1').innerText()).resolves.toBe('À commencer');
-    await expect(id('certificat-module1').count()).resolves.toBe(0);
+    await expect.poll(() => id('etat-formation-module1').innerText()).toBe('À commencer');
+    await expect.poll(() => id('certificat-module1').count()).toBe(0);
   });
 
   it('refuses four answers, keeps them, and stores nothing', async () => {
     await id('evaluer-module1').click();
-    await expect(id('quiz-formation').locator('h3').innerText()).resolves.toBe(
+    await expect.poll(() => id('quiz-formation').locator('h3').innerText()).toBe(
       'Évaluation vérifiée — Catalogue matériaux, peinture et outillage (notée sur 20)',
     );
-    await expect(id('quiz-formation').locator('legend').first().innerText()).resolves.toBe(
+    await expect.poll(() => id('quiz-formation').locator('legend').first().innerText()).toBe(
       'Question 1/5 — Quel objet métier principal gère le module « Catalogue matériaux, peinture et outillage » ?',
     );
     await repondre(4, 4);
     await id('soumettre-quiz-formation').click();
     await expect.poll(() => message().innerText()).toBe("Répondez à l'ensemble des 5 questions avant de valider votre évaluation.");
-    await expect(id('quiz-formation').getByRole('radio', { checked: true }).count()).resolves.toBe(4);
-    expect(await lireTable(page, 'formation')).toEqual([]);
+    await expect.poll(() => id('quiz-formation').getByRole('radio', { checked: true }).count()).toBe(4);
+    await expect.poll(() => lireTable(page, 'formation')).toEqual([]);
   });
 
   it('passes module 1 with four right answers: 16/20 and a certificate', async () => {
@@ -107,7 +107,7 @@ describe('training course', () => {
       'Évaluation réussie pour « Catalogue matériaux, peinture et outillage » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !',
     );
     await expect.poll(() => id('etat-formation-module1').innerText()).toBe('Réussi');
-    await expect(id('carte-formation-module1').innerText()).resolves.toContain('Note : 16/20');
+    await expect.poll(() => id('carte-formation-module1').innerText()).toContain('Note : 16/20');
     const [stockee] = await lireTable(page, 'formation');
     expect(stockee).toMatchObject({ id: 'patron::module1', apprenant_id: 'patron', etat: 'reussi', note: 16 });
     expect(stockee.reference).toMatch(/^CERT-FRL-MODULE1-\d{4}$/);
@@ -123,16 +123,16 @@ describe('training course', () => {
     });
     await id('telecharger-titre-pdf').click();
     await expect.poll(() => id('message-titre').innerText()).toBe("Erreur export PDF : image de l'éditeur illisible (cachet)");
-    await expect(page.getByRole('dialog', { name: 'Titre officiel ZELVAR' }).getByRole('alert').isVisible()).resolves.toBe(true);
-    await expect(message().innerText()).resolves.toBe("Erreur export PDF : image de l'éditeur illisible (cachet)");
+    await expect.poll(() => page.getByRole('dialog', { name: 'Titre officiel ZELVAR' }).getByRole('alert').isVisible()).toBe(true);
+    await expect.poll(() => message().innerText()).toBe("Erreur export PDF : image de l'éditeur illisible (cachet)");
     await page.unroute('**/medias/editeur/cachet-editeur.png');
   });
 
   it('downloads the certificate, which reads back as one A4 page with every text, Roboto and three transparent images', async () => {
     const [stockee] = await lireTable(page, 'formation');
     const dialogue = page.getByRole('dialog', { name: 'Titre officiel ZELVAR' });
-    await expect(dialogue.innerText()).resolves.toContain('Certificat de réussite ZELVAR');
-    await expect(id('reference-titre').innerText()).resolves.toBe(stockee.reference);
+    await expect.poll(() => dialogue.innerText()).toContain('Certificat de réussite ZELVAR');
+    await expect.poll(() => id('reference-titre').innerText()).toBe(stockee.reference);
     const { nom, chemin } = await telecharger(id('telecharger-titre-pdf'));
     expect(nom).toBe(`Certificat-ZELVAR-${stockee.reference}.pdf`);
     await expect.poll(() => id('message-titre').innerText()).toBe(`Fichier « ${nom} » téléchargé.`);
@@ -183,7 +183,7 @@ describe('training course', () => {
     await id('telecharger-titre-pdf').click();
     const attendu = "Échec d'enregistrement du fichier : Dossier Documents introuvable";
     await expect.poll(() => id('message-titre').innerText()).toBe(attendu);
-    await expect(message().innerText()).resolves.toBe(attendu);
+    await expect.poll(() => message().innerText()).toBe(attendu);
     const { nom } = await telecharger(id('telecharger-titre-pdf'));
     await expect.poll(() => id('message-titre').innerText()).toBe(`Fichier « ${nom} » téléchargé.`);
   });
@@ -191,8 +191,8 @@ describe('training course', () => {
   it('Escape closes the dialog first, then leaves the screen', async () => {
     await page.keyboard.press('Escape');
     await page.getByRole('dialog', { name: 'Titre officiel ZELVAR' }).waitFor({ state: 'detached' });
-    await expect(id('ecran-formation').isVisible()).resolves.toBe(true);
-    await expect(message().innerText()).resolves.toMatch(/^Fichier « Certificat-ZELVAR-.+\.pdf » téléchargé\.$/);
+    await expect.poll(() => id('ecran-formation').isVisible()).toBe(true);
+    await expect.poll(() => message().innerText()).toMatch(/^Fichier « Certificat-ZELVAR-.+\.pdf » téléchargé\.$/);
   });
 
   it('a later 8/20 keeps 16, the dates and the reference', async () => {
@@ -200,21 +200,21 @@ describe('training course', () => {
     await expect(evaluer('module1', 2)).resolves.toBe(
       'Note obtenue : 8/20 (2/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.',
     );
-    expect(await lireTable(page, 'formation')).toEqual([avant]);
-    await expect(id('carte-formation-module1').innerText()).resolves.toContain('Note : 16/20');
+    await expect.poll(() => lireTable(page, 'formation')).toEqual([avant]);
+    await expect.poll(() => id('carte-formation-module1').innerText()).toContain('Note : 16/20');
   });
 
   it('with all five passed, the diploma opened twice has two references', async () => {
-    await expect(id('carte-diplome').count()).resolves.toBe(0);
+    await expect.poll(() => id('carte-diplome').count()).toBe(0);
     for (const m of ['module2', 'module3', 'module4', 'module5']) {
       await expect(evaluer(m, 5)).resolves.toMatch(/^Évaluation réussie pour .+ : 20\/20 \(5\/5 bonnes réponses\)\. Certificat officiel débloqué !$/);
     }
     await expect.poll(() => id('progression-formation').innerText()).toContain('5 module(s) réussi(s) sur 5');
-    await expect(id('carte-diplome').innerText()).resolves.toContain('Tous les 5 modules ont atteint le seuil de 14/20.');
+    await expect.poll(() => id('carte-diplome').innerText()).toContain('Tous les 5 modules ont atteint le seuil de 14/20.');
     const references: string[] = [];
     for (let i = 0; i < 2; i += 1) {
       await id('diplome-formation').click();
-      await expect(page.getByRole('dialog', { name: 'Titre officiel ZELVAR' }).innerText()).resolves.toContain('Diplôme officiel ZELVAR');
+      await expect.poll(() => page.getByRole('dialog', { name: 'Titre officiel ZELVAR' }).innerText()).toContain('Diplôme officiel ZELVAR');
       references.push(await id('reference-titre').innerText());
       await page.getByRole('dialog').getByRole('button', { name: 'Fermer', exact: true }).click();
       await page.waitForTimeout(5);
@@ -265,8 +265,8 @@ describe('practice', () => {
     await page.getByRole('button', { name: 'Revenir au mode opérationnel' }).click();
     await id('nav-accueil').first().click();
     await expect.poll(() => id('kpi-total-fiches').innerText()).toBe('0');
-    expect(await lireTable(page, 'meta')).toEqual(tombstonesAvant);
-    expect(await lireTable(page, 'catalogue_quincaillerie')).toEqual([]);
+    await expect.poll(() => lireTable(page, 'meta')).toEqual(tombstonesAvant);
+    await expect.poll(() => lireTable(page, 'catalogue_quincaillerie')).toEqual([]);
   });
 });
 
@@ -274,19 +274,19 @@ describe('help and about', () => {
   it('"Guide interactif" opens the help on its getting-started tab', async () => {
     await page.getByRole('button', { name: 'Guide interactif' }).click();
     await id('ecran-aide').waitFor();
-    await expect(id('ecran-aide').locator('h2').innerText()).resolves.toBe('Aide interactive hors ligne — ZELVAR Ferrolia');
-    await expect(id('ecran-aide').innerText()).resolves.toContain('Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : +22500000000');
-    await expect(id('onglet-aide-demarrage').getAttribute('aria-selected')).resolves.toBe('true');
-    await expect(id('panneau-aide').innerText()).resolves.toContain('1. Travail 100 % hors ligne et données locales');
+    await expect.poll(() => id('ecran-aide').locator('h2').innerText()).toBe('Aide interactive hors ligne — ZELVAR Ferrolia');
+    await expect.poll(() => id('ecran-aide').innerText()).toContain('Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : +22500000000');
+    await expect.poll(() => id('onglet-aide-demarrage').getAttribute('aria-selected')).toBe('true');
+    await expect.poll(() => id('panneau-aide').innerText()).toContain('1. Travail 100 % hors ligne et données locales');
   });
 
   it('every module tab shows its guide; "Ouvrir {nom}" then back returns to the help', async () => {
     for (const [m, libelle] of [['module1', 'Catalogue & Tarifs'], ['module2', 'Ventes & Devis'], ['module3', 'Stocks Dépôt'], ['module4', 'Achats & Livraisons'], ['module5', 'Caisse & Résultat']]) {
       await id(`onglet-aide-${m}`).click();
-      await expect(id(`onglet-aide-${m}`).innerText()).resolves.toBe(libelle);
-      await expect(id('panneau-aide').innerText()).resolves.toMatch(/^Module : /);
+      await expect.poll(() => id(`onglet-aide-${m}`).innerText()).toBe(libelle);
+      await expect.poll(() => id('panneau-aide').innerText()).toMatch(/^Module : /);
     }
-    await expect(id('panneau-aide').innerText()).resolves.toContain(
+    await expect.poll(() => id('panneau-aide').innerText()).toContain(
       'Objet géré : Opération caisse · Document associé : Journal de caisse et clôture journalière quincaillerie A4.',
     );
     await id('ouvrir-aide-module5').click();
@@ -301,7 +301,6 @@ describe('help and about', () => {
     await allerA('apropos');
     const ecran = id('ecran-apropos');
     await ecran.waitFor();
-    const texte = await ecran.innerText();
     for (const attendu of [
       'À propos — ZELVAR Ferrolia',
       'Version publique 1.0.1',
@@ -310,12 +309,12 @@ describe('help and about', () => {
       'Portail officiel : https://www.zelvar.example',
       'POUR ZELVAR',
     ]) {
-      expect(texte).toContain(attendu);
+      await expect.poll(() => ecran.innerText()).toContain(attendu);
     }
-    await expect(ecran.getByAltText('Logo officiel ZELVAR').evaluate((i: HTMLImageElement) => i.naturalWidth)).resolves.toBe(292);
-    await expect(ecran.getByAltText('Logo HDR ZELVAR Ferrolia').isVisible()).resolves.toBe(true);
+    await expect.poll(() => ecran.getByAltText('Logo officiel ZELVAR').evaluate((i: HTMLImageElement) => i.naturalWidth)).toBe(292);
+    await expect.poll(() => ecran.getByAltText('Logo HDR ZELVAR Ferrolia').isVisible()).toBe(true);
     const licences = id('licences-tierces');
-    await expect(licences.locator('h3').innerText()).resolves.toBe('Composants tiers et licences');
+    await expect.poll(() => licences.locator('h3').innerText()).toBe('Composants tiers et licences');
     await expect.poll(() => id('licence-tierce').count()).toBeGreaterThan(80);
     const titres = await id('licence-tierce').locator('summary').allInnerTexts();
     for (const attendu of ['react 18.3.1 — MIT', 'dexie 4.4.7 — Apache-2.0', 'pdfmake 0.2.23 — MIT', 'Roboto (police) 3.014 — OFL-1.1']) {
@@ -324,7 +323,7 @@ describe('help and about', () => {
     expect(titres.some((t) => t.startsWith('libasio-dev '))).toBe(true);
     const dexie = id('licence-tierce').filter({ hasText: 'dexie 4.4.7' });
     await dexie.locator('summary').click();
-    await expect(dexie.locator('pre').innerText()).resolves.toContain('Apache License');
+    await expect.poll(() => dexie.locator('pre').innerText()).toContain('Apache License');
   });
 
   it('never asked for anything outside the page\'s origin, and raised no page error', () => {

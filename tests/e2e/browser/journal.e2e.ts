@@ -1,8 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { ajouterCollaborateur, deverrouiller, id, bancNavigateur } from './outils-shell';
+import { ajouterCollaborateur, deverrouiller, id, bancNavigateur, installer } from './outils-shell';
 
-const { nouvelleInstallation } = bancNavigateur();
+const banc = bancNavigateur();
+const { nouvelleInstallation } = banc;
 
 /** Three journal entries: the installation, then examples generated and erased from the settings. */
 async function troisEntrees(page: Page, etroite = false): Promise<void> {
@@ -84,14 +85,14 @@ describe('journal screen at 1280 px', () => {
     await troisEntrees(page);
     await id(page, 'nav-journal').click();
     await id(page, 'ecran-journal').waitFor();
-    await expect(page.getByRole('heading', { name: "Journal d'audit chaîné (SHA-256)" }).count()).resolves.toBe(1);
+    await expect.poll(() => page.getByRole('heading', { name: "Journal d'audit chaîné (SHA-256)" }).count()).toBe(1);
     await page.waitForFunction(() => document.querySelectorAll('[data-testid=table-journal] tbody tr').length === 3);
     const [derniere, , premiere] = await lignes(page);
     expect(derniere[2]).toBe('EFFACEMENT_EXEMPLES');
     expect(premiere.slice(1, 4)).toEqual(['proprietaire', 'INITIALISATION', 'appareil_maitre']);
     expect(premiere[0]).toMatch(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
     expect(premiere[4]).toMatch(/^[0-9a-f]{12}$/);
-    expect(await page.locator('th').allInnerTexts()).toEqual(['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte']);
+    await expect.poll(() => page.locator('th').allInnerTexts()).toEqual(['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte']);
 
     expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (3 entrées).');
     await alterer(page, { type: 'details', index: 1 });
@@ -118,6 +119,39 @@ describe('journal screen at 1280 px', () => {
   });
 });
 
+describe('a clock set a year ahead once', () => {
+  it('stamps only that entry ahead: the later ones hold the real time, and the screen and verification show the step back', async () => {
+    const { page, erreurs } = await banc.ouvrir();
+    // The computer's clock, as the page reads it, a year ahead for the installation only.
+    await page.evaluate(() => {
+      const vrai = Date.now.bind(Date);
+      const decale = globalThis as { decalageHorloge?: number };
+      decale.decalageHorloge = 365 * 24 * 3600_000;
+      Date.now = () => vrai() + (decale.decalageHorloge ?? 0);
+    });
+    await installer(page);
+    await page.evaluate(() => ((globalThis as { decalageHorloge?: number }).decalageHorloge = 0));
+    await troisEntrees(page);
+    await id(page, 'nav-journal').click();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid=table-journal] tbody tr').length === 3);
+    const [derniere, milieu, premiere] = await lignes(page);
+    const annee = new Date().getUTCFullYear();
+    expect([premiere[0].slice(0, 4), milieu[0].slice(0, 4), derniere[0].slice(0, 4)]).toEqual([String(annee + 1), String(annee), String(annee)]);
+    // The entry made after the installation, dated before it: marked where it shows.
+    await expect.poll(() => page.getByTestId('badge-horloge-reculee').count()).toBe(1);
+    expect(milieu[0]).toContain('Horloge reculée');
+    expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (3 entrées). Horloge reculée : 1 entrée(s) datée(s) avant la précédente (index 1).');
+    await capturer(page, 'journal-horloge-reculee');
+    await page.setViewportSize({ width: 390, height: 844 });
+    for (const theme of ['clair', 'sombre']) {
+      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await expect.poll(() => sansDefilementLateral(page)).toBe(true);
+      await capturer(page, `journal-horloge-reculee-390-${theme}`);
+    }
+    expect(erreurs).toEqual([]);
+  });
+});
+
 describe('journal screen at 390 px', () => {
   it('opens from the "Plus" drawer as "Audit SHA-256" and reads without a side scroll', async () => {
     const { page } = await nouvelleInstallation({ largeur: 390, hauteur: 844, tactile: true });
@@ -128,15 +162,15 @@ describe('journal screen at 390 px', () => {
     await id(page, 'ecran-journal').waitFor();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid=table-journal] tbody tr').length === 3);
     expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (3 entrées).');
-    expect(await sansDefilementLateral(page)).toBe(true);
+    await expect.poll(() => sansDefilementLateral(page)).toBe(true);
     for (const theme of ['clair', 'sombre']) {
       await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-      expect(await sansDefilementLateral(page)).toBe(true);
+      await expect.poll(() => sansDefilementLateral(page)).toBe(true);
       await capturer(page, `journal-390-${theme}`);
     }
     await alterer(page, { type: 'details', index: 2 });
     expect(await verifier(page)).toBe("Anomalie détectée à l'index 2.");
-    expect(await sansDefilementLateral(page)).toBe(true);
+    await expect.poll(() => sansDefilementLateral(page)).toBe(true);
   });
 });
 
@@ -146,14 +180,14 @@ describe('roles', () => {
     await ajouterCollaborateur(page, 'lecteur1', '246810', 'lecteur');
     await id(page, 'bouton-verrouiller').click();
     await deverrouiller(page, 'lecteur1', '246810');
-    await expect(id(page, 'nav-journal').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'nav-journal').count()).toBe(0);
     await page.setViewportSize({ width: 800, height: 600 });
     await id(page, 'bouton-menu-mobile').click();
-    await expect(id(page, 'drawer-modules').innerText()).resolves.not.toMatch(/Journal|Audit/);
+    await expect.poll(() => id(page, 'drawer-modules').innerText()).not.toMatch(/Journal|Audit/);
     await page.keyboard.press('Escape');
     await page.setViewportSize({ width: 390, height: 844 });
     await id(page, 'btn-nav-plus').click();
-    await expect(id(page, 'drawer-plus').innerText()).resolves.not.toMatch(/Journal|Audit/);
-    await expect(id(page, 'ecran-journal').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'drawer-plus').innerText()).not.toMatch(/Journal|Audit/);
+    await expect.poll(() => id(page, 'ecran-journal').count()).toBe(0);
   });
 });

@@ -11,17 +11,17 @@ describe('back stack at 1280 × 800', () => {
   it('home → module 2 → settings → back → module 2 → back → home → back does nothing; the browser back and Escape raise it', async () => {
     const { page, erreurs } = await nouvelleInstallation();
     await id(page, 'nav-module2').click();
-    expect(await ecranVisible(page)).toBe('module:nav-module2');
+    await expect.poll(() => ecranVisible(page)).toBe('module:nav-module2');
     await id(page, 'bouton-parametres').click();
-    expect(await ecranVisible(page)).toBe('parametres');
+    await expect.poll(() => ecranVisible(page)).toBe('parametres');
     await retourNavigateur(page);
     await id(page, 'espace-module').waitFor();
-    expect(await ecranVisible(page)).toBe('module:nav-module2');
+    await expect.poll(() => ecranVisible(page)).toBe('module:nav-module2');
     await page.keyboard.press('Escape');
     await id(page, 'accueil').waitFor();
     await page.keyboard.press('Escape');
     await retourNavigateur(page);
-    expect(await ecranVisible(page)).toBe('accueil');
+    await expect.poll(() => ecranVisible(page)).toBe('accueil');
     // The page is still ours after the platform back at the root.
     expect(page.url()).toBe(banc.url);
     expect(erreurs).toEqual([]);
@@ -33,31 +33,29 @@ describe('back stack at 1280 × 800', () => {
     await id(page, 'nav-module3').click();
     await id(page, 'nav-accueil').click();
     await page.keyboard.press('Escape');
-    expect(await ecranVisible(page)).toBe('accueil');
+    await expect.poll(() => ecranVisible(page)).toBe('accueil');
 
     await id(page, 'nav-module4').click();
     await id(page, 'nav-module4').click();
     await page.keyboard.press('Escape');
-    expect(await ecranVisible(page)).toBe('accueil');
+    await expect.poll(() => ecranVisible(page)).toBe('accueil');
   });
 
   it('the side bar collapses and comes back; the header back button exists only between 640 and 1023 px', async () => {
     const { page } = await nouvelleInstallation();
     await id(page, 'nav-module1').click();
-    await expect(id(page, 'btn-retour-header').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'btn-retour-header').count()).toBe(0);
     await page.getByRole('button', { name: 'Masquer menu' }).click();
-    await expect(page.getByRole('navigation', { name: 'Navigation principale' }).count()).resolves.toBe(0);
+    await expect.poll(() => page.getByRole('navigation', { name: 'Navigation principale' }).count()).toBe(0);
     await page.getByRole('button', { name: 'Afficher menu' }).click();
-    const largeur = await page.getByRole('navigation', { name: 'Navigation principale' }).evaluate((e) => e.getBoundingClientRect().width);
-    expect(largeur).toBe(248);
+    await expect.poll(() => page.getByRole('navigation', { name: 'Navigation principale' }).evaluate((e) => e.getBoundingClientRect().width)).toBe(248);
     await page.setViewportSize({ width: 800, height: 600 });
     await id(page, 'btn-retour-header').waitFor();
-    const etroite = await page.getByRole('navigation', { name: 'Navigation principale' }).evaluate((e) => e.getBoundingClientRect().width);
-    expect(etroite).toBe(80);
-    await expect(id(page, 'nav-module1').innerText()).resolves.toBe('Catalogue & Tarifs');
+    await expect.poll(() => page.getByRole('navigation', { name: 'Navigation principale' }).evaluate((e) => e.getBoundingClientRect().width)).toBe(80);
+    await expect.poll(() => id(page, 'nav-module1').innerText()).toBe('Catalogue & Tarifs');
     await id(page, 'btn-retour-header').click();
-    expect(await ecranVisible(page)).toBe('accueil');
-    await expect(id(page, 'btn-retour-header').count()).resolves.toBe(0);
+    await expect.poll(() => ecranVisible(page)).toBe('accueil');
+    await expect.poll(() => id(page, 'btn-retour-header').count()).toBe(0);
   });
 });
 
@@ -69,22 +67,22 @@ describe('protection of unsaved input', () => {
     await id(page, 'champ-designation').fill('Brouette renforcée');
     await id(page, 'nav-module2').click();
     const dialogue = id(page, 'modal-protection-nav');
-    await expect(dialogue.getByRole('heading').innerText()).resolves.toBe('Modifications non enregistrées');
+    await expect.poll(() => dialogue.getByRole('heading').innerText()).toBe('Modifications non enregistrées');
     await dialogue.getByRole('button', { name: 'Continuer la saisie' }).click();
-    await expect(dialogue.count()).resolves.toBe(0);
-    await expect(id(page, 'champ-designation').inputValue()).resolves.toBe('Brouette renforcée');
+    await expect.poll(() => dialogue.count()).toBe(0);
+    await expect.poll(() => id(page, 'champ-designation').inputValue()).toBe('Brouette renforcée');
 
     // The back event closes the dialog first, and the form stays.
     await id(page, 'nav-accueil').click();
     await dialogue.waitFor();
     await page.keyboard.press('Escape');
-    await expect(dialogue.count()).resolves.toBe(0);
-    await expect(id(page, 'champ-designation').inputValue()).resolves.toBe('Brouette renforcée');
+    await expect.poll(() => dialogue.count()).toBe(0);
+    await expect.poll(() => id(page, 'champ-designation').inputValue()).toBe('Brouette renforcée');
 
     await id(page, 'nav-module2').click();
     await dialogue.getByRole('button', { name: 'Quitter sans enregistrer' }).click();
-    expect(await ecranVisible(page)).toBe('module:nav-module2');
-    await expect(id(page, 'champ-designation').count()).resolves.toBe(0);
+    await expect.poll(() => ecranVisible(page)).toBe('module:nav-module2');
+    await expect.poll(() => id(page, 'champ-designation').count()).toBe(0);
   });
 
   it('back with a form open goes to the workspace first', async () => {
@@ -95,7 +93,7 @@ describe('protection of unsaved input', () => {
     await page.locator('body').click({ position: { x: 5, y: 700 } });
     await retourNavigateur(page);
     await id(page, 'formulaire-fiche').waitFor({ state: 'detached' });
-    expect(await ecranVisible(page)).toBe('module:nav-module3');
+    await expect.poll(() => ecranVisible(page)).toBe('module:nav-module3');
     await retourNavigateur(page);
     await id(page, 'accueil').waitFor();
   });
@@ -107,14 +105,14 @@ describe('roles', () => {
     await ajouterCollaborateur(page, 'operateur1', '246810', 'operateur');
     await id(page, 'bouton-verrouiller').click();
     await deverrouiller(page, 'operateur1', '246810');
-    await expect(id(page, 'bouton-parametres').count()).resolves.toBe(0);
-    await expect(id(page, 'nav-journal').count()).resolves.toBe(0);
-    await expect(id(page, 'nav-equipe').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'bouton-parametres').count()).toBe(0);
+    await expect.poll(() => id(page, 'nav-journal').count()).toBe(0);
+    await expect.poll(() => id(page, 'nav-equipe').count()).toBe(0);
     await page.setViewportSize({ width: 800, height: 600 });
     await id(page, 'bouton-menu-mobile').click();
     const tiroir = id(page, 'drawer-modules');
-    await expect(tiroir.innerText()).resolves.not.toMatch(/Paramètres|Journal|Équipe/);
-    await expect(id(page, 'drawer-parametres').count()).resolves.toBe(0);
+    await expect.poll(() => tiroir.innerText()).not.toMatch(/Paramètres|Journal|Équipe/);
+    await expect.poll(() => id(page, 'drawer-parametres').count()).toBe(0);
   });
 
   it('a manager does not get the settings screen from any menu', async () => {
@@ -122,13 +120,13 @@ describe('roles', () => {
     await ajouterCollaborateur(page, 'gerant', '112233', 'gestionnaire');
     await id(page, 'bouton-verrouiller').click();
     await deverrouiller(page, 'gerant', '112233');
-    await expect(id(page, 'bouton-parametres').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'bouton-parametres').count()).toBe(0);
     await page.setViewportSize({ width: 600, height: 900 });
     await id(page, 'btn-nav-plus').click();
-    await expect(id(page, 'drawer-plus').innerText()).resolves.not.toContain('Paramètres');
+    await expect.poll(() => id(page, 'drawer-plus').innerText()).not.toContain('Paramètres');
     await page.keyboard.press('Escape');
-    await expect(id(page, 'drawer-plus').count()).resolves.toBe(0);
-    expect(await ecranVisible(page)).toBe('accueil');
+    await expect.poll(() => id(page, 'drawer-plus').count()).toBe(0);
+    await expect.poll(() => ecranVisible(page)).toBe('accueil');
   });
 });
 
@@ -136,21 +134,21 @@ describe('phone layouts', () => {
   it('at 600 × 900 the bottom bar holds three modules and "Plus"; a record form hides it; back with "Plus" open only closes it', async () => {
     const { page } = await nouvelleInstallation({ largeur: 600, hauteur: 900 });
     const barre = id(page, 'barre-navigation-bas');
-    await expect(barre.locator('button').allInnerTexts()).resolves.toEqual(['Catalogue & Tarifs', 'Ventes & Devis', 'Stocks Dépôt', 'Plus']);
-    await expect(page.getByRole('navigation', { name: 'Navigation principale' }).count()).resolves.toBe(0);
-    await expect(id(page, 'bouton-theme').count()).resolves.toBe(0);
+    await expect.poll(() => barre.locator('button').allInnerTexts()).toEqual(['Catalogue & Tarifs', 'Ventes & Devis', 'Stocks Dépôt', 'Plus']);
+    await expect.poll(() => page.getByRole('navigation', { name: 'Navigation principale' }).count()).toBe(0);
+    await expect.poll(() => id(page, 'bouton-theme').count()).toBe(0);
 
     await barre.getByRole('button', { name: 'Ventes & Devis' }).click();
     await id(page, 'espace-module').waitFor();
     await id(page, 'btn-nav-plus').click();
-    await expect(id(page, 'drawer-plus').innerText()).resolves.toContain('Achats & Livraisons');
+    await expect.poll(() => id(page, 'drawer-plus').innerText()).toContain('Achats & Livraisons');
     await retourNavigateur(page);
     await id(page, 'drawer-plus').waitFor({ state: 'detached' });
     await id(page, 'espace-module').waitFor();
 
     await page.getByRole('button', { name: /^Ajouter / }).first().click();
     await id(page, 'formulaire-fiche').waitFor();
-    await expect(barre.count()).resolves.toBe(0);
+    await expect.poll(() => barre.count()).toBe(0);
   });
 
   it('at 600 × 900 secondary screens get the contextual bar; its home button empties the stack', async () => {
@@ -159,8 +157,8 @@ describe('phone layouts', () => {
     await id(page, 'bouton-menu-mobile').click();
     await id(page, 'drawer-parametres').click();
     const barre = id(page, 'barre-contextuelle-ecran');
-    await expect(barre.innerText()).resolves.toContain('Paramètres');
-    await expect(id(page, 'barre-navigation-bas').count()).resolves.toBe(0);
+    await expect.poll(() => barre.innerText()).toContain('Paramètres');
+    await expect.poll(() => id(page, 'barre-navigation-bas').count()).toBe(0);
     await id(page, 'btn-retour-contextuel').click();
     await id(page, 'espace-module').waitFor();
     await id(page, 'bouton-menu-mobile').click();
@@ -168,7 +166,7 @@ describe('phone layouts', () => {
     await id(page, 'btn-accueil-contextuel').click();
     await id(page, 'accueil').waitFor();
     await retourNavigateur(page);
-    expect(await ecranVisible(page)).toBe('accueil');
+    await expect.poll(() => ecranVisible(page)).toBe('accueil');
   });
 
   it('typing in a text field on a phone marks the keyboard open and hides the bottom bar', async () => {
@@ -176,7 +174,7 @@ describe('phone layouts', () => {
     await id(page, 'barre-navigation-bas').getByRole('button', { name: 'Catalogue & Tarifs' }).click();
     await page.getByRole('searchbox').or(page.getByLabel(/^Rechercher/)).first().focus();
     await page.waitForFunction(() => document.documentElement.classList.contains('zelvar-kb-open'));
-    await expect(id(page, 'barre-navigation-bas').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'barre-navigation-bas').count()).toBe(0);
     await page.evaluate(() => (document.activeElement as HTMLElement).blur());
     await page.waitForFunction(() => !document.documentElement.classList.contains('zelvar-kb-open'));
     await id(page, 'barre-navigation-bas').waitFor();
@@ -184,9 +182,10 @@ describe('phone layouts', () => {
 
   it('an 800 × 400 touch window takes the phone profile with 40 px fields', async () => {
     const { page } = await nouvelleInstallation({ largeur: 800, hauteur: 400, tactile: true });
-    await expect(page.evaluate(() => document.documentElement.classList.contains('zelvar-apk-phone'))).resolves.toBe(true);
-    await expect(page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--zelvar-field-height').trim())).resolves.toBe('40px');
-    // The title is fitted to one line on the phone profile.
+    await expect.poll(() => page.evaluate(() => document.documentElement.classList.contains('zelvar-apk-phone'))).toBe(true);
+    await expect.poll(() => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--zelvar-field-height').trim())).toBe('40px');
+    // The title is fitted to one line on the phone profile (once the fitting has run).
+    await expect.poll(() => id(page, 'titre-app-header').evaluate((e) => e.scrollWidth > e.clientWidth + 0.5)).toBe(false);
     const titre = await id(page, 'titre-app-header').evaluate((e) => ({ taille: parseFloat(e.style.fontSize), deborde: e.scrollWidth > e.clientWidth + 0.5 }));
     expect(titre.taille).toBeGreaterThanOrEqual(10);
     expect(titre.taille).toBeLessThanOrEqual(16.5);
@@ -200,17 +199,17 @@ describe('theme per account', () => {
     await installer(page, 'patron', '135790');
     await ajouterCollaborateur(page, 'caissier', '864209', 'operateur');
     const theme = () => page.evaluate(() => document.documentElement.getAttribute('data-theme'));
-    expect(await theme()).toBe('clair');
+    await expect.poll(() => theme()).toBe('clair');
     await id(page, 'bouton-theme').click();
-    expect(await theme()).toBe('sombre');
+    await expect.poll(() => theme()).toBe('sombre');
 
     await id(page, 'bouton-verrouiller').click();
     await deverrouiller(page, 'caissier', '864209');
-    expect(await theme()).toBe('sombre');
+    await expect.poll(() => theme()).toBe('sombre');
     await page.setViewportSize({ width: 800, height: 600 });
     await id(page, 'bouton-menu-mobile').click();
     await id(page, 'drawer-theme').click();
-    await expect(id(page, 'drawer-modules').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'drawer-modules').count()).toBe(0);
     const themeCaissier = await theme();
     expect(themeCaissier).toBe('clair');
 
@@ -220,10 +219,10 @@ describe('theme per account', () => {
     await seconde.evaluate(() => sessionStorage.clear());
     await seconde.reload();
     await deverrouiller(seconde, 'patron', '135790');
-    await expect(seconde.evaluate(() => document.documentElement.getAttribute('data-theme'))).resolves.toBe('sombre');
+    await expect.poll(() => seconde.evaluate(() => document.documentElement.getAttribute('data-theme'))).toBe('sombre');
     await seconde.getByTestId('bouton-verrouiller').click();
     await deverrouiller(seconde, 'caissier', '864209');
-    await expect(seconde.evaluate(() => document.documentElement.getAttribute('data-theme'))).resolves.toBe(themeCaissier);
+    await expect.poll(() => seconde.evaluate(() => document.documentElement.getAttribute('data-theme'))).toBe(themeCaissier);
   });
 });
 
@@ -235,7 +234,7 @@ describe('training mode', () => {
     await page.getByRole('button', { name: "S'entraîner sur ce formulaire" }).click();
     const bandeau = page.getByText('Mode formation — Données fictives isolées');
     await bandeau.waitFor();
-    expect(await ecranVisible(page)).toBe('module:nav-module5');
+    await expect.poll(() => ecranVisible(page)).toBe('module:nav-module5');
     await page.getByRole('button', { name: 'Revenir au mode opérationnel' }).click();
     await bandeau.waitFor({ state: 'detached' });
   });

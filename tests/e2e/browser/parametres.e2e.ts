@@ -34,13 +34,13 @@ describe('identity', () => {
     const page = await parametres();
     await id(page, 'param-mentions').fill('Mentions tapées à la main');
     await id(page, 'param-nom-org').fill('Quincaillerie du Port');
-    await expect(page.locator('[data-testid=accueil], [data-testid=ecran-parametres] h2').first().innerText()).resolves.toBe('Paramètres');
+    await expect.poll(() => page.locator('[data-testid=accueil], [data-testid=ecran-parametres] h2').first().innerText()).toBe('Paramètres');
     await id(page, 'param-pays').selectOption('SN');
-    await expect(id(page, 'param-mentions').inputValue()).resolves.toBe('Sénégal\nDevise : FCFA (XOF)');
+    await expect.poll(() => id(page, 'param-mentions').inputValue()).toBe('Sénégal\nDevise : FCFA (XOF)');
     expect((await profilStocke(page))?.paysCode).toBe('CG');
 
     await id(page, 'btn-sauver-structure').click();
-    await expect(message(page)).resolves.toBe('Identité et préférences documentaires enregistrées.');
+    await expect.poll(() => message(page)).toBe('Identité et préférences documentaires enregistrées.');
     const stocke = await profilStocke(page);
     expect([stocke?.nomOrganisme, stocke?.paysCode, stocke?.devise, stocke?.mentionsDroite]).toEqual(['Quincaillerie du Port', 'SN', 'FCFA', 'Sénégal\nDevise : FCFA (XOF)']);
     const journal = await lireTable(page, 'journal');
@@ -49,7 +49,7 @@ describe('identity', () => {
 
     // The home title follows the profile held by the shell.
     await id(page, 'nav-accueil').click();
-    await expect(page.locator('[data-testid=accueil] h2').innerText()).resolves.toBe('Tableau de bord — Quincaillerie du Port');
+    await expect.poll(() => page.locator('[data-testid=accueil] h2').innerText()).toBe('Tableau de bord — Quincaillerie du Port');
     await id(page, 'message-parametres').waitFor({ state: 'detached' });
   });
 });
@@ -96,7 +96,7 @@ describe('A4 images', () => {
     stocke = await profilStocke(page);
     expect(stocke?.signatureDataUrl).toBeUndefined();
     expect(stocke?.apposerSignature).toBe(false);
-    expect(await lireTable(page, 'journal')).toHaveLength(avant.length);
+    await expect.poll(() => lireTable(page, 'journal')).toHaveLength(avant.length);
 
     await importer('cachet', { name: 'cachet.png', mimeType: 'image/png', buffer: PNG });
     await expect.poll(() => message(page)).toBe('Visuel importé et activé pour vos documents A4.');
@@ -113,9 +113,9 @@ describe('display', () => {
     const curseur = id(page, 'slider-hauteur-champs');
     await curseur.focus();
     await page.keyboard.press('End');
-    await expect(page.getByText('Hauteur (56 px)').count()).resolves.toBe(1);
-    await expect(id(page, 'apercu-reglages-form').locator('input').evaluate((e) => e.getBoundingClientRect().height)).resolves.toBe(56);
-    await expect(id(page, 'param-nom-org').evaluate((e) => e.getBoundingClientRect().height)).resolves.toBe(56);
+    await expect.poll(() => page.getByText('Hauteur (56 px)').count()).toBe(1);
+    await expect.poll(() => id(page, 'apercu-reglages-form').locator('input').evaluate((e) => e.getBoundingClientRect().height)).toBe(56);
+    await expect.poll(() => id(page, 'param-nom-org').evaluate((e) => e.getBoundingClientRect().height)).toBe(56);
 
     await id(page, 'nav-module1').click();
     await page.getByRole('button', { name: 'Ajouter Article quincaillerie' }).click();
@@ -128,17 +128,18 @@ describe('display', () => {
 
   it('on a phone-profile window the sliders read in dp and the defaults button restores 40 and 2', async () => {
     const page = await parametres({ largeur: 600, hauteur: 900 });
-    await expect(id(page, 'apercu-reglages-form').innerText()).resolves.toContain('Aperçu immédiat (mémorisé pour votre compte)');
+    await expect.poll(() => id(page, 'apercu-reglages-form').innerText()).toContain('Aperçu immédiat (mémorisé pour votre compte)');
     await id(page, 'slider-hauteur-champs').fill('50');
     await id(page, 'slider-espacement-libelle').fill('12');
-    await expect(page.getByText('Hauteur (50 dp)').count()).resolves.toBe(1);
-    await expect(page.getByText('Écart libellé (12 dp)').count()).resolves.toBe(1);
+    await expect.poll(() => page.getByText('Hauteur (50 dp)').count()).toBe(1);
+    await expect.poll(() => page.getByText('Écart libellé (12 dp)').count()).toBe(1);
     await id(page, 'btn-reset-reglages-form').click();
-    await expect(id(page, 'btn-reset-reglages-form').innerText()).resolves.toBe('Rétablir par défaut (40 dp / 2 dp)');
-    await expect(page.getByText('Hauteur (40 dp)').count()).resolves.toBe(1);
-    await expect(page.getByText('Écart libellé (2 dp)').count()).resolves.toBe(1);
-    const stocke = await page.evaluate(() => JSON.parse(localStorage.getItem('zelvar-form-affichage-android') ?? 'null'));
-    expect(stocke).toMatchObject({ hauteurChampPx: 40, espacementLibellePx: 2, versionSchema: 2 });
+    await expect.poll(() => id(page, 'btn-reset-reglages-form').innerText()).toBe('Rétablir par défaut (40 dp / 2 dp)');
+    await expect.poll(() => page.getByText('Hauteur (40 dp)').count()).toBe(1);
+    await expect.poll(() => page.getByText('Écart libellé (2 dp)').count()).toBe(1);
+    await expect
+      .poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('zelvar-form-affichage-android') ?? 'null')))
+      .toMatchObject({ hauteurChampPx: 40, espacementLibellePx: 2, versionSchema: 2 });
   });
 
   it('a stored standard value of 60 px and 1 px is applied as 56 and 2', async () => {
@@ -146,8 +147,8 @@ describe('display', () => {
     await page.evaluate(() => localStorage.setItem('zelvar-form-affichage', JSON.stringify({ hauteurChampPx: 60, espacementLibellePx: 1 })));
     await installer(page);
     await id(page, 'bouton-parametres').click();
-    await expect(page.getByText('Hauteur (56 px)').count()).resolves.toBe(1);
-    await expect(page.getByText('Écart libellé (2 px)').count()).resolves.toBe(1);
+    await expect.poll(() => page.getByText('Hauteur (56 px)').count()).toBe(1);
+    await expect.poll(() => page.getByText('Écart libellé (2 px)').count()).toBe(1);
   });
 });
 
@@ -161,19 +162,19 @@ describe('examples', () => {
     await id(page, 'dialogue-effacer-exemples').getByRole('button', { name: 'Annuler' }).click();
     await id(page, 'btn-effacer-exemples').click();
     await page.keyboard.press('Escape');
-    await expect(id(page, 'dialogue-effacer-exemples').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'dialogue-effacer-exemples').count()).toBe(0);
     await id(page, 'ecran-parametres').waitFor();
     await expect.poll(async () => (await lireTable(page, 'catalogue_quincaillerie')).length).toBeGreaterThan(0);
     await id(page, 'btn-effacer-exemples').click();
     await id(page, 'confirmer-effacer-exemples').click();
     await expect.poll(() => message(page)).toBe('16 exemples supprimés (vos fiches réelles sont préservées).');
     // The message is in view, not above it, however far down the action was.
-    const boite = await id(page, 'message-parametres').boundingBox();
+    const boite = async () => (await id(page, 'message-parametres').boundingBox())!;
     const hauteur = page.viewportSize()!.height;
-    expect(boite!.y).toBeGreaterThanOrEqual(0);
-    expect(boite!.y + boite!.height).toBeLessThanOrEqual(hauteur);
+    await expect.poll(async () => (await boite()).y).toBeGreaterThanOrEqual(0);
+    await expect.poll(async () => { const b = await boite(); return b.y + b.height; }).toBeLessThanOrEqual(hauteur);
     // It takes its own place: wherever the page is scrolled, no control of the screen lies under it.
-    expect(await controlesSousLigne(page, 'message-parametres', 'ecran-parametres')).toEqual([]);
+    await expect.poll(() => controlesSousLigne(page, 'message-parametres', 'ecran-parametres')).toEqual([]);
     await id(page, 'message-parametres').getByRole('button', { name: 'Fermer' }).click();
     await id(page, 'btn-effacer-exemples').click();
     await id(page, 'confirmer-effacer-exemples').click();

@@ -36,7 +36,7 @@ describe('the module already shown, chosen again', () => {
     const dialogue = id(page, 'modal-protection-nav');
     await dialogue.getByRole('button', { name: 'Quitter sans enregistrer' }).click();
     await expect.poll(() => vue(page)).toBe('liste');
-    await expect(id(page, 'champ-designation').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'champ-designation').count()).toBe(0);
 
     // The next form is guarded again when leaving for home.
     await page.getByRole('button', { name: 'Ajouter Article quincaillerie' }).click();
@@ -44,7 +44,7 @@ describe('the module already shown, chosen again', () => {
     await id(page, 'nav-accueil').click();
     await dialogue.waitFor();
     await dialogue.getByRole('button', { name: 'Continuer la saisie' }).click();
-    await expect(id(page, 'champ-designation').inputValue()).resolves.toBe('Pelle');
+    await expect.poll(() => id(page, 'champ-designation').inputValue()).toBe('Pelle');
     expect(erreurs).toEqual([]);
   });
 
@@ -53,7 +53,7 @@ describe('the module already shown, chosen again', () => {
     await ouvrirModule(page, 'module1');
     await page.getByRole('button', { name: /^Ajouter / }).click();
     await id(page, 'formulaire-fiche').waitFor();
-    await expect(id(page, 'barre-navigation-bas').count()).resolves.toBe(0);
+    await expect.poll(() => id(page, 'barre-navigation-bas').count()).toBe(0);
     await page.keyboard.press('Escape');
     await expect.poll(() => vue(page)).toBe('liste');
     await id(page, 'barre-navigation-bas').waitFor();
@@ -72,21 +72,21 @@ describe('date box in Chromium', () => {
     await boite.fill('20/11/2026');
     await boite.evaluate((e: HTMLInputElement) => e.setSelectionRange(3, 5));
     await page.keyboard.type('05');
-    await expect(boite.inputValue()).resolves.toBe('20/05/2026');
+    await expect.poll(() => boite.inputValue()).toBe('20/05/2026');
     await boite.evaluate((e: HTMLInputElement) => e.setSelectionRange(5, 5));
     await page.keyboard.press('Backspace');
     await page.keyboard.type('7');
-    await expect(boite.inputValue()).resolves.toBe('20/07/2026');
+    await expect.poll(() => boite.inputValue()).toBe('20/07/2026');
 
     await boite.fill('');
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
     await page.evaluate(() => navigator.clipboard.writeText(' 2026-11-20T08:00:00Z'));
     await boite.focus();
     await page.keyboard.press('Control+V');
-    await expect(boite.inputValue()).resolves.toBe('20/11/2026');
+    await expect.poll(() => boite.inputValue()).toBe('20/11/2026');
     // Typing beyond a full date does nothing.
     await page.keyboard.type('9');
-    await expect(boite.inputValue()).resolves.toBe('20/11/2026');
+    await expect.poll(() => boite.inputValue()).toBe('20/11/2026');
   });
 });
 
@@ -99,14 +99,14 @@ describe('keyboard and back', () => {
     const recherche = page.getByRole('searchbox').or(page.getByLabel('Rechercher dans', { exact: false })).first();
     await recherche.fill('cim');
     await recherche.press('Escape');
-    expect(await ecranVisible(page)).toBe('module:nav-module1');
+    await expect.poll(() => ecranVisible(page)).toBe('module:nav-module1');
 
     await page.getByRole('button', { name: 'Ajouter Article quincaillerie' }).click();
     await id(page, 'champ-designation').fill('Tôle');
     await id(page, 'champ-designation').press('Escape');
-    await expect(id(page, 'modal-protection-nav').count()).resolves.toBe(0);
-    await expect(page.getByRole('dialog', { name: 'Modifications non enregistrées' }).count()).resolves.toBe(0);
-    await expect(id(page, 'champ-designation').inputValue()).resolves.toBe('Tôle');
+    await expect.poll(() => id(page, 'modal-protection-nav').count()).toBe(0);
+    await expect.poll(() => page.getByRole('dialog', { name: 'Modifications non enregistrées' }).count()).toBe(0);
+    await expect.poll(() => id(page, 'champ-designation').inputValue()).toBe('Tôle');
     await page.locator('body').click({ position: { x: 5, y: 5 } });
     await page.getByRole('button', { name: 'Annuler', exact: true }).first().click();
     await page.getByRole('button', { name: /Quitter sans enregistrer|Abandonner/ }).first().click();
@@ -119,7 +119,7 @@ describe('keyboard and back', () => {
     const sens = await entete.getAttribute('aria-sort');
     expect(['ascending', 'descending']).toContain(sens);
     await page.keyboard.press('Enter');
-    await expect(entete.getAttribute('aria-sort')).resolves.toBe(sens === 'ascending' ? 'descending' : 'ascending');
+    await expect.poll(() => entete.getAttribute('aria-sort')).toBe(sens === 'ascending' ? 'descending' : 'ascending');
   });
 
   it('on a phone the back action closes the row action sheet and stays in the module', async () => {
@@ -131,7 +131,7 @@ describe('keyboard and back', () => {
     await feuille.waitFor();
     await page.evaluate(() => history.back());
     await feuille.waitFor({ state: 'detached' });
-    expect(await ecranVisible(page)).toMatch(/^module:/);
+    await expect.poll(() => ecranVisible(page)).toMatch(/^module:/);
   });
 });
 
@@ -146,10 +146,10 @@ describe('locking with an edit form open', () => {
     await deverrouiller(page, 'proprietaire', '135790');
     await ouvrirModule(page, 'module1');
     await id(page, 'ligne-fiche').first().getByRole('button', { name: 'Modifier' }).click();
-    await expect(id(page, 'champ-designation').inputValue()).resolves.toBe('Ciment CPJ 45');
+    await expect.poll(() => id(page, 'champ-designation').inputValue()).toBe('Ciment CPJ 45');
     await id(page, 'enregistrer-fiche').click();
     await id(page, 'formulaire-fiche').waitFor({ state: 'detached' });
-    await expect(id(page, 'ligne-fiche').first().innerText()).resolves.toContain('Ciment CPJ 45');
+    await expect.poll(() => id(page, 'ligne-fiche').first().innerText()).toContain('Ciment CPJ 45');
   });
 });
 
@@ -174,7 +174,6 @@ describe('first screens and lists', () => {
     await id(page, 'acces-module1').click();
     const ligne = id(page, 'ligne-fiche').first();
     await ligne.waitFor();
-    const haut = await ligne.evaluate((l) => l.getBoundingClientRect().top);
-    expect(haut).toBeLessThan(400 - 44);
+    await expect.poll(() => ligne.evaluate((l) => l.getBoundingClientRect().top)).toBeLessThan(400 - 44);
   });
 });

@@ -119,8 +119,9 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur au clavier seul', () =>
     await page.setViewportSize({ width: 390, height: 700 });
     await depuisLeDebut();
     await tabulerJusqua(page, 'acces-module5', 20);
-    const [controle, barre] = await Promise.all([id('acces-module5').boundingBox(), id('barre-navigation-bas').boundingBox()]);
-    expect(controle!.y + controle!.height).toBeLessThanOrEqual(barre!.y);
+    // The bar is fixed; the control reaches its place once the scroll that brings it into view ends.
+    const barre = await id('barre-navigation-bas').boundingBox();
+    await expect.poll(async () => { const controle = await id('acces-module5').boundingBox(); return controle!.y + controle!.height; }).toBeLessThanOrEqual(barre!.y);
     await page.setViewportSize({ width: 800, height: 800 });
   }, 120_000);
 
@@ -134,7 +135,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur au clavier seul', () =>
     await page.keyboard.press('Enter');
     await id('formulaire-fiche').waitFor({ timeout: 30_000 });
     // The form takes the keyboard at its first field.
-    expect(await page.evaluate(() => !!document.activeElement?.closest('[data-testid=formulaire-fiche]'))).toBe(true);
+    await expect.poll(() => page.evaluate(() => !!document.activeElement?.closest('[data-testid=formulaire-fiche]'))).toBe(true);
     await taper('champ-nom_client', 'Chantier au clavier');
     await taper('champ-code_article', 'Ciment CPJ 42.5');
     await taper('champ-quantite', '2');

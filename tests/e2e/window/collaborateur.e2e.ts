@@ -3,7 +3,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { basculerPartage as basculer, inviterCollaborateur, personnaliser } from '../support/collaborateur';
+import {
+  basculerPartage as basculer,
+  enregistrerVente as enregistrerVenteSurLaPage,
+  inviterCollaborateur,
+  personnaliser,
+  ventesProprietaire as lireVentesProprietaire,
+} from '../support/collaborateur';
 import { lancerChromiumCollaborateur } from '../support/navigateur';
 import { appelService as appelServiceCommun, fermerBanc, verifierAffichage as verifierAffichageCommun } from '../support/pageCollaborateur';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
@@ -72,15 +78,6 @@ async function journalProprietaire() {
   return ordre.map(({ action, utilisateur, cible }) => ({ action, utilisateur, cible }));
 }
 
-/** The owner's stored sales, by client name. */
-function ventesProprietaire() {
-  return fenetre.executerAsync<{ id: string; nom_client: string; quantite: unknown; version_enregistrement: number }[]>(`
-    const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
-    const tout = await new Promise((ok) => { const r = db.transaction('${TABLE_VENTES}').objectStore('${TABLE_VENTES}').getAll(); r.onsuccess = () => ok(r.result); });
-    db.close();
-    return tout.map((f) => ({ id: f.id, nom_client: f.nom_client, quantite: f.quantite, version_enregistrement: f.version_enregistrement }));`);
-}
-
 // ----- The phone -----
 
 const id = (testId: string) => telephone.getByTestId(testId);
@@ -91,26 +88,8 @@ async function ouvrirVentes() {
   await telephone.locator('[data-testid="espace-module"][data-module="module2"]').waitFor({ timeout: 30_000 });
 }
 
-async function enregistrerVente(client: string): Promise<string> {
-  await telephone.getByRole('button', { name: /^Ajouter/ }).first().click();
-  await id('champ-nom_client').fill(client);
-  await id('champ-code_article').fill('Ciment CPJ 42.5');
-  await id('champ-quantite').fill('2');
-  await id('champ-prix_unitaire').fill('5000');
-  await id('champ-montant_verse').fill('10000');
-  await id('enregistrer-fiche').click();
-  // Saved (or refused): the form closes or shows why; the message line then holds this save's answer.
-  await id('formulaire-fiche').waitFor({ state: 'detached', timeout: 30_000 });
-  let message = '';
-  try {
-    await expect
-      .poll(async () => (message = await id('message-espace').locator('span').innerText().catch(() => '')), { timeout: 30_000 })
-      .toMatch(/Enregistrement créé avec succès\.|Hors ligne/);
-  } catch (e) {
-    throw new Error(`${String(e)}\nPage : ${(await telephone.evaluate(() => document.body.innerText)).slice(0, 600)}`);
-  }
-  return message;
-}
+const enregistrerVente = (client: string) => enregistrerVenteSurLaPage(telephone, client);
+const ventesProprietaire = () => lireVentesProprietaire(fenetre);
 
 const banniere = () => id('statut-wifi-secondaire').innerText();
 
@@ -163,15 +142,15 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
   it('joins by invitation without Web Crypto, personalises the access and records a sale the owner sees', async () => {
     await telephone.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${code}`);
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 30_000 });
-    expect(await telephone.evaluate(() => [isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual([false, 'undefined', 'undefined']);
-    expect(await id('wifi-input-code').inputValue()).toBe(code);
+    await expect.poll(() => telephone.evaluate(() => [isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual([false, 'undefined', 'undefined']);
+    await expect.poll(() => id('wifi-input-code').inputValue()).toBe(code);
     await verifierAffichage('rejoindre');
 
     await id('btn-verifier-invitation-wifi').tap();
     await expect.poll(() => id('info-rejoindre').innerText(), { timeout: 30_000 }).toBe(
       'Invitation validée pour Awa Ndinga. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.',
     );
-    expect(await id('wifi-login-identifiant').inputValue()).toBe('caisse1');
+    await expect.poll(() => id('wifi-login-identifiant').inputValue()).toBe('caisse1');
     // Refused in the browser, before any request: the new PIN equals the initial one.
     await personnaliser(telephone, { mdp: 'initial1', pin: '246810', nouveauMdp: 'perso-22', nouveauPin: '246810' });
     await expect.poll(() => id('erreur-rejoindre').innerText()).toBe('Choisissez un PIN personnel différent du PIN initial.');
@@ -180,17 +159,17 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await id('wifi-new-pin-confirm').fill('135790');
     await id('btn-connexion-collaborateur-wifi').tap();
     await id('accueil').waitFor({ timeout: 120_000 });
-    expect(await banniere()).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+    await expect.poll(() => banniere()).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
     await verifierAffichage('accueil');
 
     await cliquerFenetre('nav-module2');
     await ouvrirVentes();
     expect(await enregistrerVente('Chantier <img src=x onerror=alert(1)>')).toBe('Enregistrement créé avec succès.');
     // Record texts stay text: nothing was made of the markup typed.
-    expect(await telephone.locator('img[src="x"]').count()).toBe(0);
+    await expect.poll(() => telephone.locator('img[src="x"]').count()).toBe(0);
     await attendre(async () => (await texteEcranProprietaire()).includes('Chantier <img src=x onerror=alert(1)>'), 'la vente dans la liste ouverte du Propriétaire', 15_000);
     const [vente] = await ventesProprietaire();
-    expect(await journalProprietaire()).toContainEqual({ action: 'CREATION', utilisateur: 'caisse1', cible: `${TABLE_VENTES}:${vente.id}` });
+    await expect.poll(() => journalProprietaire()).toContainEqual({ action: 'CREATION', utilisateur: 'caisse1', cible: `${TABLE_VENTES}:${vente.id}` });
   }, 240_000);
 
   it('works on offline, keeps the queue across a reload, and the owner gets each change once and in order', async () => {
@@ -199,8 +178,8 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     for (const client of clients) {
       expect(await enregistrerVente(client)).toBe('Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.');
     }
-    expect(await banniere()).toBe('Hors ligne (brouillons locaux actifs) · Awa Ndinga (Opérateur) · 3 opération(s) en attente');
-    expect(await id('compteur-brouillons-wifi').innerText()).toBe('· 3 opération(s) en attente');
+    await expect.poll(() => banniere()).toBe('Hors ligne (brouillons locaux actifs) · Awa Ndinga (Opérateur) · 3 opération(s) en attente');
+    await expect.poll(() => id('compteur-brouillons-wifi').innerText()).toBe('· 3 opération(s) en attente');
     await verifierAffichage('hors-ligne');
 
     // Sharing comes back while the phone's calls still fail: the page reloads (its files come through)
@@ -282,7 +261,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
 
     await id('enregistrer-fiche').click();
     await id('modal-conflits-sync').waitFor({ timeout: 30_000 });
-    expect(await id('modal-conflits-sync').innerText()).toContain('Conflit Wi-Fi (HTTP 409)');
+    await expect.poll(() => id('modal-conflits-sync').innerText()).toContain('Conflit Wi-Fi (HTTP 409)');
     await id('conflit-garder-local').click();
     await id('modal-conflits-sync').waitFor({ state: 'detached', timeout: 30_000 });
     await attendre(async () => (await ventesProprietaire()).find((v) => v.nom_client === client)?.quantite === 7, 'la version du collaborateur chez le Propriétaire', 20_000);
@@ -294,7 +273,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await id('banniere-wifi-secondaire').waitFor({ timeout: 30_000 });
     await telephone.clock.runFor('05:15');
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
-    expect(await id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi expirée après 5 minutes d'inactivité.");
+    await expect.poll(() => id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi expirée après 5 minutes d'inactivité.");
 
     await connexionDirecte('Caisse1');
 
@@ -303,7 +282,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await telephone.clock.setSystemTime((await telephone.evaluate(() => Date.now())) + 6 * 60_000);
     await montrer('visible');
     await id('ecran-rejoindre-equipe').waitFor({ timeout: 15_000 });
-    expect(await id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi fermée après 5 minutes d'inactivité.");
+    await expect.poll(() => id('erreur-rejoindre').innerText()).toBe("Session Wi-Fi fermée après 5 minutes d'inactivité.");
 
     await connexionDirecte('caisse1');
   }, 300_000);
@@ -312,7 +291,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     await ouvrirVentes();
     await id('ligne-fiche').first().getByRole('button', { name: 'Actions' }).click();
     await expect.poll(() => telephone.getByRole('button', { name: "Modifier l'enregistrement" }).count()).toBe(1);
-    expect(await telephone.getByRole('button', { name: 'Supprimer', exact: true }).count()).toBe(0);
+    await expect.poll(() => telephone.getByRole('button', { name: 'Supprimer', exact: true }).count()).toBe(0);
     await telephone.keyboard.press('Escape');
 
     // A delete in this browser's queue (as an older page might have left), sent at the next synchronisation.
@@ -334,7 +313,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
     );
     await id('btn-sync-wifi-maintenant').click();
     await expect.poll(() => id('message-wifi-secondaire').innerText().catch(() => ''), { timeout: 20_000 }).not.toBe('');
-    expect(await banniere()).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
+    await expect.poll(() => banniere()).toBe('Connecté au Wi-Fi équipe · Awa Ndinga (Opérateur)');
     expect((await ventesProprietaire()).some((v) => v.id === vente.id)).toBe(true);
   }, 120_000);
 
@@ -356,7 +335,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
       "retour à l'écran de connexion",
       30_000,
     );
-    expect(await id('erreur-rejoindre').innerText()).toBe('Session révoquée par le Propriétaire.');
+    await expect.poll(() => id('erreur-rejoindre').innerText()).toBe('Session révoquée par le Propriétaire.');
   }, LONG);
 
   it('a revoked account is signed out at the next loop turn', async () => {
@@ -371,7 +350,7 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
       await telephone.clock.runFor(4_500);
       return id('ecran-rejoindre-equipe').isVisible();
     }, 'retour à l\'écran de connexion', 30_000);
-    expect(await id('erreur-rejoindre').innerText()).toMatch(/révoqué/);
+    await expect.poll(() => id('erreur-rejoindre').innerText()).toMatch(/révoqué/);
   }, 240_000);
 
   it('a reader gets no create control and a read-only count', async () => {
@@ -396,11 +375,11 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur sur téléphone face à
       await t('btn-verifier-invitation-wifi').tap();
       await personnaliser(page, { mdp: 'initial2', pin: '112233', nouveauMdp: 'lecture-9', nouveauPin: '445566' });
       await t('accueil').waitFor({ timeout: 120_000 });
-      expect(await t('statut-wifi-secondaire').innerText()).toBe('Connecté au Wi-Fi équipe · Luc Lecteur (Lecteur)');
+      await expect.poll(() => t('statut-wifi-secondaire').innerText()).toBe('Connecté au Wi-Fi équipe · Luc Lecteur (Lecteur)');
       await t('barre-navigation-bas').locator('button').nth(1).click();
       await page.locator('[data-testid="espace-module"][data-module="module2"]').waitFor({ timeout: 30_000 });
       await expect.poll(() => t('ligne-compte').innerText()).toMatch(/ · Lecture seule$/);
-      expect(await page.getByRole('button', { name: /^Ajouter/ }).count()).toBe(0);
+      await expect.poll(() => page.getByRole('button', { name: /^Ajouter/ }).count()).toBe(0);
     } finally {
       await autre.close();
     }

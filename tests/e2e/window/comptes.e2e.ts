@@ -42,7 +42,7 @@ it.skipIf(!existsSync(binaireHote))(
       'raison-verrouillage',
       'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.',
     );
-    expect(await fenetre.executer<string | null>('return sessionStorage.getItem("zelvar-session-uid");')).toBeNull();
+    await expect.poll(() => fenetre.executer<string | null>('return sessionStorage.getItem("zelvar-session-uid");')).toBeNull();
     await saisir(fenetre, sel('login-pin'), '123456');
     await cliquer(fenetre, sel('bouton-deverrouiller'));
     await texteDe(fenetre, 'kpi-total-fiches', '16');

@@ -100,7 +100,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
   let jeton = '';
 
   it('switches sharing on, on the next port when 47820 is held', async () => {
-    expect(await texte('badge-serveur-wifi')).toBe('Serveur Wi-Fi arrêté');
+    await expect.poll(() => texte('badge-serveur-wifi')).toBe('Serveur Wi-Fi arrêté');
     await cliquer('btn-toggle-wifi');
     const badge = await attendreTexte('badge-serveur-wifi', (t) => t.startsWith('Actif · http://'), 'actif');
     base = badge.slice('Actif · '.length);
@@ -109,7 +109,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     expect(port).toBeLessThanOrEqual(47829);
     const attendu = `Partage Wi-Fi local actif sur ${base}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`;
     await attendreTexte('message-equipe', (t) => t === attendu, 'message de démarrage');
-    expect(await texte('btn-toggle-wifi')).toBe('Arrêter le partage Wi-Fi');
+    await expect.poll(() => texte('btn-toggle-wifi')).toBe('Arrêter le partage Wi-Fi');
   }, 60_000);
 
   it('creates a collaborator whose QR code reads back as the link', async () => {
@@ -117,7 +117,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     code = await attendreTexte('code-invitation-genere', (t) => /^\d{6}$/.test(t), 'un code');
     lien = await texte('lien-invitation-genere');
     expect(lien).toBe(`${base}/rejoindre-equipe?invite=${code}`);
-    expect(await texte('message-equipe')).toBe(`Collaborateur créé (premier accès protégé). Invitation ${code} valable 15 minutes prête.`);
+    await expect.poll(() => texte('message-equipe')).toBe(`Collaborateur créé (premier accès protégé). Invitation ${code} valable 15 minutes prête.`);
 
     // Element screenshots hang in this driver: the page draws the image on a canvas and hands back its pixels.
     const image = await fenetre.executerAsync<{ l: number; h: number; gris: number[] } | { erreur: string }>(`
@@ -195,7 +195,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
       const tous = await new Promise((ok) => { const r = db.transaction('comptes').objectStore('comptes').getAll(); r.onsuccess = () => ok(r.result); });
       db.close();
       return tous.find((c) => c.role === 'proprietaire').identifiant;`);
-    expect(await fenetre.executer<string>('return document.querySelector(arguments[0]).value;', sel('login-identifiant'))).toBe(proprietaire);
+    await expect.poll(() => fenetre.executer<string>('return document.querySelector(arguments[0]).value;', sel('login-identifiant'))).toBe(proprietaire);
     const op = randomUUID();
     const envoi = await appel(base, '/api/wifi/mutate', { op_uuid: op, type: 'upsert', table: TABLE, record: { id: op, op_uuid: op, designation: 'Tôle ondulée pendant le verrou' } }, jeton);
     expect(envoi.statut).toBe(200);
@@ -254,7 +254,7 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await fenetre.trouver(sel('ecran-equipe'), 30_000);
     await cliquerBouton('Révoquer cet appareil');
     await attendreTexte('message-equipe', (t) => t === 'Appareil « caisse1 (Client HTTP) » déconnecté et révoqué immédiatement.', 'révoqué');
-    expect(await fenetre.executer<string>('return document.body.innerText;')).toContain('Appareils secondaires connectés (0)');
+    await expect.poll(() => fenetre.executer<string>('return document.body.innerText;')).toContain('Appareils secondaires connectés (0)');
     expect((await appel(base, '/api/wifi/snapshot', undefined, jeton)).statut).toBe(401);
   }, 60_000);
 
@@ -285,14 +285,14 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
   it('an invitation made while stopped points at the page; starting the service moves its link and QR code there', async () => {
     await creerCollaborateur('Paul Mbemba', 'depot2', 'initial2', '112233');
     const codeArrete = await texte('code-invitation-genere');
-    expect(await texte('lien-invitation-genere')).toBe(`zelvar://app/rejoindre-equipe?invite=${codeArrete}`);
+    await expect.poll(() => texte('lien-invitation-genere')).toBe(`zelvar://app/rejoindre-equipe?invite=${codeArrete}`);
     const qrAvant = await fenetre.executer<string>('return document.querySelector(\'[data-testid="qr-invitation-wifi"]\').src;');
     await cliquer('btn-toggle-wifi');
     const badge = await attendreTexte('badge-serveur-wifi', (t) => t.startsWith('Actif · http://'), 'actif');
     const lienActif = `${badge.slice('Actif · '.length)}/rejoindre-equipe?invite=${codeArrete}`;
     await attendreTexte('lien-invitation-genere', (t) => t === lienActif, 'le lien du service');
-    expect(await fenetre.executer<string>('return document.querySelector(\'[data-testid="qr-invitation-wifi"]\').src;')).not.toBe(qrAvant);
-    expect(await fenetre.executer<string>('return document.querySelector(".zelvar-message-invitation").textContent;')).toContain(lienActif);
+    await expect.poll(() => fenetre.executer<string>('return document.querySelector(\'[data-testid="qr-invitation-wifi"]\').src;')).not.toBe(qrAvant);
+    await expect.poll(() => fenetre.executer<string>('return document.querySelector(".zelvar-message-invitation").textContent;')).toContain(lienActif);
     await cliquer('btn-toggle-wifi');
     await attendreTexte('badge-serveur-wifi', (t) => t === 'Serveur Wi-Fi arrêté', 'arrêté');
   }, 60_000);

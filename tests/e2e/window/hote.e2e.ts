@@ -5,7 +5,7 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSy
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { CONFIGURATION_HOTE } from '../../../app/hote/configuration';
+import { CONFIGURATION_HOTE } from '../../../app/definitions/configuration';
 import {
   environnementIsole,
   PiloteWebKit,
@@ -141,11 +141,11 @@ describe('la fenêtre et ses commandes', () => {
 
   it('affiche la page depuis les fichiers embarqués, sous sa propre origine, à la taille prévue', async () => {
     expect(existsSync(join(execution, 'dist'))).toBe(false);
-    expect(await session.adresse()).toBe('zelvar://app/index.html');
-    expect(await session.titre()).toBe('ZELVAR Ferrolia');
+    await expect.poll(() => session.adresse()).toBe('zelvar://app/index.html');
+    await expect.poll(() => session.titre()).toBe('ZELVAR Ferrolia');
     // The page's shell rendered, so the module script and its imports loaded from the scheme.
-    expect(await session.executer('return document.getElementById("racine").childElementCount')).toBeGreaterThan(0);
-    expect(await session.executer('return [innerWidth, innerHeight]')).toEqual([1200, 800]);
+    await expect.poll(() => session.executer('return document.getElementById("racine").childElementCount')).toBeGreaterThan(0);
+    await expect.poll(() => session.executer('return [innerWidth, innerHeight]')).toEqual([1200, 800]);
   });
 
   it('dessine la page sans charger OpenGL dans son propre processus', async () => {
@@ -172,7 +172,7 @@ describe('la fenêtre et ses commandes', () => {
       ];`);
     expect(cadres.slice(0, 2)).toEqual(['impression', 'aperçu blob']);
     expect(cadres[2]).not.toContain('exemple');
-    expect(await session.adresse()).toBe('zelvar://app/index.html');
+    await expect.poll(() => session.adresse()).toBe('zelvar://app/index.html');
   });
 
   it('sert chaque fichier avec son type et la politique de sécurité du contenu', async () => {

@@ -62,7 +62,7 @@ it.skipIf(!existsSync(binaireHote))(
     await suivante.trouver(sel('accueil'), 60_000);
     await ouvrirVente(suivante);
     await texte(suivante, sel('champ-nom_client'), () => true, 'champ client');
-    expect(await suivante.executer<string>(`return document.querySelector('[data-testid="champ-nom_client"]').value;`)).toBe('Chantier Kossi');
+    await expect.poll(() => suivante.executer<string>(`return document.querySelector('[data-testid="champ-nom_client"]').value;`)).toBe('Chantier Kossi');
     await cliquer(suivante, sel('enregistrer-fiche'));
     await texte(suivante, `${sel('message-espace')} span`, (t) => t === 'Enregistrement créé avec succès.', 'message de création');
     await texte(suivante, sel('ligne-compte'), (t) => t === '1 élément', 'une vente');

@@ -60,7 +60,7 @@ it.skipIf(!existsSync(binaireHote))(
     await saisir(fenetre, sel('input-phrase-sauvegarde'), PHRASE);
     await cliquer(fenetre, sel('confirmer-sauvegarde'));
     await texte(fenetre, `${sel('message-parametres')} span`, (t) => t === 'Sauvegarde restaurée : 5 module(s), 16 fiche(s).', 'restauration');
-    expect(await tables(fenetre)).toEqual(avant);
+    await expect.poll(() => tables(fenetre)).toEqual(avant);
   },
   240_000,
 );

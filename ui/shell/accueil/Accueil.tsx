@@ -2,10 +2,11 @@ import { useState } from 'react';
 import { libelleRole } from '../../../app/accounts';
 import { MODULES } from '../../../app/definitions';
 import { genererExemples } from '../../../app/store';
-import { formaterNombre, trouverPays, Icone } from '../../input';
+import { formaterNombre, trouverPays } from '../../../app/format';
+import { Icone } from '../../widgets/Icone';
 import { useSession } from '../session/contexteSession';
 import { totalCompteurs } from './compteurs';
-import '../ecrans-session.css';
+import '../../widgets/ecrans-session.css';
 
 export interface ProprietesAccueil {
   /** Opens a module's workspace (the shell's navigation). */

@@ -1,6 +1,6 @@
 import { EntreeBouton } from './ListeEntrees';
 import type { CibleMenu, EntreeMenu, ModuleMenu } from './entreesMenus';
-import { Icone } from '../../input';
+import { Icone } from '../../widgets/Icone';
 
 /** Side bar: 80 px with short names from 640 px, 248 px with full names from 1024 px; hidden on phones. */
 export function BarreLaterale({ entrees, large, surChoix }: { entrees: EntreeMenu[]; large: boolean; surChoix: (c: CibleMenu) => void }) {

@@ -2,9 +2,9 @@ import { useRef } from 'react';
 import { APPLICATION } from '../../../app/definitions';
 import { useAjustementTitre } from '../preferences/useAjustementTitre';
 import type { Theme } from '../theme/theme';
-import { LogoApplication } from '../../input/LogoApplication';
+import { LogoApplication } from '../../widgets/LogoApplication';
 import type { Largeur } from './useLargeur';
-import { Icone } from '../../input';
+import { Icone } from '../../widgets/Icone';
 
 export interface PropsEntete {
   largeur: Largeur;

@@ -1,5 +1,5 @@
 import type { CibleMenu, EntreeMenu, SectionMenu } from './entreesMenus';
-import { Icone } from '../../input';
+import { Icone } from '../../widgets/Icone';
 
 export function EntreeBouton({ entree, surChoix, classe = 'zelvar-entree-menu' }: { entree: EntreeMenu; surChoix: (c: CibleMenu) => void; classe?: string }) {
   return (

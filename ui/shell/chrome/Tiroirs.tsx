@@ -1,7 +1,7 @@
 import type { Theme } from '../theme/theme';
 import { SectionsMenu } from './ListeEntrees';
 import type { CibleMenu, SectionMenu } from './entreesMenus';
-import { Icone } from '../../input';
+import { Icone } from '../../widgets/Icone';
 
 interface PropsTiroir {
   sections: SectionMenu[];

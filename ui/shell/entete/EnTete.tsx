@@ -1,5 +1,5 @@
 import { APPLICATION } from '../../../app/definitions/identite';
-import { LogoApplication } from '../../input/LogoApplication';
+import { LogoApplication } from '../../widgets/LogoApplication';
 
 /** The header over the set-up and lock screens: the application's logo and name. */
 export function EnTete() {

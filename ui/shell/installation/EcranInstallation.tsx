@@ -7,10 +7,11 @@ import {
   verifierSaisieInstallation,
 } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
-import { choixPays, OptionsPays } from '../../input';
+import { choixPays } from '../../../app/format';
+import { OptionsPays } from '../../input';
 import type { SessionShell } from '../session/contexteSession';
 import { ChampPin } from './ChampPin';
-import '../ecrans-session.css';
+import '../../widgets/ecrans-session.css';
 
 /** The first-run set-up: two steps of one form, its draft kept across restarts (never the PIN). */
 export function EcranInstallation({ installer }: { installer: SessionShell['installer'] }) {

@@ -2,7 +2,7 @@
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EVENEMENT_FERMER_CALENDRIER, signalerCalendrierOuvert } from '../../input/fermetureCalendrier';
-import { enregistrerParticipantRetour, EVENEMENT_RETOUR_MODULE } from './participantsRetour';
+import { enregistrerParticipantRetour, EVENEMENT_RETOUR_MODULE } from '../../widgets/participantsRetour';
 import { useNavigationShell, type OptionsNavigation } from './useNavigationShell';
 import { useRetourPlateforme } from './useRetourPlateforme';
 

@@ -16,7 +16,7 @@ import {
   type EtatNavigation,
   type VueModule,
 } from './etatNavigation';
-import { annoncerAbandonSaisie, participantActif, proposerRetourModule } from './participantsRetour';
+import { annoncerAbandonSaisie, participantActif, proposerRetourModule } from '../../widgets/participantsRetour';
 
 export interface OptionsNavigation {
   premierModuleId: string;

@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import { Dialogue } from '../../workspace/composants/Dialogue';
+import { Dialogue } from '../../widgets/Dialogue';
 import type { ProfilOrganisation } from '../../../app/accounts';
 import { effacerExemples, genererExemples } from '../../../app/store';
 import { useSession } from '../session/contexteSession';

@@ -1,6 +1,6 @@
 import type { ProfilOrganisation } from '../../../app/accounts';
 import { verifierImage } from '../../../documents/images';
-import { choixPays } from '../../input/pays';
+import { choixPays } from '../../../app/format/pays';
 
 export const MESSAGES_PARAMETRES = Object.freeze({
   enregistre: 'Identité et préférences documentaires enregistrées.',

@@ -1,4 +1,4 @@
-import { ecrireCle, lireCle, type Stockage } from './stockageLocal';
+import { ecrireCle, lireCle, type StockageCles } from '../../../app/plateforme/stockage-navigateur';
 
 export type ProfilAffichage = 'standard' | 'telephone';
 
@@ -44,7 +44,7 @@ function cleCompte(cle: string, compteId: string | null): string | null {
   return compteId ? `${cle}-${compteId}` : null;
 }
 
-function lireObjet(stockage: Stockage | null, cle: string | null): Record<string, unknown> | null {
+function lireObjet(stockage: StockageCles | null, cle: string | null): Record<string, unknown> | null {
   if (!cle) return null;
   const texte = lireCle(stockage, cle);
   if (texte === null) return null;
@@ -56,7 +56,7 @@ function lireObjet(stockage: Stockage | null, cle: string | null): Record<string
   }
 }
 
-function ecrireValeur(stockage: Stockage | null, profil: ProfilAffichage, compteId: string | null, valeur: ValeurStockee): void {
+function ecrireValeur(stockage: StockageCles | null, profil: ProfilAffichage, compteId: string | null, valeur: ValeurStockee): void {
   const texte = JSON.stringify(valeur);
   const cle = CLES_AFFICHAGE[profil];
   ecrireCle(stockage, cle, texte);
@@ -68,7 +68,7 @@ function ecrireValeur(stockage: Stockage | null, profil: ProfilAffichage, compte
  * The account's value, else the installation's, else the defaults; clamped.
  * On the phone profile an untouched 44/8 (the desktop defaults carried over) is read as the phone defaults and rewritten.
  */
-export function lireAffichage(stockage: Stockage | null, profil: ProfilAffichage, compteId: string | null): AffichageFormulaire {
+export function lireAffichage(stockage: StockageCles | null, profil: ProfilAffichage, compteId: string | null): AffichageFormulaire {
   const cle = CLES_AFFICHAGE[profil];
   const stocke = lireObjet(stockage, cleCompte(cle, compteId)) ?? lireObjet(stockage, cle);
   const valeur = bornerAffichage(stocke, profil);
@@ -88,7 +88,7 @@ export function lireAffichage(stockage: Stockage | null, profil: ProfilAffichage
 
 /** Stores the clamped value under the profile's key and the account's key, keeping the "customised" mark already stored. */
 export function ecrireAffichage(
-  stockage: Stockage | null,
+  stockage: StockageCles | null,
   profil: ProfilAffichage,
   compteId: string | null,
   valeur: AffichageFormulaire,

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect } from 'react';
-import { ajusterTexte } from '../../input/ajusterTexte';
+import { ajusterTexte } from '../../widgets/ajusterTexte';
 
 /** Finds the element to fit: the given one, or the first match of `selecteur` inside `cadre`. */
 export interface CibleTitre {

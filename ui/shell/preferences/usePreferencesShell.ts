@@ -7,8 +7,8 @@ import {
   type AffichageFormulaire,
   type ProfilAffichage,
 } from './affichageFormulaire';
-import { elementOuvreClavier, estClavierOuvert, estProfilTelephone } from './profilTelephone';
-import { stockageNavigateur } from './stockageLocal';
+import { elementOuvreClavier, estClavierOuvert, estProfilTelephone } from '../../../app/format/profilTelephone';
+import { stockageLocal } from '../../../app/plateforme/stockage-navigateur';
 
 export interface PreferencesShell {
   theme: Theme;
@@ -90,7 +90,7 @@ export function usePreferencesShell(compteId: string | null): PreferencesShell {
   const telephone = useProfilTelephone();
   const clavierOuvert = useClavierEcran();
   const profil: ProfilAffichage = telephone ? 'telephone' : 'standard';
-  const stockage = useMemo(stockageNavigateur, []);
+  const stockage = useMemo(stockageLocal, []);
 
   // Another account brings its own theme and preferences, another profile its own preferences: they are
   // read during the render that sees the change, so nothing of the previous account is written under the new one.

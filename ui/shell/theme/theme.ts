@@ -1,4 +1,4 @@
-import { ecrireCle, lireCle, type Stockage } from '../preferences/stockageLocal';
+import { ecrireCle, lireCle, type StockageCles } from '../../../app/plateforme/stockage-navigateur';
 
 export type Theme = 'clair' | 'sombre';
 
@@ -9,14 +9,14 @@ function estTheme(valeur: string | null): valeur is Theme {
 }
 
 /** The account's own theme, else "sombre" when this installation last used it, else "clair". */
-export function lireTheme(stockage: Stockage | null, compteId: string | null): Theme {
+export function lireTheme(stockage: StockageCles | null, compteId: string | null): Theme {
   const duCompte = compteId ? lireCle(stockage, `${CLE_THEME}-${compteId}`) : null;
   if (estTheme(duCompte)) return duCompte;
   return lireCle(stockage, CLE_THEME) === 'sombre' ? 'sombre' : 'clair';
 }
 
 /** Remembers the theme for the installation and, when someone is signed in, for that account. */
-export function memoriserTheme(stockage: Stockage | null, compteId: string | null, theme: Theme): void {
+export function memoriserTheme(stockage: StockageCles | null, compteId: string | null, theme: Theme): void {
   ecrireCle(stockage, CLE_THEME, theme);
   if (compteId) ecrireCle(stockage, `${CLE_THEME}-${compteId}`, theme);
 }

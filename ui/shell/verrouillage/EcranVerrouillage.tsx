@@ -1,12 +1,13 @@
 import { type FormEvent, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { champCompte, RAISON_PAR_DEFAUT } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
-import { ajusterTexte, Icone } from '../../input';
-import { LogoApplication } from '../../input/LogoApplication';
+import { ajusterTexte } from '../../widgets/ajusterTexte';
+import { Icone } from '../../widgets/Icone';
+import { LogoApplication } from '../../widgets/LogoApplication';
 import { ChampPin } from '../installation/ChampPin';
 import type { SessionShell } from '../session/contexteSession';
 import { texteEtatPin } from './etatPin';
-import '../ecrans-session.css';
+import '../../widgets/ecrans-session.css';
 
 type Proprietes = Pick<SessionShell, 'compte' | 'comptes' | 'raison' | 'connecter'>;
 

@@ -1,8 +1,9 @@
 import { useMemo, type FormEvent } from 'react';
-import { ChampSaisie, dispositionFormulaire } from '../../input';
+import { ChampSaisie } from '../../input';
+import { dispositionFormulaire } from '../../../app/format';
 import { champsCreationRapide } from '../formulaire/regles';
 import type { CreationRapide as Demande } from '../useEspaceModule';
-import { Dialogue } from './Dialogue';
+import { Dialogue } from '../../widgets/Dialogue';
 
 /** "Création rapide — {objetCentral}": a referenced record created without leaving the form. */
 export function CreationRapide({

@@ -1,5 +1,5 @@
-import { Icone } from '../../input';
-import { Dialogue } from './Dialogue';
+import { Icone } from '../../widgets/Icone';
+import { Dialogue } from '../../widgets/Dialogue';
 
 export function DialogueSuppression({
   cible,

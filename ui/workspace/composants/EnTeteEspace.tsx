@@ -1,5 +1,5 @@
 import { useRef, type ChangeEvent, type ReactNode } from 'react';
-import { Icone } from '../../input';
+import { Icone } from '../../widgets/Icone';
 import type { Vue } from '../types';
 
 /** Title, count line and tools of the workspace (or "Retour à la liste" outside the list). */

@@ -1,6 +1,6 @@
-import { libellePrincipal } from '../../input';
+import { libellePrincipal } from '../../../app/format';
 import type { Fiche } from '../types';
-import { Dialogue } from './Dialogue';
+import { Dialogue } from '../../widgets/Dialogue';
 
 /** The row action sheet of the compact table. */
 export function FeuilleActions({

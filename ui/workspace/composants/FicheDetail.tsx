@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
-import { BadgeStatut, estArgentAffichage, formaterMontant, libelleChamp, texteValeur } from '../../input';
+import { BadgeStatut } from '../../input';
+import { estArgentAffichage, formaterMontant, libelleChamp, texteValeur } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
 import { estNegatif } from './cellules';
 

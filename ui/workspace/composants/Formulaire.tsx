@@ -1,6 +1,8 @@
 import { useEffect, useMemo, useRef, type FormEvent } from 'react';
 import { moduleParTable } from '../../../app/definitions';
-import { ChampSaisie, colonnesEtroites, dispositionFormulaire, Icone } from '../../input';
+import { ChampSaisie } from '../../input';
+import { colonnesEtroites, dispositionFormulaire } from '../../../app/format';
+import { Icone } from '../../widgets/Icone';
 import { libellesProposes, type ValeursFormulaire } from '../formulaire/regles';
 import type { Fiche, ModuleEspace } from '../types';
 

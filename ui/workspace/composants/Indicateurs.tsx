@@ -1,4 +1,4 @@
-import { formaterMontant, formaterNombre } from '../../input';
+import { formaterMontant, formaterNombre } from '../../../app/format';
 
 export function Indicateurs({ indicateurs, devise }: { indicateurs: { libelle: string; valeur: number; estMontant: boolean }[]; devise: string }) {
   return (

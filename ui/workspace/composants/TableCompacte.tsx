@@ -1,5 +1,6 @@
 import { useMemo, useRef } from 'react';
-import { BadgeStatut, estArgentCompact, formaterMontant, texteValeur } from '../../input';
+import { BadgeStatut } from '../../input';
+import { estArgentCompact, formaterMontant, texteValeur } from '../../../app/format';
 import { colonneArgentCompacte, colonnesCompactes, enteteCourt } from '../regles/colonnesCompactes';
 import { largeursColonnes } from '../regles/largeurs';
 import { totauxCompacts } from '../regles/totaux';

@@ -1,6 +1,7 @@
 import { useMemo, useRef, type CSSProperties } from 'react';
 import { LIGNE_ENTETE, PADDING_CSS, type CibleAlignement, type DispositionResolue } from '../../../documents';
-import { estArgentAffichage, Icone } from '../../input';
+import { estArgentAffichage } from '../../../app/format';
+import { Icone } from '../../widgets/Icone';
 import { largeurMinimale, largeursColonnes } from '../regles/largeurs';
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
 import { ColonnesTable, mesurerColonne, nomSelection, texteCellule, ValeurCellule } from './cellules';

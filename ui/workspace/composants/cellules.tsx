@@ -1,4 +1,5 @@
-import { BadgeStatut, estArgentAffichage, formaterMontant, texteValeur } from '../../input';
+import { BadgeStatut } from '../../input';
+import { estArgentAffichage, formaterMontant, texteValeur } from '../../../app/format';
 import { ECHANTILLON_LARGEURS, type ColonneMesuree } from '../regles/largeurs';
 import type { ChampModule, Fiche } from '../types';
 

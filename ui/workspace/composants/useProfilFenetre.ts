@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { estProfilTelephone } from '../../shell/preferences/profilTelephone';
+import { estProfilTelephone } from '../../../app/format/profilTelephone';
 
 export interface ProfilFenetre {
   /** Window at most 639 px wide. */

@@ -1,4 +1,4 @@
-import { texteChamp } from '../../input';
+import { texteChamp } from '../../../app/format';
 import type { Fiche, ModuleEspace } from '../types';
 
 /** The WhatsApp summary of a record: a bold title line, then one line per filled field. */

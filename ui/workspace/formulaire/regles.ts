@@ -1,5 +1,5 @@
 import { aujourdhui, calculerChamps, moduleParTable } from '../../../app/definitions';
-import { libellePrincipal, validerDate } from '../../input';
+import { libellePrincipal, validerDate } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
 
 /** Form values: field key → text, number or empty text (plus `id` when editing). */

@@ -1,7 +1,8 @@
 import { nombre } from '../../../app/definitions';
 import { statutTransformation, totauxDocument } from '../../../app/lignes';
-import { ChampSaisie, formaterMontant } from '../../input';
-import { Dialogue } from '../composants/Dialogue';
+import { formaterMontant } from '../../../app/format';
+import { ChampSaisie } from '../../input';
+import { Dialogue } from '../../widgets/Dialogue';
 import type { Fiche } from '../types';
 import { SaisieLignes } from './SaisieLignes';
 import type { SaisieLignesEtat } from './useSaisieLignes';

@@ -2,7 +2,8 @@ import './lignes.css';
 import { useEffect, useMemo, useRef, type FormEvent, type KeyboardEvent } from 'react';
 import { nombre } from '../../../app/definitions';
 import { champsPartages, designationReference } from '../../../app/lignes';
-import { ChampSaisie, colonnesEtroites, dispositionFormulaire, formaterMontant } from '../../input';
+import { colonnesEtroites, dispositionFormulaire, formaterMontant } from '../../../app/format';
+import { ChampSaisie } from '../../input';
 import { libellesProposes } from '../formulaire/regles';
 import type { ChampModule, Fiche } from '../types';
 import type { SaisieLignesEtat } from './useSaisieLignes';
@@ -88,7 +89,7 @@ export function SaisieLignes({ etat, devise }: { etat: SaisieLignesEtat; devise:
           const n = i + 1;
           const total = nombre(ligne.valeurs[def.quantite]) * nombre(ligne.valeurs[def.prix]);
           const valeurRef = ligne.valeurs[def.reference];
-          const designation = designationReference(etat.refModule, etat.suggestions, valeurRef);
+          const designation = designationReference(valeurRef, etat.suggestions, etat.refModule?.champs[0]?.cle ?? '');
           const alerte = etat.alertes[i];
           return (
             <li key={ligne.cle} className="zelvar-ligne-saisie" data-testid={`ligne-${n}`} aria-label={`Ligne ${n}`}>

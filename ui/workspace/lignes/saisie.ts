@@ -102,7 +102,7 @@ export function changerLigne(
     if (i !== n - 1) return l;
     const valeurs = { ...l.valeurs, [cle]: valeur };
     if (cle === module.lignes.reference && references) {
-      const cible = trouverReference(references.module, references.fiches, valeur);
+      const cible = trouverReference(references.fiches, valeur, references.module.champs[0]?.cle ?? '');
       const prix = cible?.[module.lignes.prixSource];
       if (cible && !estVide(prix)) valeurs[module.lignes.prix] = Number(prix);
     }

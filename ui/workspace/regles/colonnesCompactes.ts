@@ -1,5 +1,5 @@
 import { champDe, type ModuleEspace } from '../types';
-import { estArgentCompact } from '../../input';
+import { estArgentCompact } from '../../../app/format';
 
 const PLACE = 3;
 

@@ -4,7 +4,7 @@
  * longer texts (the designation, the client) share what is left in proportion to their length, so
  * that the main label gets the room. Pure: the texts to measure and the room are given.
  */
-import { largeurEm } from '../../input/libelles';
+import { largeurEm } from '../../../app/format/libelles';
 
 /** Texts at most this long are sized to their content when there is room. */
 const TEXTE_COURT = 16;

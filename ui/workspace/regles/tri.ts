@@ -1,5 +1,5 @@
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
-import { cleTriDate, estArgentAffichage } from '../../input';
+import { cleTriDate, estArgentAffichage } from '../../../app/format';
 import { nombre } from '../../../app/definitions';
 
 // Made at the first sort by text, not at start-up: the first collator of a page loads the locale data.

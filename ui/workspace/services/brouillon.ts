@@ -1,10 +1,11 @@
+import { effacerCle, ecrireCle, lireCle, stockageLocal } from '../../../app/plateforme/stockage-navigateur';
 import type { ValeursFormulaire } from '../formulaire/regles';
 import { cleBrouillon } from '../formulaire/regles';
 
 function lireObjet(cle: string): Record<string, unknown> | null {
+  const texte = lireCle(stockageLocal(), cle);
+  if (!texte) return null;
   try {
-    const texte = localStorage.getItem(cle);
-    if (!texte) return null;
     const valeurs: unknown = JSON.parse(texte);
     return valeurs && typeof valeurs === 'object' && !Array.isArray(valeurs) ? (valeurs as Record<string, unknown>) : null;
   } catch {
@@ -12,20 +13,13 @@ function lireObjet(cle: string): Record<string, unknown> | null {
   }
 }
 
+// A full or blocked storage only loses the draft; the form itself keeps working.
 function ecrire(cle: string, valeur: unknown): void {
-  try {
-    localStorage.setItem(cle, JSON.stringify(valeur));
-  } catch {
-    // A full or blocked storage only loses the draft; the form itself keeps working.
-  }
+  ecrireCle(stockageLocal(), cle, JSON.stringify(valeur));
 }
 
 function effacer(cle: string): void {
-  try {
-    localStorage.removeItem(cle);
-  } catch {
-    // Same as above: the draft is a convenience.
-  }
+  effacerCle(stockageLocal(), cle);
 }
 
 /** The draft of a new record; unreadable text or storage counts as no draft. */

@@ -1,4 +1,4 @@
-import { aujourdhuiTexte } from '../../input';
+import { aujourdhuiTexte } from '../../../app/format';
 import { construireCsv, nomFichierCsv, TYPE_CSV } from '../csv/ecriture';
 import { decoderUtf8, ficheDeLigne, MESSAGE_CSV_ILLISIBLE, preparerImport } from '../csv/import';
 import type { Fiche, ModuleEspace } from '../types';
