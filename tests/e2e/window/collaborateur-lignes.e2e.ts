@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { basculerPartage, inviterCollaborateur, personnaliser, portPartage } from '../support/collaborateur';
+import { basculerPartage, inviterCollaborateur, portPartage, telephoneInvite } from '../support/collaborateur';
 import { lancerChromiumCollaborateur } from '../support/navigateur';
 import { fermerBanc } from '../support/pageCollaborateur';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
@@ -65,13 +65,7 @@ describe.skipIf(!existsSync(binaireHote))("a collaborator's document of two arti
     const code = await inviterCollaborateur(fenetre, { nom: 'Awa Ndinga', identifiant: 'caisse1', mdp: 'initial1', pin: '246810' });
 
     navigateur = await lancerChromiumCollaborateur();
-    contexte = await navigateur.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: 'fr-FR' });
-    telephone = await contexte.newPage();
-    await telephone.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${code}`);
-    await id('btn-verifier-invitation-wifi').tap();
-    await id('wifi-new-mdp').waitFor({ timeout: 30_000 });
-    await personnaliser(telephone, { mdp: 'initial1', pin: '246810', nouveauMdp: 'perso-22', nouveauPin: '135790' });
-    await id('accueil').waitFor({ timeout: 120_000 });
+    ({ contexte, page: telephone } = await telephoneInvite(navigateur, port, code));
     await id('barre-navigation-bas').locator('button').nth(1).click();
     await telephone.locator('[data-testid="espace-module"][data-module="module2"]').waitFor({ timeout: 30_000 });
   }, 240_000);
