@@ -1,9 +1,10 @@
 import 'fake-indexeddb/auto';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MODULES } from '../definitions';
 import { calculerChamps } from '../definitions/calculs';
 import { journalComplet } from './aides-test';
 import {
+  base,
   ConflitVersion,
   enregistrerDocument,
   enregistrerFiche,
@@ -41,6 +42,7 @@ async function entrees(): Promise<string[]> {
   return (await journalComplet()).filter((e) => e.action !== 'GENERATION_EXEMPLES').map((e) => `${e.action} ${e.cible} ${e.details}`);
 }
 
+afterEach(() => vi.restoreAllMocks());
 beforeEach(async () => {
   await supprimerBase();
   await genererExemples('proprietaire');
@@ -141,6 +143,19 @@ describe('enregistrerDocument', () => {
     await enregistrerDocument(VENTES, { lignes: [], supprimees: [{ id: 'absent' }] }, 'u', { mouvements: true });
     expect((await lireTombstones()).map((t) => t.id)).toEqual(['absent']);
     expect(await quantite(CIMENT)).toBe(120);
+  });
+
+  it('keeps the sales and stock tables in memory across a document save: the next list reads no IndexedDB', async () => {
+    await lireTable(VENTES);
+    await lireTable(STOCKS);
+    const [l] = await enregistrerDocument(VENTES, { lignes: vente('V7', [['ART-FRL-001', 2], ['ART-FRL-002', 1]]) }, 'u', { mouvements: true });
+    await enregistrerDocument(VENTES, { lignes: [], supprimees: [{ id: l.id }] }, 'u', { mouvements: true });
+    const lectures = [vi.spyOn(base().tableModule(VENTES), 'toArray'), vi.spyOn(base().tableModule(STOCKS), 'toArray')];
+    const ventes = await lireTable(VENTES);
+    expect(ventes.filter((f) => f.numero_facture === 'V7')).toHaveLength(1);
+    expect(ventes).toHaveLength((await base().tableModule(VENTES).count()));
+    expect((await lireTable(STOCKS)).find((f) => f.id === CIMENT)?.quantite_stock).toBe(120);
+    for (const lecture of lectures) expect(lecture).not.toHaveBeenCalled();
   });
 
   it('a replayed line moves nothing twice', async () => {

@@ -1,4 +1,4 @@
-import type { Table } from 'dexie';
+import type { Table, Transaction } from 'dexie';
 import { moduleParTable } from '../definitions/modules';
 import type { DefinitionModule, Fiche } from '../definitions/types';
 import {
@@ -15,7 +15,7 @@ import { base } from './base';
 import { versionEnregistrement } from './enveloppe';
 import { executerAvecDelai } from './delai';
 import { ErreurStockage } from './erreurs';
-import { enregistrerFiche, supprimerFiches } from './fiches';
+import { enregistrerDans, supprimerDans } from './fiches';
 import type { FicheStockee } from './types';
 import { nouvelUuid } from './uuid';
 
@@ -111,7 +111,7 @@ export function enregistrerDocument(
     const suivi = options.mouvements && !formation ? suiviDe(table) : undefined;
     const portee = [tableFiches, db.journal, db.meta, ...(suivi ? [suivi.tableStock, suivi.tableReference] : [])];
     const supprimees = changement.supprimees ?? [];
-    return db.transaction('rw', [...new Set(portee)], async () => {
+    return db.transaction('rw', [...new Set(portee)], async (tx) => {
       const ids = changement.lignes.map((l) => (typeof l.fiche.id === 'string' && l.fiche.id !== '' ? l.fiche.id : nouvelUuid()));
       const avant = await tableFiches.bulkGet(ids);
       const avantSupprimees = await tableFiches.bulkGet(supprimees.map((s) => s.id));
@@ -127,18 +127,18 @@ export function enregistrerDocument(
       for (let i = 0; i < changement.lignes.length; i++) {
         const maintenant = new Date(debut + i).toISOString();
         enregistrees.push(
-          await enregistrerFiche(table, { ...changement.lignes[i].fiche, id: ids[i] }, utilisateur, formation, { maintenant }),
+          await enregistrerDans(tx, table, { ...changement.lignes[i].fiche, id: ids[i] }, utilisateur, formation, { maintenant }),
         );
       }
       const aSupprimer = supprimees.map((s) => s.id);
-      if (aSupprimer.length > 0) await supprimerFiches(table, aSupprimer, utilisateur, formation);
+      if (aSupprimer.length > 0) await supprimerDans(tx, table, aSupprimer, utilisateur, formation);
 
       if (suivi) {
         const changements = [
           ...enregistrees.map((apres, i) => ({ avant: avant[i], apres })),
           ...avantSupprimees.map((a) => ({ avant: a, apres: undefined })),
         ];
-        await deplacerStock(suivi, changements, utilisateur);
+        await deplacerStock(tx, suivi, changements, utilisateur);
       }
       return enregistrees;
     });
@@ -147,6 +147,7 @@ export function enregistrerDocument(
 
 /** The stock moved by a set of line changes, document by document, each stock record saved once per document. */
 async function deplacerStock(
+  tx: Transaction,
   suivi: Suivi,
   changements: readonly { avant?: FicheStockee; apres?: FicheStockee }[],
   utilisateur: string,
@@ -174,7 +175,7 @@ async function deplacerStock(
       const stock = await suivi.tableStock.get(stockId);
       if (!stock) continue;
       const suivante = stockApresMouvement(suivi.modules.stock, suiviStock, stock, delta);
-      await enregistrerFiche(suivi.modules.stock.table, { ...suivante, op_uuid: nouvelUuid() }, utilisateur, false, {
+      await enregistrerDans(tx, suivi.modules.stock.table, { ...suivante, op_uuid: nouvelUuid() }, utilisateur, false, {
         cause: causeMouvement(suivi.mouvement, numero, delta),
       });
     }
