@@ -1,9 +1,10 @@
 import Dexie from 'dexie';
 import type { Fiche } from '../app/definitions/types';
-import { estTableModule, TABLES_MODULES } from '../app/definitions';
+import { estTableModule, moduleParTable, TABLES_MODULES } from '../app/definitions';
 import { permissionsRole } from '../app/accounts/roles';
+import { champHorsBornes, messageHorsBornes } from '../app/format';
 import { base, enregistrerDocument, type CompteStocke } from '../app/store';
-import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi } from './documentsWifi';
+import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi, type StockageWifi } from './documentsWifi';
 import { CLE_INVITATIONS, fusionnerInvitations, listeInvitations } from './invitationsEquipe';
 import { CLE_LOTS_EN_ATTENTE, lireLots, lireMarque, recevoirLigne, sansMarque } from './lotsDocument';
 
@@ -24,6 +25,8 @@ async function peutSupprimer(identifiant: string): Promise<boolean> {
 }
 
 export const messageTableInconnue = (table: string) => `Modification Wi-Fi ignorée : table « ${table} » inconnue.`;
+export const messageHorsBornesWifi = (libelle: string, utilisateur: string) =>
+  `Modification Wi-Fi de ${utilisateur} refusée : ${messageHorsBornes(libelle)}`;
 
 export interface BilanTirage {
   /** Changes written into the store by this pull. */
@@ -57,6 +60,9 @@ async function appliquerMutation(m: MutationTiree, op: string): Promise<Issue> {
   const suppression = m.type === 'delete' && typeof m.id === 'string' && m.id !== '' && table !== '';
   if (!upsert && !suppression) return { genre: 'ignoree' };
   if (!estTableModule(table)) return { genre: 'ignoree', message: messageTableInconnue(table) };
+  // A number no form accepts (an older page, a hand-made request) never reaches the store.
+  const horsBornes = upsert ? champHorsBornes(moduleParTable(table)?.champs ?? [], m.record as Fiche) : undefined;
+  if (horsBornes) return { genre: 'ignoree', message: messageHorsBornesWifi(horsBornes.libelle, utilisateur) };
   const db = base();
   // Every module table: the stock a sale or a purchase names moves in the same transaction.
   return db.transaction('rw', [...TABLES_MODULES.map((t) => db.table(t)), db.journal, db.meta, db.comptes], async (): Promise<Issue> => {
@@ -162,12 +168,16 @@ export async function appliquerTirage(tirage: DocumentTirage): Promise<BilanTira
   return bilan;
 }
 
-/** Sessions and revision follow the pull; missing ones keep their previous values. */
-export function suivreTirage<S extends { sessions: SessionWifi[]; revision: number }>(statut: S, tirage: DocumentTirage): S {
+/** Sessions, revision and the state of the service's files follow the pull; missing ones keep their previous values. */
+export function suivreTirage<S extends { sessions: SessionWifi[]; revision: number; stockage?: StockageWifi }>(
+  statut: S,
+  tirage: DocumentTirage,
+): S {
   return {
     ...statut,
     sessions: tirage.sessions ?? statut.sessions,
     revision: tirage.revision ?? statut.revision,
+    ...(tirage.stockage ? { stockage: tirage.stockage } : {}),
   };
 }
 

@@ -112,6 +112,8 @@ export interface DefinitionModule {
   parametres: readonly Fiche[];
   /** A module whose records are sales offers a counter receipt of them. */
   ticket?: DefinitionTicket;
+  /** A module of articles offers shelf labels of its selected records: their code, name and price. */
+  etiquettes?: { code: string; designation: string; prix: string };
   journee?: RoleJournee;
   /** Records with these statuses are not offered when a reference to this module is chosen. */
   statutsHorsChoix?: readonly string[];

@@ -23,6 +23,7 @@ export {
   type LigneASupprimer,
   type OptionsDocument,
 } from './documents';
+export { enregistrerFichesGroupees, type BilanGroupe } from './enregistrementGroupe';
 export { versionEnregistrement } from './enveloppe';
 export { lireProgressions, soumettreEvaluation } from './formation';
 export {

@@ -11,6 +11,7 @@ export function BarreListe({
   statut,
   peutEcrire,
   onRecherche,
+  onValiderRecherche,
   onFiltre,
   onAjouter,
   actions,
@@ -22,6 +23,8 @@ export function BarreListe({
   statut: ChampModule | undefined;
   peutEcrire: boolean;
   onRecherche: (t: string) => void;
+  /** Enter in the search box: what a barcode scanner sends after a code. */
+  onValiderRecherche?: (t: string) => void;
   onFiltre: (f: string) => void;
   onAjouter: () => void;
   /** Further entry buttons, beside the add button. */
@@ -36,6 +39,12 @@ export function BarreListe({
         aria-label={`Rechercher dans ${nom}`}
         value={recherche}
         onChange={(e) => onRecherche(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === 'Enter' && onValiderRecherche) {
+            e.preventDefault();
+            onValiderRecherche(e.currentTarget.value);
+          }
+        }}
       />
       {statut?.options && statut.options.length > 0 && (
         <select aria-label="Filtrer par statut" value={filtreStatut} onChange={(e) => onFiltre(e.target.value)}>

@@ -7,7 +7,7 @@ import type { RequeteDocument } from '../../../documents';
 import { nomFichierDocumentLignes, requeteDocumentLignes, type StructureDocument } from '../../../documents';
 import { enregistrerDocumentPar, type AccesDonnees } from '../services/acces';
 import type { Fiche, ModuleEspace } from '../types';
-import { EVENEMENT_RETOUR_MODULE } from '../useEspaceModule';
+import { useFermetureRetour } from '../../widgets/pileRetour';
 import {
   accepteLignes,
   ajouterLigne,
@@ -43,8 +43,10 @@ export interface OptionsSaisieLignes {
   onDirtyChange?: (sale: boolean) => void;
   /** After a document was saved: the workspace goes back to its list, as after its own form. */
   onEnregistre?: () => void;
-  /** The workspace's PDF export of one request. */
+  /** The workspace's PDF export, print and preview of one request. */
   exporter: (construire: () => RequeteDocument, nom: string) => Promise<void>;
+  imprimer?: (requete: RequeteDocument) => Promise<void>;
+  apercu?: (fiches: readonly Fiche[], requete: RequeteDocument) => void;
 }
 
 function moduleReference(module: ModuleLignes): DefinitionModule | undefined {
@@ -215,24 +217,8 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
     o.onDonneesModifiees?.();
   };
 
-  // The back request closes the form (or asks first) before the workspace sees it.
-  const refRetour = useRef<() => boolean>(() => false);
-  refRetour.current = () => {
-    if (transformation) setTransformation(null);
-    else if (dialogueNonEnregistre) setDialogueNonEnregistre(false);
-    else if (saisie) fermer();
-    else return false;
-    return true;
-  };
-  useEffect(() => {
-    const surRetour = (e: Event) => {
-      if (!refRetour.current()) return;
-      e.preventDefault();
-      e.stopImmediatePropagation();
-    };
-    window.addEventListener(EVENEMENT_RETOUR_MODULE, surRetour, true);
-    return () => window.removeEventListener(EVENEMENT_RETOUR_MODULE, surRetour, true);
-  }, []);
+  // The shell's back closes the form (or asks first); its dialogs put themselves on the stack.
+  useFermetureRetour(saisie !== null, () => fermer());
 
   // Another module, or another mode: the form goes.
   useEffect(() => {
@@ -265,9 +251,16 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
     retirer: (n: number) => modifier((s) => (module ? retirerLigne(module, s, n) : s)),
     enregistrer,
     exporterSaisie: () => (module && saisie ? exporterLignes(fichesSaisie(module, saisie)) : Promise.resolve()),
-    exporterDocument: (fiche: Fiche) => exporterLignes(lignesDe(fiche)),
-    /** The one A4 document of the record's document number, for printing. */
-    requeteDocument: (fiche: Fiche) => requeteLignes(lignesDe(fiche)),
+    /** For a line of a document of several lines, the sheet's preview, print and PDF make the whole document. */
+    documentComplet: (fiche: Fiche) => {
+      const lignes = lignesDe(fiche);
+      if (!module || lignes.length < 2) return undefined;
+      return {
+        apercu: () => o.apercu?.(lignes, requeteLignes(lignes)),
+        imprimer: () => o.imprimer?.(requeteLignes(lignes)) ?? Promise.resolve(),
+        exporter: () => exporterLignes(lignes),
+      };
+    },
     estDevis,
     demanderTransformation,
     changerPayeTransformation: (v: unknown) => setTransformation((t) => (t ? { ...t, paye: v === '' ? '' : Number(v) } : t)),

@@ -1,4 +1,4 @@
-import { ConflitVersion, enregistrerDocument, enregistrerFiche, lireTable, nouvelUuid, type ChangementDocument } from '../../../app/store';
+import { ConflitVersion, enregistrerDocument, enregistrerFiche, enregistrerFichesGroupees, lireTable, nouvelUuid, type BilanGroupe, type ChangementDocument } from '../../../app/store';
 import { CLE_LOT_DOCUMENT } from '../../../app/lignes';
 import type { Fiche } from '../types';
 
@@ -42,6 +42,11 @@ export interface AccesDonnees {
   enregistrerDocument?(table: string, changement: ChangementDocument): Promise<ResultatDocument>;
   /** Deletes records; on the owner's store, stock taken by deleted lines comes back. */
   supprimer(table: string, ids: readonly string[]): Promise<ResultatSuppression>;
+  /**
+   * Many records in one transaction, all or none (a CSV import), read from `lots` as the writing
+   * goes. Only the local store has it; elsewhere records are saved one by one.
+   */
+  enregistrerGroupe?(table: string, lots: Iterable<readonly Fiche[]>, suivi?: (faites: number) => void): Promise<BilanGroupe>;
 }
 
 /** The page's own database: saves journaled under the signed-in account, training kept apart. */
@@ -67,6 +72,9 @@ export function accesLocal(utilisateur: string, formation: boolean): AccesDonnee
     async supprimer(table, ids) {
       await enregistrerDocument(table, { lignes: [], supprimees: ids.map((id) => ({ id })) }, utilisateur, { formation, mouvements: !formation });
       return { ok: true };
+    },
+    enregistrerGroupe(table, lots, suivi) {
+      return enregistrerFichesGroupees(table, lots, utilisateur, formation, suivi);
     },
   };
 }
