@@ -64,6 +64,7 @@ export const MODULE_STOCKS: DefinitionModule = {
   ],
   colonnes: ['code_stock', 'designation', 'rayon', 'quantite_stock', 'seuil_alerte', 'prix_unitaire'],
   triDefaut: { colonne: 'quantite_stock', sens: 'asc' },
+  alerteStock: { quantite: 'quantite_stock', seuil: 'seuil_alerte' },
   indicateurs: [
     { libelle: 'Valeur totale du stock', formule: sommeHorsAnnulees('valeur_stock'), estMontant: true },
     { libelle: 'Articles en alerte stock', formule: articlesEnAlerte, estMontant: false },

@@ -25,9 +25,11 @@ export interface DefinitionChamp {
   court?: boolean;
   /** Allowed values of `select` and `statut` fields, in display order; a new record takes the first. */
   options?: readonly string[];
+  /** A new record's form starts at 0 here (one of a pair of amounts, of which only one side applies). */
+  zeroParDefaut?: boolean;
   /** Proposes the value of a new record (and of an empty CSV cell). */
   auto?: () => string;
-  /** For `calcule` fields: the value from the record's other fields, never negative. */
+  /** For `calcule` fields: the value from the record's other fields (never negative, except a signed movement). */
   calcule?: (fiche: Fiche) => number;
   /** For `reference` fields: the table of the module pointed to. */
   reference?: string;
@@ -65,6 +67,12 @@ export interface DefinitionModule {
   indicateurs: readonly DefinitionIndicateur[];
   documents: readonly DefinitionDocument[];
   exemples: readonly Fiche[];
+  /** The money column the phone list shows (the selling price); by default its first money list column. */
+  colonneMontantCompacte?: string;
+  /** Quantity and threshold fields: a record at or below its threshold is marked in lists. */
+  alerteStock?: { quantite: string; seuil: string };
+  /** The status of a record taken out of use: marked in lists, no longer offered by reference choices. */
+  statutArchive?: string;
   /** Module-specific settings; no module of this program has any. */
   parametres: readonly Fiche[];
 }

@@ -5,7 +5,7 @@ import type { ProfilOrganisation } from '../../app/accounts';
 import { MESSAGES_REFUS } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
 import { texteWhatsApp } from './formulaire/partage';
-import { ligneCompte } from './regles/indicateurs';
+import { exemplesExclus, ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';
 import { MESSAGE_CSV_ILLISIBLE } from './csv/import';
 import { exporterCsv, importerCsv } from './services/csv';
@@ -221,7 +221,7 @@ export function EspaceModule({
 
       {e.vue === 'liste' && (
         <>
-          <Indicateurs indicateurs={e.indicateurs} devise={devise} />
+          <Indicateurs indicateurs={e.indicateurs} devise={devise} exemplesExclus={exemplesExclus(e.affichees)} />
           <BarreListe
             nom={config.nom}
             objetCentral={config.objetCentral}

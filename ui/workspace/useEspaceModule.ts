@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { moduleParTable } from '../../app/definitions';
+import { completerCalcules, moduleParTable } from '../../app/definitions';
 import { MESSAGES_REFUS, permissionsRole } from '../../app/accounts';
 import { versionEnregistrement } from '../../app/store';
 import { libellePrincipal } from '../../app/format';
@@ -135,7 +135,7 @@ export function useEspaceModule({
         acces.lire(config.table),
         ...tablesRef.map((t) => acces.lire(t).catch((): Fiche[] => [])),
       ]);
-      const lues = ordreChargement(propres);
+      const lues = completerCalcules(config, ordreChargement(propres));
       const references: Record<string, Fiche[]> = {};
       tablesRef.forEach((t, i) => (references[t] = lectures[i]));
       if (numero !== ouverture.current) return;

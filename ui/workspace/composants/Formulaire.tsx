@@ -4,6 +4,7 @@ import { ChampSaisie } from '../../input';
 import { colonnesEtroites, dispositionFormulaire, libellePrincipal } from '../../../app/format';
 import { Icone } from '../../widgets/Icone';
 import type { ValeursFormulaire } from '../formulaire/regles';
+import { estArchivee } from '../regles/marques';
 import type { Fiche, ModuleEspace } from '../types';
 
 /** The record form generated from the module definition. */
@@ -46,7 +47,11 @@ export function Formulaire({
   const etroites = useMemo(() => colonnesEtroites(module.champs, devise), [module.champs, devise]);
   const suggestions = useMemo(() => {
     const s: Record<string, string[]> = {};
-    for (const [table, fiches] of Object.entries(tablesReferencees)) s[table] = [...new Set(fiches.map(libellePrincipal))];
+    // An archived record is no longer offered; a record that already names one keeps its text.
+    for (const [table, fiches] of Object.entries(tablesReferencees)) {
+      const cible = moduleParTable(table);
+      s[table] = [...new Set((cible ? fiches.filter((f) => !estArchivee(cible, f)) : fiches).map(libellePrincipal))];
+    }
     return s;
   }, [tablesReferencees]);
 

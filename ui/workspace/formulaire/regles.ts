@@ -16,6 +16,7 @@ export function valeurParDefaut(champ: ChampModule): unknown {
   if ((champ.type === 'statut' || champ.type === 'select') && champ.options && champ.options.length > 0)
     return champ.options[0];
   if (champ.type === 'booleen') return true;
+  if (champ.zeroParDefaut) return 0;
   return '';
 }
 
