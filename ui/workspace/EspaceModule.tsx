@@ -13,6 +13,7 @@ import { importEnCours, lancerImport, suivreImport } from './services/importsEnC
 import { HOTE_PAR_DEFAUT, type OperationsHote } from './services/hote';
 import type { ModuleEspace, Vue } from './types';
 import { useEspaceModule } from './useEspaceModule';
+import { useFocusListe } from './useFocusListe';
 import { LigneMessage } from './composants/LigneMessage';
 import { useDocumentsEspace } from './useDocumentsEspace';
 import { CreationRapide } from './composants/CreationRapide';
@@ -76,6 +77,8 @@ export function EspaceModule({
   apercu.ouvert = d.apercu !== null;
   apercu.fermer = d.fermerApercu;
   const { etroit, telephone } = useProfilFenetre();
+  const racine = useRef<HTMLDivElement>(null);
+  const surFocus = useFocusListe(racine, e.vue, !e.chargement, e.derniereCreee);
   // A selection or an open record sheet puts PDF buttons in front of the user: the engine loads and
   // warms up while they choose, rather than after the click.
   const pdfEnVue = e.selection.length > 0 || (e.vue === 'fiche' && e.ficheOuverte !== null);
@@ -147,7 +150,7 @@ export function EspaceModule({
   };
 
   return (
-    <div className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue}>
+    <div ref={racine} className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue} onFocus={surFocus}>
       <EnTeteEspace
         nom={config.nom}
         ligneCompte={ligneCompte(e.affichees, e.droits.peutEcrire)}

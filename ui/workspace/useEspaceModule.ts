@@ -101,6 +101,8 @@ export function useEspaceModule({
   const [dialogueNonEnregistre, setDialogueNonEnregistre] = useState(false);
   const [creationRapide, setCreationRapide] = useState<CreationRapide | null>(null);
   const [enregistrementEnCours, setEnregistrementEnCours] = useState(false);
+  // The record the last creation wrote, for the list's focus once it is drawn again.
+  const [derniereCreee, setDerniereCreee] = useState<string | null>(null);
 
   // Latest values for callbacks that outlive a render (event listeners, async completions).
   const etat = useRef({ recherche, filtreStatut, tri, scrollY: 0 });
@@ -402,7 +404,10 @@ export function useEspaceModule({
         }
         return false;
       }
-      if (!idEdition) effacerBrouillonFormulaire(config.id, modeFormation);
+      if (!idEdition) {
+        effacerBrouillonFormulaire(config.id, modeFormation);
+        if (r.record?.id !== undefined) setDerniereCreee(String(r.record.id));
+      }
       oublierBrouillonEdition();
       setMessage(r.message ?? (idEdition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
       setSale(false);
@@ -524,6 +529,7 @@ export function useEspaceModule({
     dialogueNonEnregistre,
     creationRapide,
     enregistrementEnCours,
+    derniereCreee,
     setMessage,
     setOutilsOuverts,
     setCibleActions,

@@ -80,7 +80,7 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
           const id = String(f.id);
           const marque = marqueLigne(p.module, f);
           return (
-            <tr key={id} className={marque ? `zelvar-ligne zelvar-ligne-${marque.genre}` : 'zelvar-ligne'} data-testid="ligne-fiche" data-marque={marque?.genre}>
+            <tr key={id} className={marque ? `zelvar-ligne zelvar-ligne-${marque.genre}` : 'zelvar-ligne'} data-testid="ligne-fiche" data-id={id} data-marque={marque?.genre}>
               <td className="zelvar-col-case">
                 <input type="checkbox" aria-label={nomSelection(f, colonnes[0])} checked={p.selection.has(id)} onChange={() => p.onBasculer(id)} />
               </td>

@@ -132,7 +132,7 @@ export function TableLarge(p: ProprietesTable) {
           const id = String(f.id);
           const marque = marqueLigne(p.module, f);
           return (
-            <tr key={id} className={marque ? `zelvar-ligne zelvar-ligne-${marque.genre}` : 'zelvar-ligne'} data-testid="ligne-fiche" data-marque={marque?.genre}>
+            <tr key={id} className={marque ? `zelvar-ligne zelvar-ligne-${marque.genre}` : 'zelvar-ligne'} data-testid="ligne-fiche" data-id={id} data-marque={marque?.genre}>
               <td className="zelvar-col-case">
                 <input
                   type="checkbox"
