@@ -100,6 +100,7 @@ export default defineConfig({
       'exchange/**/*.test.{ts,tsx}', 'lan_client/**/*.test.{ts,tsx}', 'team/**/*.test.{ts,tsx}',
       'training/**/*.test.{ts,tsx}', 'scripts/**/*.test.ts'],
     environment: 'node',
+    setupFiles: ['tests/outils/jsdom-dialogue.ts'],
     passWithNoTests: true,
   },
 });

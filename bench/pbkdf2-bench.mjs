@@ -96,6 +96,8 @@ try {
     await etape('optimiser');
     m.filPrincipal = await etape('filPrincipal');
     m.script = await etape('script');
+    await etape('optimiserHashWasm');
+    m.hashWasm = await etape('hashWasm');
     mesures.push(m);
   }
   const juste = mesures.every((m) => Object.values(m).flat().every((e) => e.empreinte === ATTENDU));
@@ -112,6 +114,8 @@ try {
   console.log(`  premier condensé d'une page dans un worker non préchauffé (compilation et optimisation comprises) : ${figure('travailleurFroid')}`);
   console.log(`  sur le fil de la page, code optimisé : ${figure('filPrincipal')}`);
   console.log(`  en script seul : ${figure('script')}`);
+  const rLib = med('hashWasm') / webCrypto;
+  console.log(`bibliothèque hash-wasm (pbkdf2, SHA-256 en WebAssembly) sur le fil de la page, compilée d'abord : ${figure('hashWasm')} — ${rLib <= OBJECTIF ? `objectif ≤ ${OBJECTIF}× atteint` : `objectif ≤ ${OBJECTIF}× manqué`} ; le repli maison au même endroit : ${ms(med('filPrincipal'))}`);
   const python = pythonHashlib();
   if (python) console.log(`référence native python hashlib.pbkdf2_hmac : médiane ${ms(mediane(python))}`);
   const sansSha = pythonHashlib(SANS_EXTENSIONS_SHA);

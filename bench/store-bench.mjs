@@ -43,6 +43,8 @@ try {
   const verification = await page.evaluate(() => window.bancStore.verificationJournal(10_000, 3));
   console.log(`verifierJournal sur 10 000 entrées : médiane sur ${verification.n} ${ms(verification.mediane)} ` +
     `(max ${ms(verification.max)}) — ${verdict(verification.mediane, 300)}`);
+  const empreintes = await page.evaluate(() => window.bancStore.empreintesJournal(10_000, 5));
+  console.log(`  dont les condensés SHA-256 (@noble/hashes) des 10 000 entrées : médiane sur ${empreintes.n} ${ms(empreintes.mediane)}`);
   const reactivite = await page.evaluate(() => window.bancStore.reactiviteVerification(10_000));
   const { tranches } = reactivite;
   console.log(`  pendant la vérification : ${ms(tranches.duree)} au total, plus longue tâche signalée ` +

@@ -90,6 +90,31 @@ describe('record sheet', () => {
   });
 });
 
+describe('a sale sheet follows its status', () => {
+  const vendue = { id: 'v1', numero_facture: 'VEN-7', date_vente: '15/12/2026', nom_client: 'Chantier Djiri', quantite: 2, prix_unitaire: 5000, montant_total: 10000, montant_verse: 0, reste_a_payer: 10000, mode_paiement: 'Espèces' };
+  const libelles = (r: { lignes: string[][] }) => r.lignes.map((l) => l[0]);
+  it.each([
+    ['Devis en attente', '15/12/2026', 'Devis', ["Valable jusqu'au 14/01/2027"]],
+    ['Devis en attente', '', 'Devis', ["Valable jusqu'au 13/01/2027"]],
+    ['Devis en attente', '4/1/2027', 'Devis', ["Valable jusqu'au 13/01/2027"]],
+    ['Payée & Livrée', '15/12/2026', 'Vente / Facture', undefined],
+    ['Crédit artisan', '15/12/2026', 'Vente / Facture', undefined],
+  ])('"%s" of %s: %s, %j', (statut, date, titre, mentions) => {
+    const r = requeteFiche(VENTES, { ...vendue, statut, date_vente: date }, 'portrait', CONTEXTE);
+    expect([r.titre, r.mentionsEntete, r.copieClient]).toEqual([titre, mentions, true]);
+    const paiement = ['Encaissé', 'Reste à payer', 'Paiement'];
+    if (titre === 'Devis') {
+      expect(libelles(r)).not.toEqual(expect.arrayContaining([expect.stringMatching(/^(Encaissé|Reste à payer|Paiement)$/)]));
+      expect(libelles(r)).toEqual(expect.arrayContaining(['Total TTC', 'État facture', 'Client / Chantier']));
+    } else expect(libelles(r)).toEqual(expect.arrayContaining(paiement));
+  });
+
+  it('lists and blank forms are no customer copies', () => {
+    expect(requeteListe(VENTES, [vente('a', 'VEN-1', 1)], dispositionParDefaut(), 'portrait', CONTEXTE).copieClient).toBeUndefined();
+    expect(requeteVierge(VENTES, 'portrait', CONTEXTE).copieClient).toBeUndefined();
+  });
+});
+
 describe('blank entry form', () => {
   const neuf = {
     ...STOCKS,

@@ -4,12 +4,13 @@
  */
 import type { DefinitionChamp, DefinitionModule, Fiche } from '../app/definitions';
 import { enNombre, estArgentAffichage, formaterMontant, texteValeur } from '../app/format';
+import { documentSelonStatut } from './documentSelonStatut';
 import { geometrie, orientationOuPortrait } from './geometrie';
 import { LIGNE_ENTETE, resoudreCellule, type DispositionResolue, type DispositionTable } from './preferences/disposition';
 import type { Orientation } from './preferences/orientations';
 import type { RequeteDocument, StructureDocument } from './requete';
 
-type ModuleDocument = Pick<DefinitionModule, 'id' | 'nom' | 'objetCentral' | 'champs' | 'colonnes'>;
+type ModuleDocument = Pick<DefinitionModule, 'id' | 'nom' | 'objetCentral' | 'champs' | 'colonnes' | 'documentsSelonStatut'>;
 
 function champ(module: Pick<DefinitionModule, 'champs'>, cle: string): DefinitionChamp | undefined {
   return module.champs.find((c) => c.cle === cle);
@@ -108,8 +109,10 @@ export function requeteListe(
   };
 }
 
+/** The sheet a customer is handed: the document the record's status makes it (invoice, quote…). */
 export function requeteFiche(module: ModuleDocument, fiche: Fiche, orientation: Orientation, contexte: ContexteDocument): RequeteDocument {
-  const paires = module.champs.map((c) => {
+  const document = documentSelonStatut(module, fiche, contexte.date);
+  const paires = module.champs.filter((c) => !document.champsOmis.includes(c.cle)).map((c) => {
     const brut = estArgentAffichage(c) ? formaterMontant(fiche[c.cle], contexte.devise) : texteValeur(fiche[c.cle]).trim();
     return [c.libelle, brut === '' ? '—' : brut];
   });
@@ -122,7 +125,7 @@ export function requeteFiche(module: ModuleDocument, fiche: Fiche, orientation: 
   const premiere = module.colonnes[0];
   const v = premiere ? texteValeur(fiche[premiere]) : '';
   return {
-    titre: module.objetCentral,
+    titre: document.titre,
     reference: v !== '' ? v : String(fiche.id ?? '').slice(0, 8),
     dateDocument: contexte.date,
     structure: contexte.structure,
@@ -133,6 +136,8 @@ export function requeteFiche(module: ModuleDocument, fiche: Fiche, orientation: 
     densiteTableau: 'normal',
     signable: true,
     orientation,
+    ...(document.validite ? { mentionsEntete: [document.validite] } : {}),
+    copieClient: true,
   };
 }
 

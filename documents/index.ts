@@ -16,3 +16,8 @@ export { construirePageImprimable, echapperHtml } from './impression/pageImprima
 export { ChoixOrientation } from './composants/ChoixOrientation';
 export { BarreAlignement, texteCible, type CibleAlignement, type Portee } from './composants/BarreAlignement';
 export { VisualiseurA4 } from './composants/VisualiseurA4';
+export { descriptionTicket, LARGEURS_TICKET, nomFichierTicket, type DonneesTicket, type LargeurTicket } from './ticket/description';
+export { designationReference, donneesTicket, lignesDuDocument } from './ticket/depuisFiches';
+export { enregistrerTicket, envoyerTicket } from './ticket/produire';
+export { ecrirePreferencesTicket, lirePreferencesTicket, type PreferencesTicket } from './preferences/ticket';
+export { descriptionEtiquettes, DISPOSITIONS_ETIQUETTES, type ArticleEtiquette, type DispositionEtiquettes } from './etiquettes/description';

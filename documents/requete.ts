@@ -35,6 +35,10 @@ export interface RequeteDocument {
   largeursColonnes?: string[];
   signable: boolean;
   orientation: Orientation;
+  /** Further lines of the header's right column, after the date ("Valable jusqu'au …"). */
+  mentionsEntete?: string[];
+  /** A copy handed to the customer: an imported signature stands without a caption. */
+  copieClient?: boolean;
 }
 
 /** The profile as documents use it: wrong types read as empty, never a crash. */
@@ -79,4 +83,9 @@ export function lireStructure(s: StructureDocument | null | undefined): Structur
 /** Lines of a free text, empty ones dropped. */
 export function lignesNonVides(...textes: string[]): string[] {
   return textes.flatMap((t) => t.split(/\r?\n/)).filter((l) => l.trim() !== '');
+}
+
+/** The right column of the header: the profile's mentions, the reference, the date, then the document's own lines. */
+export function lignesMeta(requete: Pick<RequeteDocument, 'reference' | 'dateDocument' | 'mentionsEntete'>, mentionsDroite: string): string[] {
+  return lignesNonVides(mentionsDroite, requete.reference ? `Réf. : ${requete.reference}` : '', `Date : ${requete.dateDocument}`, ...(requete.mentionsEntete ?? []));
 }

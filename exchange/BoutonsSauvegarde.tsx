@@ -1,6 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import type { ResultatRestauration } from '../app/store';
-import { enregistrerParticipantRetour } from '../ui/widgets/participantsRetour';
 import { ChoixFichier } from './ChoixFichier';
 import { lireFichierTexte } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
@@ -26,22 +25,13 @@ export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresResta
   /** Back or Escape was asked for while the dialog worked: it says why it stays. */
   const [fermetureRefusee, definirFermetureRefusee] = useState(false);
   const occupe = useRef(false);
-  const ouvert = useRef(false);
-  ouvert.current = dialogue !== null;
 
   // The back action (and Escape) closes the dialog, except while it works: stopping halfway could
   // leave a partial file or a partial restore, so the dialog stays and says so.
-  useEffect(
-    () =>
-      enregistrerParticipantRetour('sauvegarde', {
-        actif: () => ouvert.current,
-        fermer: () => {
-          if (occupe.current) definirFermetureRefusee(true);
-          else definirDialogue(null);
-        },
-      }),
-    [],
-  );
+  const demanderFermeture = () => {
+    if (occupe.current) definirFermetureRefusee(true);
+    else definirDialogue(null);
+  };
 
   const choisir = async (fichier: File) => {
     const texte = await lireFichierTexte(fichier);
@@ -89,7 +79,7 @@ export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresResta
         Restaurer sauvegarde
       </ChoixFichier>
       {mode && (
-        <ModaleSauvegarde key={mode} mode={mode} confirmer={confirmer} annuler={() => definirDialogue(null)} fermetureRefusee={fermetureRefusee} />
+        <ModaleSauvegarde key={mode} mode={mode} confirmer={confirmer} annuler={() => definirDialogue(null)} fermer={demanderFermeture} fermetureRefusee={fermetureRefusee} />
       )}
     </>
   );

@@ -1,6 +1,5 @@
-import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { ErreurStockage } from '../app/store';
-import { enregistrerParticipantRetour } from '../ui/widgets/participantsRetour';
 import { fileConflits, type ChoixConflit, type ConflitSync } from './conflits';
 import { ModaleConflitsSync } from './ModaleConflitsSync';
 import { appliquerChoix } from './resolution';
@@ -21,15 +20,6 @@ export function ConflitsSync({ utilisateur, apresResolution }: {
   useLayoutEffect(() => {
     if (message) ligne.current?.scrollIntoView?.({ block: 'nearest' });
   }, [message]);
-
-  useEffect(
-    () =>
-      enregistrerParticipantRetour('conflits', {
-        actif: () => fileConflits.instantane().length > 0,
-        fermer: () => fileConflits.vider(),
-      }),
-    [],
-  );
 
   const resoudre = async (conflit: ConflitSync, choix: ChoixConflit) => {
     try {

@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
+import { Dialogue } from '../ui/widgets/Dialogue';
 import './echange.css';
 
 export type ModeSauvegarde = 'export' | 'import';
@@ -9,19 +10,19 @@ export const ATTENTE_FIN_SAUVEGARDE = "Traitement en cours… La fenêtre ne peu
 /**
  * The passphrase dialog of a backup export or restore. `confirmer` returns the error to show, or
  * null when the dialog closes; every button is disabled while it works, and a request to close
- * meanwhile (`fermetureRefusee`) is answered in its status line.
+ * meanwhile (`fermetureRefusee`) is answered in its status line. Back and Escape ask `fermer`,
+ * which refuses while it works; a press beside the box never closes it.
  */
-export function ModaleSauvegarde({ mode, confirmer, annuler, fermetureRefusee = false }: {
+export function ModaleSauvegarde({ mode, confirmer, annuler, fermer = annuler, fermetureRefusee = false }: {
   mode: ModeSauvegarde;
   confirmer: (phrase: string) => Promise<string | null>;
   annuler: () => void;
+  fermer?: () => void;
   fermetureRefusee?: boolean;
 }) {
   const [phrase, definirPhrase] = useState('');
   const [erreur, definirErreur] = useState('');
   const [occupe, definirOccupe] = useState(false);
-  const champ = useRef<HTMLInputElement>(null);
-  useEffect(() => champ.current?.focus(), []);
 
   const valider = async () => {
     if (occupe) return;
@@ -36,27 +37,20 @@ export function ModaleSauvegarde({ mode, confirmer, annuler, fermetureRefusee = 
   };
 
   return (
-    <div className="zelvar-fond-modal">
+    <Dialogue titre="Sauvegarde chiffrée AES-256-GCM" testId="modal-sauvegarde" onFermer={fermer} fermerSurFond={false} largeurMax={460} aria-busy={occupe}>
       <form
-        className="zelvar-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-label="Sauvegarde chiffrée AES-256-GCM"
-        aria-busy={occupe}
-        data-testid="modal-sauvegarde"
         onSubmit={(e) => {
           e.preventDefault();
           void valider();
         }}
       >
-        <h2>{mode === 'export' ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
+        <h2 className="zelvar-dialogue-titre">{mode === 'export' ? 'Exporter une sauvegarde chiffrée' : 'Restaurer une sauvegarde chiffrée'}</h2>
         <p className="zelvar-modal-note">
           Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
         </p>
         <label className="zelvar-champ">
           <span>Phrase secrète *</span>
           <input
-            ref={champ}
             type="password"
             autoComplete={mode === 'export' ? 'new-password' : 'current-password'}
             placeholder="6 caractères minimum"
@@ -75,7 +69,7 @@ export function ModaleSauvegarde({ mode, confirmer, annuler, fermetureRefusee = 
         <p className="zelvar-modal-note" role="status" data-testid="statut-sauvegarde">
           {occupe ? (fermetureRefusee ? ATTENTE_FIN_SAUVEGARDE : 'Traitement en cours…') : ''}
         </p>
-        <div className="zelvar-modal-actions">
+        <div className="zelvar-dialogue-actions">
           <button type="button" className="zelvar-bouton" disabled={occupe} onClick={annuler}>
             Annuler
           </button>
@@ -84,6 +78,6 @@ export function ModaleSauvegarde({ mode, confirmer, annuler, fermetureRefusee = 
           </button>
         </div>
       </form>
-    </div>
+    </Dialogue>
   );
 }

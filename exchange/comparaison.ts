@@ -1,5 +1,6 @@
 import { moduleParTable } from '../app/definitions/modules';
-import { champsCompares, type FicheStockee } from '../app/store';
+import { champsCompares, versionNormalisee, type FicheStockee } from '../app/store';
+import type { ConflitSync } from './conflits';
 
 export interface LigneComparaison {
   cle: string;
@@ -28,3 +29,17 @@ export function titreConflits(restants: number): string {
   return `Conflit de synchronisation (${restants} ${restants > 1 ? 'restants' : 'restant'})`;
 }
 
+
+/** The two version columns' headings; the side that deleted the record says so. */
+export function entetesVersions(c: Pick<ConflitSync, 'local' | 'distant' | 'suppression'>): [string, string] {
+  const version = (f: FicheStockee, supprimee: boolean) => (supprimee ? `supprimée, v${versionNormalisee(f)}` : `v${versionNormalisee(f)}`);
+  return [
+    `Ma version locale (${version(c.local, c.suppression === 'locale')})`,
+    `Version distante / Maître (${version(c.distant, c.suppression === 'distante')})`,
+  ];
+}
+
+export const TEXTE_CONFLIT =
+  "Cette fiche a été modifiée en parallèle sur deux appareils. Comparez les champs ci-dessous et choisissez la version à conserver : aucune donnée n'est écrasée silencieusement.";
+export const TEXTE_CONFLIT_SUPPRESSION =
+  "Cette fiche a été supprimée sur un appareil alors qu'elle était modifiée sur l'autre. Choisissez entre la suppression et la version modifiée : aucune donnée n'est écrasée silencieusement.";

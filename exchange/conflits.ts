@@ -1,4 +1,4 @@
-import type { FicheStockee } from '../app/store';
+import type { FicheStockee, Tombstone } from '../app/store';
 
 /** One pending conflict: this installation's version against the other side's. */
 export interface ConflitSync {
@@ -7,6 +7,16 @@ export interface ConflitSync {
   local: FicheStockee;
   distant: FicheStockee;
   source: 'paquet' | 'wifi';
+  /**
+   * A deletion met an edit: which side deleted the record. That side's version is then only the
+   * record's id and the version it deleted.
+   */
+  suppression?: 'locale' | 'distante';
+}
+
+/** The deleted side of a conflict: the record's id and the version its tombstone deleted. */
+export function ficheSupprimee(id: string, t: Pick<Tombstone, 'version_supprimee'>): FicheStockee {
+  return { id, version_enregistrement: t.version_supprimee } as FicheStockee;
 }
 
 export type ChoixConflit = 'local' | 'distant';

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
 import type { FicheStockee } from '../app/store';
-import { participantActif } from '../ui/widgets/participantsRetour';
+import { ContextePileRetour, creerPileRetour } from '../ui/widgets/pileRetour';
 import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import type { ConflitSync } from './conflits';
 import { ModaleConflitsSync } from './ModaleConflitsSync';
@@ -38,12 +38,18 @@ it('backup dialog: back or Escape while it works keeps it open and says why; it 
   const travail = differe<{ fermer: boolean; message: string }>();
   vi.mocked(exporterSauvegarde).mockReturnValue(travail.promesse as ReturnType<typeof exporterSauvegarde>);
   const signaler = vi.fn();
-  render(<BoutonsSauvegarde utilisateur="proprietaire" structure={{}} signaler={signaler} apresRestauration={() => undefined} />);
+  // The shell's back stack, on which the dialog puts itself.
+  const pile = creerPileRetour();
+  render(
+    <ContextePileRetour.Provider value={pile}>
+      <BoutonsSauvegarde utilisateur="proprietaire" structure={{}} signaler={signaler} apresRestauration={() => undefined} />
+    </ContextePileRetour.Provider>,
+  );
   fireEvent.click(screen.getByTestId('btn-exporter-sauvegarde'));
   fireEvent.change(screen.getByTestId('input-phrase-sauvegarde'), { target: { value: 'phrase!' } });
   fireEvent.click(screen.getByTestId('confirmer-sauvegarde'));
   expect(screen.getByTestId('statut-sauvegarde').textContent).toBe('Traitement en cours…');
-  act(() => participantActif('sauvegarde')!.fermer());
+  act(() => void pile.fermerSommet());
   expect(screen.getByTestId('modal-sauvegarde')).toBeTruthy();
   expect(screen.getByTestId('statut-sauvegarde').textContent).toBe(ATTENTE_FIN_SAUVEGARDE);
   await act(async () => travail.finir({ fermer: true, message: 'Sauvegarde créée.' }));
@@ -52,7 +58,7 @@ it('backup dialog: back or Escape while it works keeps it open and says why; it 
 
   fireEvent.click(screen.getByTestId('btn-exporter-sauvegarde'));
   expect(screen.getByTestId('statut-sauvegarde').textContent).toBe('');
-  act(() => participantActif('sauvegarde')!.fermer());
+  act(() => void pile.fermerSommet());
   expect(screen.queryByTestId('modal-sauvegarde')).toBeNull();
 });
 
@@ -74,12 +80,8 @@ it('conflict dialog: labels from the definition, differing rows marked, a missin
   expect(screen.getAllByRole('columnheader').map((c) => c.textContent)).toEqual(['Champ', 'Ma version locale (v4)', 'Version distante / Maître (v1)']);
   const lignes = screen.getAllByRole('row').slice(1).map((r) => [...r.querySelectorAll('td')].map((c) => c.textContent).join('|') + (r.className ? ' *' : ''));
   expect(lignes).toEqual(['Matériau / Outil / Peinture|Ciment|Ciment', 'Prix achat|10|12 *', 'remarque|—|x *']);
-  // The keyboard starts in the dialog and stays there.
+  // The keyboard starts on the box, where no stray Enter chooses (the browser suites check it stays inside).
   expect(document.activeElement).toBe(screen.getByTestId('modal-conflits-sync'));
-  fireEvent.keyDown(document, { key: 'Tab', shiftKey: true });
-  expect(document.activeElement).toBe(screen.getByTestId('conflit-garder-local'));
-  fireEvent.keyDown(document, { key: 'Tab' });
-  expect(document.activeElement).toBe(screen.getByTestId('conflit-reporter'));
   fireEvent.click(screen.getByTestId('conflit-garder-local'));
   for (const b of screen.getAllByRole('button')) expect((b as HTMLButtonElement).disabled).toBe(true);
   await act(async () => travail.finir());

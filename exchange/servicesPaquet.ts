@@ -1,23 +1,12 @@
 import { MODULES } from '../app/definitions';
 import { enregistrerContenu } from '../app/hote/hote';
-import { importerPaquet, lireMeta, lireTable, lireTombstones, nouvelUuid, ecrireMeta, type BilanImport } from '../app/store';
+import { identifiantInstallation, importerPaquet, lireTable, lireTombstones, type BilanImport } from '../app/store';
 import type { ConflitSync } from './conflits';
-import { fusionnerTable } from './fusion';
+import { REGLES_PAQUET } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
 import { ceder } from '../app/plateforme/ceder';
 import { blobParTranches, jsonParTranches } from './tranches';
 import { construirePaquet, lirePaquet, nomFichierPaquet } from './paquet';
-
-const CLE_APPAREIL = 'appareil_emetteur';
-
-/** This installation's identifier in packages: a random UUID made once and kept. */
-export async function identifiantAppareil(): Promise<string> {
-  const connu = await lireMeta<string>(CLE_APPAREIL);
-  if (typeof connu === 'string' && connu !== '') return connu;
-  const nouveau = nouvelUuid();
-  await ecrireMeta(CLE_APPAREIL, nouveau);
-  return nouveau;
-}
 
 /** Builds the package from the store and saves it; the message for the team screen. */
 export async function exporterPaquet(): Promise<string> {
@@ -25,7 +14,7 @@ export async function exporterPaquet(): Promise<string> {
   const tables: Record<string, Awaited<ReturnType<typeof lireTable>>> = {};
   for (const m of MODULES) tables[m.table] = await lireTable(m.table);
   const tombstones = await lireTombstones();
-  const paquet = construirePaquet(tables, tombstones, await identifiantAppareil(), maintenant);
+  const paquet = construirePaquet(tables, tombstones, await identifiantInstallation(), maintenant);
   // The file's text in parts (the same text as `textePaquet`), made without one long task.
   const contenu = await blobParTranches(await jsonParTranches(paquet), 'application/json');
   const resultat = await enregistrerContenu(nomFichierPaquet(maintenant.getTime()), 'application/json', contenu, false);
@@ -40,7 +29,7 @@ export async function importerTextePaquet(texte: string, utilisateur: string): P
   await ceder();
   const lu = lirePaquet(texte);
   if (!lu.ok) return lu;
-  const bilan = await importerPaquet(lu.valeur, utilisateur, fusionnerTable);
+  const bilan = await importerPaquet(lu.valeur, utilisateur, REGLES_PAQUET);
   return {
     ok: true,
     message: MESSAGES_ECHANGE.synchronisation(bilan.ajoutes, bilan.remplaces, bilan.supprimes, bilan.conflits.length),

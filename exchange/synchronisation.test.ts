@@ -17,6 +17,7 @@ import {
 } from '../app/store';
 import { resumeJournal } from '../app/store/aides-test';
 import { vidageComplet } from './aides-test';
+import { entetesVersions } from './comparaison';
 import { FileConflits, type ConflitSync } from './conflits';
 import { fusionnerTable } from './fusion';
 import { MESSAGES_ECHANGE } from './messages';
@@ -201,6 +202,73 @@ describe('importing a package', () => {
     expect(liste).toHaveLength(2000);
     expect(liste[0].id).toBe('s4');
     expect(liste.at(-1)?.id).toBe('n5');
+  });
+});
+
+describe('a deletion meeting an edit', () => {
+  const tbv = (id: string, version: number): Tombstone => ({ ...tb(id), version_supprimee: version });
+
+  it.each<[string, number | undefined, number, string]>([
+    ['deleted here at the version the package brings: stays deleted', 3, 3, 'ignore'],
+    ['deleted here at a later version: stays deleted', 4, 3, 'ignore'],
+    ['edited elsewhere after the version deleted here: back, as a conflict', 3, 4, 'ajout + conflit'],
+    ['a tombstone that does not say its version (older package) never stops a record', undefined, 1, 'ajout'],
+  ])('merge: %s', (_cas, versionSupprimee, versionDistante, attendu) => {
+    const t = versionSupprimee === undefined ? tb('a') : tbv('a', versionSupprimee);
+    const distant = fiche('a', versionDistante);
+    const r = fusionnerTable([], [distant], T, new Map([['a', t]]));
+    expect([r.ajoutes.length ? 'ajout' : 'ignore', ...(r.conflits.length ? ['conflit'] : [])].join(' + ')).toBe(attendu);
+    if (r.conflits.length) expect(r.conflits[0]).toEqual({ table: T, id: 'a', local: { id: 'a', version_enregistrement: versionSupprimee }, distant, source: 'paquet', suppression: 'locale' });
+  });
+
+  beforeEach(supprimerBase);
+
+  it('a delete keeps the version it deleted, and a list keeps the higher one of two', async () => {
+    await enregistrerFiche(T, { id: 'a', designation: 'x' }, 'u');
+    await enregistrerFiche(T, { id: 'a', designation: 'y' }, 'u');
+    await (await import('../app/store')).supprimerFiches(T, ['a', 'jamais'], 'u');
+    expect((await lireTombstones()).map((t) => [t.id, t.version_supprimee])).toEqual([['a', 2], ['jamais', undefined]]);
+    await fusionnerTombstones([tbv('a', 1), tb('a')]);
+    expect((await lireTombstones())[0].version_supprimee).toBe(2);
+    // The package carries it, for the installations that read it.
+    expect(JSON.parse(textePaquet(construirePaquet({}, await lireTombstones(), 'moi', new Date()))).tombstones[0]).toMatchObject({ id: 'a', version_supprimee: 2 });
+  });
+
+  it('a package deleting an older version than the one edited here deletes nothing and raises a "paquet" conflict', async () => {
+    await ecrireFiche(T, fiche('a', 4, { designation: 'Éditée ici' }));
+    await ecrireFiche(T, fiche('b', 2));
+    const issue = await importerTextePaquet(paquetTexte({}, [tbv('a', 3), tbv('b', 2)]), 'owner');
+    if (!issue.ok) throw new Error(issue.message);
+    expect(issue.message).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
+    expect(issue.bilan.conflits).toEqual([
+      { table: T, id: 'a', local: await lireFiche(T, 'a'), distant: { id: 'a', version_enregistrement: 3 }, source: 'paquet', suppression: 'distante' },
+    ]);
+    expect([(await lireFiche(T, 'a'))?.designation, await lireFiche(T, 'b')]).toEqual(['Éditée ici', undefined]);
+  });
+
+  it.each([
+    ['distante', 'distant', 'deleted', 'CONFLIT_RESOLU_DISTANT', 'suppression;version=4'],
+    ['distante', 'local', 'kept', 'CONFLIT_RESOLU_LOCAL', 'version=4'],
+    ['locale', 'local', 'deleted', 'CONFLIT_RESOLU_LOCAL', 'suppression;version=4'],
+    ['locale', 'distant', 'kept', 'CONFLIT_RESOLU_DISTANT', 'version=4'],
+  ] as const)('deleted on the %s side, choosing %s: the record is %s, journaled', async (cote, choix, issue, action, details) => {
+    await ecrireFiche(T, fiche('a', 4, { designation: 'Éditée' }));
+    const presente = (await lireFiche(T, 'a'))!;
+    const supprimee = { id: 'a', version_enregistrement: 3 } as FicheStockee;
+    const conflit: ConflitSync = cote === 'distante'
+      ? { table: T, id: 'a', local: presente, distant: supprimee, source: 'paquet', suppression: 'distante' }
+      : { table: T, id: 'a', local: supprimee, distant: presente, source: 'paquet', suppression: 'locale' };
+    expect((await resoudreLocalement(conflit, choix, 'owner')).etat).toBe('resolu');
+    // Kept, it stays as it was: already newer than the deletion, it outlives it everywhere.
+    expect(await lireFiche(T, 'a')).toEqual(issue === 'kept' ? presente : undefined);
+    if (issue === 'deleted') expect((await lireTombstones()).find((t) => t.id === 'a')?.version_supprimee).toBe(4);
+    expect(await resumeJournal()).toEqual([`${action} ${T}:a ${details} owner`]);
+  });
+
+  it("the dialog's columns say which side deleted the record", () => {
+    const supprimee = { id: 'a', version_enregistrement: 3 } as FicheStockee;
+    expect(entetesVersions({ local: supprimee, distant: fiche('a', 4), suppression: 'locale' })).toEqual(['Ma version locale (supprimée, v3)', 'Version distante / Maître (v4)']);
+    expect(entetesVersions({ local: fiche('a', 4), distant: fiche('a', 4) })).toEqual(['Ma version locale (v4)', 'Version distante / Maître (v4)']);
   });
 });
 

@@ -18,6 +18,8 @@ export interface StatutWifi {
   url_base: string;
   sessions: SessionWifi[];
   revision: number;
+  /** The port of the service's last start, when this start found it taken and took another. */
+  port_precedent?: number;
 }
 
 export const PORT_WIFI = 47_820;
@@ -82,6 +84,7 @@ export function lireStatut(reponse: unknown): StatutWifi {
     url_base: typeof d.url_base === 'string' ? d.url_base : '',
     sessions: sessions(d.sessions) ?? [],
     revision: typeof d.revision === 'number' ? d.revision : 0,
+    ...(typeof d.port_precedent === 'number' && d.port_precedent !== d.port ? { port_precedent: d.port_precedent } : {}),
   };
 }
 

@@ -42,6 +42,16 @@ describe('switching the service', () => {
     ]);
   });
 
+  it('a start that had to leave the port of the last start says so, with both ports', async () => {
+    await service.basculer('patron');
+    hote.statut = () => ({ actif: hote.actif, ip: '192.168.1.5', port: 47821, url_base: 'http://192.168.1.5:47821', sessions: [], revision: 1, port_precedent: 47820 });
+    await service.basculer('patron');
+    expect(service.statut).toMatchObject({ port: 47821, port_precedent: 47820 });
+    expect(messages.at(-1)).toBe(
+      "Partage Wi-Fi local actif sur http://192.168.1.5:47821. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation. Le port 47820 utilisé jusqu'ici était occupé : le partage écoute maintenant sur le port 47821. Les liens et QR Codes déjà partagés ne mènent plus ici : partagez de nouveau l'invitation.",
+    );
+  });
+
   it('a start error is shown, the status kept, nothing journaled', async () => {
     await service.basculer('patron');
     await supprimerBase();

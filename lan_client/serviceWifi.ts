@@ -30,6 +30,8 @@ export const MESSAGES_WIFI = Object.freeze({
   arrete: 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.',
   actif: (url: string) =>
     `Partage Wi-Fi local actif sur ${url}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`,
+  portChange: (precedent: number, port: number) =>
+    `Le port ${precedent} utilisé jusqu'ici était occupé : le partage écoute maintenant sur le port ${port}. Les liens et QR Codes déjà partagés ne mènent plus ici : partagez de nouveau l'invitation.`,
   echecBascule: (erreur: string) => `Impossible de basculer le serveur Wi-Fi local : ${erreur}`,
   appareilRevoque: (nom: string) => `Appareil « ${nom} » déconnecté et révoqué immédiatement.`,
 });
@@ -118,7 +120,8 @@ export class ServiceWifi {
         this.dernierPublie = snapshot;
         this.definirStatut(s);
         await ajouterJournal(utilisateur, 'DEMARRAGE_WIFI_LOCAL', s.url_base, 'actif');
-        this.annoncer(MESSAGES_WIFI.actif(s.url_base));
+        const message = MESSAGES_WIFI.actif(s.url_base);
+        this.annoncer(s.port_precedent ? `${message} ${MESSAGES_WIFI.portChange(s.port_precedent, s.port)}` : message);
       }
     } catch (e) {
       this.annoncer(MESSAGES_WIFI.echecBascule(texte(e)));

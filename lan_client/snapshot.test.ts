@@ -2,7 +2,7 @@ import 'fake-indexeddb/auto';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { lireComptesInstallation, lireProfil } from '../app/accounts';
 import { APPLICATION, TABLES_MODULES } from '../app/definitions';
-import { base, enregistrerFiche, lireMeta, lireTable, lireTombstones, supprimerBase, supprimerFiches } from '../app/store';
+import { base, enregistrerFiche, identifiantInstallation, lireMeta, lireTable, lireTombstones, supprimerBase, supprimerFiches } from '../app/store';
 import { CLE_INVITATIONS, invitationsPourSnapshot, listeInvitations } from './invitationsEquipe';
 import { construireSnapshot, construireSnapshotEnParties, memesDonnees, tailleSnapshot, texteSansTables, texteSnapshot } from './snapshot';
 
@@ -13,6 +13,7 @@ async function attendu(): Promise<string> {
     app_nom: APPLICATION.nom,
     app_version: APPLICATION.version,
     identifiant_paquet: APPLICATION.identifiantPaquet,
+    identifiant_installation: await identifiantInstallation(),
     structure: await lireProfil(),
     comptes: await lireComptesInstallation(),
     invitations: invitationsPourSnapshot(listeInvitations(await lireMeta(CLE_INVITATIONS))),

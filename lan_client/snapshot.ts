@@ -1,7 +1,7 @@
 import { lireComptesInstallation, lireProfil } from '../app/accounts';
 import { APPLICATION, TABLES_MODULES } from '../app/definitions';
 import type { FicheStockee } from '../app/store';
-import { lireMeta, lireTablePartagee, lireTombstones } from '../app/store';
+import { identifiantInstallation, lireMeta, lireTablePartagee, lireTombstones } from '../app/store';
 import { CLE_INVITATIONS, invitationsPourSnapshot, listeInvitations } from './invitationsEquipe';
 
 // The JSON text of each table's published records, kept while the store hands out the same frozen
@@ -31,7 +31,8 @@ export interface SnapshotEnParties {
 }
 
 export async function construireSnapshotEnParties(): Promise<SnapshotEnParties> {
-  const [structure, comptes, invitations, tombstones, ...tables] = await Promise.all([
+  const [installation, structure, comptes, invitations, tombstones, ...tables] = await Promise.all([
+    identifiantInstallation(),
     lireProfil(),
     lireComptesInstallation(),
     lireMeta(CLE_INVITATIONS),
@@ -42,6 +43,7 @@ export async function construireSnapshotEnParties(): Promise<SnapshotEnParties> 
     app_nom: APPLICATION.nom,
     app_version: APPLICATION.version,
     identifiant_paquet: APPLICATION.identifiantPaquet,
+    identifiant_installation: installation,
     structure,
     comptes,
     invitations: invitationsPourSnapshot(listeInvitations(invitations)),

@@ -1,5 +1,6 @@
 import { libelleRole } from '../app/accounts';
 import type { SessionWifi, StatutWifi } from '../lan_client/documentsWifi';
+import { MESSAGES_WIFI } from '../lan_client/serviceWifi';
 import { Icone } from '../ui/widgets/Icone';
 
 // Made when a session's time is first shown: the first formatter of a page loads the locale data.
@@ -40,6 +41,11 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
           {statut.actif ? 'Arrêter le partage Wi-Fi' : 'Activer le partage Wi-Fi local'}
         </button>
       </div>
+      {statut.actif && statut.port_precedent !== undefined && (
+        <p className="zelvar-avis-port" data-testid="avis-port-change">
+          {MESSAGES_WIFI.portChange(statut.port_precedent, statut.port)}
+        </p>
+      )}
       <p className="zelvar-ligne-message" data-testid="message-equipe" role="status">
         {message && <span>{message}</span>}
       </p>

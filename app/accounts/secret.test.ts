@@ -1,4 +1,5 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { VECTEURS_PBKDF2 } from '../crypto/vecteurs.test-utils';
 import { genererSel, hacherSecret, hexEnOctets } from './secret';
 
 describe('hacherSecret', () => {
@@ -27,5 +28,32 @@ describe('genererSel', () => {
     const sels = new Set(Array.from({ length: 50 }, genererSel));
     expect(sels.size).toBe(50);
     for (const sel of sels) expect(sel).toMatch(/^[0-9a-f]{32}$/);
+  });
+});
+
+describe('hacherSecret with Web Crypto and without (the fallback)', () => {
+  afterEach(() => vi.unstubAllGlobals());
+  const sansWebCrypto = () => vi.stubGlobal('crypto', { getRandomValues: crypto.getRandomValues.bind(crypto) } as unknown as Crypto);
+
+  // The same table as the fallback's own test: both ways give every caller the same bytes.
+  it.each(VECTEURS_PBKDF2.filter((v) => v.octets === 32).map((v) => [v.secret, v.iterations, v]))('%j at %i iterations', async (_s, _n, v) => {
+    await expect(hacherSecret(v.secret, v.sel, v.iterations)).resolves.toBe(v.attendu);
+    sansWebCrypto();
+    expect(globalThis.crypto.subtle).toBeUndefined();
+    await expect(hacherSecret(v.secret, v.sel, v.iterations)).resolves.toBe(v.attendu);
+  }, 30_000);
+
+  it('hashes a PIN and a password together with their own results', async () => {
+    sansWebCrypto();
+    const sel = '00ff10ee00ff10ee00ff10ee00ff10ee';
+    const [pin, mdp] = await Promise.all([hacherSecret('123456', sel, 1000), hacherSecret('passé', sel, 1000)]);
+    vi.unstubAllGlobals();
+    expect([pin, mdp]).toEqual([await hacherSecret('123456', sel, 1000), await hacherSecret('passé', sel, 1000)]);
+  });
+
+  it.each(['abc', '0g'])('still refuses the malformed salt %j', async (sel) => {
+    sansWebCrypto();
+    await expect(hacherSecret('123456', sel, 1)).rejects.toThrow();
+    expect(() => hexEnOctets(sel)).toThrow();
   });
 });

@@ -3,7 +3,7 @@
  * PBKDF2-HMAC-SHA-256 over the secret's UTF-8 bytes, salted per account, 32 bytes as hex.
  */
 
-import { pbkdf2ArrierePlan, prechaufferPbkdf2 } from './pbkdf2-arriere-plan';
+import { pbkdf2ArrierePlan, prechaufferPbkdf2 } from '../crypto/pbkdf2-arriere-plan';
 
 export const ITERATIONS_PBKDF2 = 600_000;
 const OCTETS_SEL = 16;

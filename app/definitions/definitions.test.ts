@@ -74,6 +74,10 @@ describe('indicators', () => {
     ['module2', "Chiffre d'affaires ventes", exemplesCalcules('module2'), 354000],
     ['module2', "Chiffre d'affaires ventes", [{ montant_total: 100, statut: 'Annulée' }, { montant_total: '', statut: 'x' }, { montant_total: 7 }], 7],
     ['module2', 'Crédits clients à recouvrer', exemplesCalcules('module2'), 46000],
+    // A quote is neither a sale made nor money owed.
+    ['module2', "Chiffre d'affaires ventes", [{ montant_total: 90000, reste_a_payer: 90000, statut: 'Devis en attente' }, { montant_total: 5000, reste_a_payer: 2000, statut: 'Acompte versé' }], 5000],
+    ['module2', 'Crédits clients à recouvrer', [{ montant_total: 90000, reste_a_payer: 90000, statut: 'Devis en attente' }, { montant_total: 5000, reste_a_payer: 2000, statut: 'Acompte versé' }], 2000],
+    ['module2', 'Total ventes & devis', [{ statut: 'Devis en attente' }, {}], 2],
     ['module2', 'Factures payées & livrées', exemplesCalcules('module2'), 2],
     ['module2', 'Total ventes & devis', [], 0],
     ['module3', 'Valeur totale du stock', exemplesCalcules('module3'), 767400],

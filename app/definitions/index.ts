@@ -4,11 +4,13 @@ export { calculerChamps, completerCalcules } from './calculs';
 export { aujourdhui, numerotationCode } from './generateurs';
 export { nombre, positif } from './nombres';
 export { STATUT_ANNULE } from './indicateurs';
+export { STATUT_DEVIS } from './module2-ventes';
 export type {
   DefinitionChamp,
   DefinitionDocument,
   DefinitionIndicateur,
   DefinitionModule,
+  DocumentSelonStatut,
   Fiche,
   TriDefaut,
   TypeChamp,

@@ -8,9 +8,12 @@ function nonAnnulees(fiches: readonly Fiche[]): readonly Fiche[] {
   return fiches.filter((f) => f.statut !== STATUT_ANNULE);
 }
 
-/** Sum of a stored field over the records not cancelled. */
-export function sommeHorsAnnulees(cle: string): (fiches: readonly Fiche[]) => number {
-  return (fiches) => nonAnnulees(fiches).reduce((total, f) => total + nombre(f[cle]), 0);
+/**
+ * Sum of a stored field over the records not cancelled, nor of one of the statuses left out (a
+ * quote is neither a sale made nor money owed).
+ */
+export function sommeHorsAnnulees(cle: string, statutsExclus: readonly string[] = []): (fiches: readonly Fiche[]) => number {
+  return (fiches) => nonAnnulees(fiches).reduce((total, f) => (statutsExclus.includes(f.statut as string) ? total : total + nombre(f[cle])), 0);
 }
 
 /** Sum of (entree − sortie) over the records not cancelled. */

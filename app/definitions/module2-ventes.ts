@@ -4,6 +4,9 @@ import { compterStatut, compterTout, sommeHorsAnnulees } from './indicateurs';
 import { nombre, positif } from './nombres';
 import type { DefinitionModule } from './types';
 
+/** A sale still at the quote stage: printed as a quote, counted in no money sum. */
+export const STATUT_DEVIS = 'Devis en attente';
+
 export const MODULE_VENTES: DefinitionModule = {
   id: 'module2',
   nom: 'Ventes comptoir, devis chantier et factures',
@@ -53,19 +56,43 @@ export const MODULE_VENTES: DefinitionModule = {
       type: 'statut',
       obligatoire: true,
       court: true,
-      options: ['Payée & Livrée', 'Devis en attente', 'Acompte versé', 'Crédit artisan'],
+      options: ['Payée & Livrée', STATUT_DEVIS, 'Acompte versé', 'Crédit artisan'],
     },
     { cle: 'observations', libelle: 'Livraison & chantier', type: 'textarea' },
   ],
   colonnes: ['numero_facture', 'date_vente', 'type_client', 'nom_client', 'code_article', 'quantite'],
   triDefaut: { colonne: 'date_vente', sens: 'desc' },
   indicateurs: [
-    { libelle: "Chiffre d'affaires ventes", formule: sommeHorsAnnulees('montant_total'), estMontant: true },
-    { libelle: 'Crédits clients à recouvrer', formule: sommeHorsAnnulees('reste_a_payer'), estMontant: true },
+    { libelle: "Chiffre d'affaires ventes", formule: sommeHorsAnnulees('montant_total', [STATUT_DEVIS]), estMontant: true },
+    { libelle: 'Crédits clients à recouvrer', formule: sommeHorsAnnulees('reste_a_payer', [STATUT_DEVIS]), estMontant: true },
     { libelle: 'Factures payées & livrées', formule: compterStatut('Payée & Livrée'), estMontant: false },
     { libelle: 'Total ventes & devis', formule: compterTout, estMontant: false },
   ],
   documents: [documentA4('facture-devis-quincaillerie-a4', 'Facture / Devis chantier et bon de livraison A4')],
+  documentsSelonStatut: [
+    { statut: STATUT_DEVIS, titre: 'Devis', validiteJours: 30, champDate: 'date_vente', champsOmis: ['montant_verse', 'reste_a_payer', 'mode_paiement'] },
+  ],
+  ticket: {
+    numero: 'numero_facture',
+    date: 'date_vente',
+    article: 'code_article',
+    quantite: 'quantite',
+    prixUnitaire: 'prix_unitaire',
+    montant: 'montant_total',
+    verse: 'montant_verse',
+    reste: 'reste_a_payer',
+    modePaiement: 'mode_paiement',
+  },
+  journee: {
+    role: 'ventes',
+    date: 'date_vente',
+    total: 'montant_total',
+    verse: 'montant_verse',
+    reste: 'reste_a_payer',
+    partie: 'nom_client',
+    mode: 'mode_paiement',
+    statutDevis: STATUT_DEVIS,
+  },
   exemples: [
     {
       numero_facture: 'FAC-FRL-101',

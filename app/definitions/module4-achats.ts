@@ -53,6 +53,15 @@ export const MODULE_ACHATS: DefinitionModule = {
     { libelle: 'Total livraisons', formule: compterTout, estMontant: false },
   ],
   documents: [documentA4('bon-appro-quincaillerie-a4', "Bon d'approvisionnement grossistes et réception stock A4")],
+  journee: {
+    role: 'achats',
+    date: 'date_achat',
+    total: 'montant_total',
+    verse: 'montant_verse',
+    reste: 'reste_a_payer',
+    partie: 'fournisseur',
+    telephone: 'telephone',
+  },
   // Telephone numbers are fictional Congo-Brazzaville mobile numbers.
   exemples: [
     {

@@ -60,6 +60,16 @@ export const MODULE_CAISSE: DefinitionModule = {
     { libelle: 'Opérations validées', formule: compterStatut('Validé'), estMontant: false },
   ],
   documents: [documentA4('cloture-caisse-quincaillerie-a4', 'Journal de caisse et clôture journalière quincaillerie A4')],
+  journee: {
+    role: 'caisse',
+    date: 'date_operation',
+    entree: 'montant_entree',
+    sortie: 'montant_sortie',
+    mode: 'mode_paiement',
+    type: 'type_operation',
+    typeRecouvrement: 'Recouvrement crédit artisan',
+    modeEspeces: MODES_PAIEMENT[0],
+  },
   exemples: [
     {
       numero_piece: 'CAI-FRL-301',

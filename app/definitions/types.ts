@@ -49,10 +49,51 @@ export interface DefinitionDocument {
   signable: boolean;
 }
 
+/**
+ * A record whose status makes its sheet another document than the module's central object: a
+ * quote is printed as such, valid for a number of days, without the payment fields.
+ */
+export interface DocumentSelonStatut {
+  statut: string;
+  /** The document's title in place of the central object ("Devis"). */
+  titre: string;
+  /** Days of validity from the record's date field below (else from the document's date). */
+  validiteJours?: number;
+  champDate?: string;
+  /** Fields the document leaves out. */
+  champsOmis: readonly string[];
+}
+
 export interface TriDefaut {
   colonne: string;
   sens: 'asc' | 'desc';
 }
+
+/**
+ * Where a counter receipt reads a sale: its number (the first field, shared by the lines of a
+ * document), date, the article referenced and the line's figures, and the document's payment.
+ */
+export interface DefinitionTicket {
+  numero: string;
+  date: string;
+  article: string;
+  quantite: string;
+  prixUnitaire: string;
+  montant: string;
+  verse: string;
+  reste: string;
+  modePaiement: string;
+}
+
+/**
+ * A module's part in the shop's day (home figures, credits and debts, the cash close): which of
+ * its fields hold the date, the money and the party.
+ */
+export type RoleJournee =
+  | { role: 'ventes'; date: string; total: string; verse: string; reste: string; partie: string; mode: string; statutDevis: string }
+  | { role: 'achats'; date: string; total: string; verse: string; reste: string; partie: string; telephone: string }
+  | { role: 'caisse'; date: string; entree: string; sortie: string; mode: string; type: string; typeRecouvrement: string; modeEspeces: string }
+  | { role: 'stock'; quantite: string; seuil: string };
 
 export interface DefinitionModule {
   id: string;
@@ -66,6 +107,8 @@ export interface DefinitionModule {
   triDefaut: TriDefaut;
   indicateurs: readonly DefinitionIndicateur[];
   documents: readonly DefinitionDocument[];
+  /** Record sheets that are another document for some statuses; by default the central object. */
+  documentsSelonStatut?: readonly DocumentSelonStatut[];
   exemples: readonly Fiche[];
   /** The money column the phone list shows (the selling price); by default its first money list column. */
   colonneMontantCompacte?: string;
@@ -75,4 +118,7 @@ export interface DefinitionModule {
   statutArchive?: string;
   /** Module-specific settings; no module of this program has any. */
   parametres: readonly Fiche[];
+  /** A module whose records are sales offers a counter receipt of them. */
+  ticket?: DefinitionTicket;
+  journee?: RoleJournee;
 }

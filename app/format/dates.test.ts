@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import {
+  ajouterJours,
   MESSAGE_ANNEE,
   MESSAGE_DATE_OBLIGATOIRE,
   MESSAGE_FORMAT_DATE,
@@ -157,5 +158,19 @@ describe('opérations partagées', () => {
     [10, [6, 10]],
   ])('caret at %i selects %j', (position, segment) => {
     expect(segmentSousCurseur(position)).toEqual(segment);
+  });
+});
+
+describe('jours ajoutés à une date', () => {
+  it.each([
+    ['01/12/2026', 30, '31/12/2026'],
+    ['15/12/2026', 30, '14/01/2027'],
+    ['31/01/2028', 30, '01/03/2028'],
+    ['31/01/2027', 30, '02/03/2027'],
+    ['15/02/2027', 30, '17/03/2027'],
+    ['4/1/2027', 30, null],
+    ['31/02/2027', 30, null],
+  ])('%s + %i jours → %s', (date, jours, attendu) => {
+    expect(ajouterJours(date, jours)).toBe(attendu);
   });
 });

@@ -126,6 +126,15 @@ export function dateTexteVersIso(texte: string): string | null {
   return validerDate(texte).iso ?? null;
 }
 
+/** The date `jours` days after a valid date text (JJ/MM/AAAA), or null when the text is not one. */
+export function ajouterJours(texte: string, jours: number): string | null {
+  const iso = dateTexteVersIso(texte);
+  if (!iso) return null;
+  // Valid years are 1900–2100, which the platform's dates read as they are.
+  const d = new Date(Date.UTC(Number(iso.slice(0, 4)), Number(iso.slice(5, 7)) - 1, Number(iso.slice(8, 10)) + jours));
+  return composerDateTexte(d.getUTCDate(), d.getUTCMonth() + 1, d.getUTCFullYear());
+}
+
 /** Sort key of a date column: JJ/MM/AAAA becomes AAAA-MM-JJ, any other value is compared as it is. */
 export function cleTriDate(valeur: unknown): string {
   const t = valeur === null || valeur === undefined ? '' : String(valeur);

@@ -14,3 +14,4 @@ export {
 } from './fichiers';
 export { adresseWhatsApp, MESSAGE_WHATSAPP_OUVERT, ouvrirWhatsApp, type ResultatWhatsApp } from './whatsapp';
 export { preparerImpression } from './impression';
+export { imprimerTicket, listerImprimantes, type ImprimanteSysteme, type ResultatImpressionTicket } from './tickets';

@@ -3,7 +3,7 @@ import type { EntreeJournal } from './journal-chaine';
 
 /** The whole journal in journal order. */
 export function journalComplet(): Promise<EntreeJournal[]> {
-  return base().journal.orderBy('horodatage').toArray();
+  return base().journal.orderBy('sequence').toArray();
 }
 
 /** Action and details of every entry, for compact assertions. */

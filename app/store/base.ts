@@ -3,7 +3,7 @@ import { estTableModule } from '../definitions/modules';
 import { effacerAncre } from './ancre-journal';
 import { viderCache } from './cache';
 import { ErreurStockage } from './erreurs';
-import { NOM_BASE, schemaVersion1 } from './schema';
+import { NOM_BASE, SCHEMA_VERSION_2, schemaVersion1 } from './schema';
 import type {
   CompteStocke,
   EnregistrementCle,
@@ -28,6 +28,13 @@ export class BaseFerrolia extends Dexie {
   constructor(durabilite: Durabilite = 'strict') {
     super(NOM_BASE, { chromeTransactionDurability: durabilite });
     this.version(1).stores(schemaVersion1());
+    this.version(2)
+      .stores(SCHEMA_VERSION_2)
+      .upgrade(async (tx) => {
+        const journal = tx.table<EntreeJournal, string>('journal');
+        const anciennes = await journal.orderBy('horodatage').toArray();
+        await journal.bulkPut(anciennes.map((e, i) => ({ ...e, sequence: i + 1 })));
+      });
   }
 
   /** One of the five business tables; any other name is refused before anything is written. */

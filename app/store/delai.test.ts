@@ -35,5 +35,5 @@ it('a save the database never answers fails after the delay, and the next save o
 
 it('a store failure within the delay is reported as it is, without waiting', async () => {
   vi.spyOn(base(), 'transaction').mockRejectedValue(Object.assign(new Error('x'), { name: 'QuotaExceededError' }));
-  await expect(enregistrerFiche(T, { nom_client: 'A' }, 'gerant')).rejects.toThrow('Espace de stockage local plein');
+  await expect(enregistrerFiche(T, { nom_client: 'A' }, 'gerant')).rejects.toThrow('Espace disque insuffisant : libérez de la place puis réessayez.');
 });

@@ -89,7 +89,7 @@ describe('enregistrerFiche', () => {
     vi.spyOn(base().journal, 'add').mockRejectedValue(new DOMException('plein', 'QuotaExceededError'));
     const echec = enregistrerFiche(T, { id: 'r', nom_client: 'A' }, 'u');
     await expect(echec).rejects.toThrow(ErreurStockage);
-    await expect(echec).rejects.toThrow('Espace de stockage local plein');
+    await expect(echec).rejects.toThrow('Espace disque insuffisant : libérez de la place puis réessayez.');
     vi.restoreAllMocks();
     expect(await lireFiche(T, 'r')).toBeUndefined();
     expect((await lireTombstones()).map((t) => t.id)).toEqual(['r']);

@@ -4,7 +4,7 @@ import { apresValidation, remplacer, retirer } from './cache';
 import { versionEnregistrement } from './enveloppe';
 import { executerAvecDelai } from './delai';
 import { ajouterJournal } from './journal';
-import { ecrireListeTombstones, fusionnerListes, lireListeTombstones } from './tombstones';
+import { ecrireListeTombstones, fusionnerListes, lireListeTombstones, nouvelleTombstone } from './tombstones';
 import type { FicheStockee } from './types';
 import { nouvelUuid } from './uuid';
 
@@ -77,14 +77,12 @@ export function supprimerFiches(
     const maintenant = new Date().toISOString();
     return db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
       let cibles = [...ids];
-      if (formation) {
-        const stockees = await tableFiches.bulkGet(cibles);
-        cibles = cibles.filter((_, i) => stockees[i]?.est_formation === true);
-      }
+      const stockees = new Map((await tableFiches.bulkGet(cibles)).map((f, i) => [cibles[i], f]));
+      if (formation) cibles = cibles.filter((id) => stockees.get(id)?.est_formation === true);
       await tableFiches.bulkDelete(cibles);
       apresValidation(tx, table, retirer(cibles));
       if (!formation) {
-        const nouvelles = cibles.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
+        const nouvelles = cibles.map((id) => nouvelleTombstone(table, id, maintenant, utilisateur, stockees.get(id)));
         await ecrireListeTombstones(fusionnerListes(await lireListeTombstones(), nouvelles));
       }
       await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${cibles.length}`);

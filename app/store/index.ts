@@ -22,20 +22,25 @@ export {
   fusionnerTombstones,
   appliquerTombstones,
   fusionnerListes,
+  suppressionApplicable,
+  versionSupprimee,
   CLE_TOMBSTONES,
   TAILLE_MAX_TOMBSTONES,
 } from './tombstones';
 export { genererExemples, effacerExemples } from './exemples';
+export { CLE_INSTALLATION, identifiantInstallation } from './installation';
 export { invaliderTable, viderCache } from './cache';
 export { restaurerTables } from './restauration';
 export {
   importerPaquet,
   resoudreConflit,
+  resoudreSuppression,
   type BilanImport,
   type ContenuPaquet,
   type Fusion,
   type IssueFusion,
   type IssueResolution,
+  type ReglesImport,
 } from './synchronisation';
 export { champsCompares, champsDifferents, memeFiche, versionNormalisee } from './versions';
 export {
@@ -58,6 +63,7 @@ export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,
   empreinteEntree,
+  horlogeReculee,
   verifierChaine,
   verifierChaineParTranches,
   ecartAncre,

@@ -1,4 +1,4 @@
-import { sha256Hex } from './sha256';
+import { sha256Hex } from '../crypto/sha256';
 import { ceder } from '../plateforme/ceder';
 
 /** Every action the system journals. */
@@ -28,7 +28,13 @@ export type ActionJournal = (typeof ACTIONS_JOURNAL)[number];
 
 export interface EntreeJournal {
   id: string;
+  /** The clock's time at the append, as it was: it may run backwards after a clock was put right. */
   horodatage: string;
+  /**
+   * The journal's order: one more than the entry before. Not part of the digest, so entries written
+   * before it existed verify as they did; the chain's links already forbid reordering.
+   */
+  sequence?: number;
   utilisateur: string;
   action: string;
   cible: string;
@@ -41,6 +47,8 @@ export interface ResultatVerification {
   intact: boolean;
   total: number;
   anomalieIndex?: number;
+  /** Positions (from 0) of the entries dated before the entry preceding them: the clock went back. */
+  horlogeReculee?: number[];
 }
 
 /** `hash_precedent` of the first entry. */
@@ -53,15 +61,17 @@ export function empreinteEntree(
   return sha256Hex([e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join('|'));
 }
 
-/**
- * The instant of a new entry: now, but never at or before the last entry's instant. The journal is
- * ordered by `horodatage`; a clock set back or two appends in one millisecond would otherwise sort
- * an entry before its predecessor and break the chain order.
- */
-export function horodatageSuivant(maintenantMs: number, dernier?: string): string {
-  const precedent = dernier === undefined ? Number.NaN : Date.parse(dernier);
-  const instant = Number.isNaN(precedent) ? maintenantMs : Math.max(maintenantMs, precedent + 1);
-  return new Date(instant).toISOString();
+/** The place of a new entry after `dernier`, the journal's last. */
+export function sequenceSuivante(dernier?: Pick<EntreeJournal, 'sequence'>): number {
+  return (dernier?.sequence ?? 0) + 1;
+}
+
+/** Whether `entree` is dated before `precedente`, the entry before it in journal order. */
+export function horlogeReculee(entree: Pick<EntreeJournal, 'horodatage'>, precedente: Pick<EntreeJournal, 'horodatage'> | undefined): boolean {
+  if (!precedente) return false;
+  const avant = Date.parse(precedente.horodatage);
+  const instant = Date.parse(entree.horodatage);
+  return !Number.isNaN(avant) && !Number.isNaN(instant) && instant < avant;
 }
 
 /**
@@ -73,7 +83,10 @@ export class SuiviChaine {
   position = 0;
   /** Position of the first bad entry, once found. */
   rupture: number | undefined;
+  /** Positions of the entries checked so far that are dated before their predecessor. */
+  readonly reculs: number[] = [];
   private attendu = HASH_INITIAL;
+  private precedente: EntreeJournal | undefined;
 
   /** Checks entries [debut, fin) of `entrees`, the next ones in journal order. */
   suivre(entrees: readonly EntreeJournal[], debut = 0, fin = entrees.length): void {
@@ -83,13 +96,17 @@ export class SuiviChaine {
         this.rupture = this.position;
         return;
       }
+      if (horlogeReculee(e, this.precedente)) this.reculs.push(this.position);
       this.attendu = e.hash_courant;
+      this.precedente = e;
       this.position++;
     }
   }
 
   resultat(total: number): ResultatVerification {
-    return this.rupture === undefined ? { intact: true, total } : { intact: false, total, anomalieIndex: this.rupture };
+    const r: ResultatVerification = this.rupture === undefined ? { intact: true, total } : { intact: false, total, anomalieIndex: this.rupture };
+    if (this.reculs.length > 0) r.horlogeReculee = [...this.reculs];
+    return r;
   }
 }
 

@@ -1,5 +1,6 @@
 import 'fake-indexeddb/auto';
 import { createHash } from 'node:crypto';
+import Dexie from 'dexie';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { journalComplet } from './aides-test';
 import {
@@ -8,8 +9,11 @@ import {
   CLE_ANCRE_JOURNAL,
   empreinteEntree,
   enregistrerFiche,
+  fermerBase,
   HASH_INITIAL,
   lireJournalRecent,
+  NOM_BASE,
+  schemaVersion1,
   supprimerBase,
   verifierChaine,
   verifierChaineParTranches,
@@ -64,10 +68,12 @@ describe('ajouterJournal', () => {
     expect(await verifierJournal()).toEqual({ intact: true, total: 2 });
   });
 
+  const UN_AN = 365 * 24 * 3600_000;
   it.each([
-    ['the clock goes back', [DEBUT, DEBUT - 60_000, DEBUT - 120_000]],
-    ['appends share one millisecond', [DEBUT, DEBUT, DEBUT]],
-  ])('keeps append order when %s', async (_cas, instants) => {
+    ['the clock goes back', [DEBUT, DEBUT - 60_000, DEBUT - 120_000], [1, 2]],
+    ['appends share one millisecond', [DEBUT, DEBUT, DEBUT], undefined],
+    ['the clock was a year ahead once, then put right', [DEBUT + UN_AN, DEBUT, DEBUT + 1000], [1]],
+  ])('when %s: each entry holds the clock\'s time, the sequence keeps the order, verification shows the steps back', async (_cas, instants, reculs) => {
     vi.useFakeTimers({ toFake: ['Date'] });
     const ajoutees: string[] = [];
     for (const instant of instants) {
@@ -76,12 +82,9 @@ describe('ajouterJournal', () => {
     }
     const journal = await journalComplet();
     expect(journal.map((e) => e.id)).toEqual(ajoutees);
-    expect(journal.map((e) => e.horodatage)).toEqual([
-      '2026-11-29T08:15:00.000Z',
-      '2026-11-29T08:15:00.001Z',
-      '2026-11-29T08:15:00.002Z',
-    ]);
-    expect(await verifierJournal()).toEqual({ intact: true, total: 3 });
+    expect(journal.map((e) => [e.horodatage, e.sequence])).toEqual(instants.map((t, i) => [new Date(t).toISOString(), i + 1]));
+    expect(await verifierJournal()).toEqual({ intact: true, total: 3, ...(reculs ? { horlogeReculee: reculs } : {}) });
+    expect((await lireJournalRecent()).map((e) => e.id)).toEqual([...ajoutees].reverse());
   });
 
   it('adds nothing for a replayed save or a training save', async () => {
@@ -145,7 +148,7 @@ it('reads a long journal page by page, each entry once, also across runs of one 
     ...Array.from({ length: 2500 }, () => DEBUT + 10),
     ...Array.from({ length: 2000 }, (_, i) => DEBUT + 20 + Math.floor(i / 3)),
   ];
-  const brutes = instants.map((t, i) => ({ id: `e-${String(i).padStart(5, '0')}`, horodatage: new Date(t).toISOString() }));
+  const brutes = instants.map((t, i) => ({ id: `e-${String(i).padStart(5, '0')}`, horodatage: new Date(t).toISOString(), sequence: i + 1 }));
   let precedent = HASH_INITIAL;
   const entrees: EntreeJournal[] = brutes.map((b) => {
     const sansEmpreinte = { ...b, utilisateur: 'u', action: 'CREATION', cible: 'c', details: 'd', hash_precedent: precedent };
@@ -158,6 +161,45 @@ it('reads a long journal page by page, each entry once, also across runs of one 
   await base().journal.put({ ...entrees[4100], details: 'falsifié' });
   expect(await verifierJournal()).toEqual({ intact: false, total: 4502, anomalieIndex: 4100 });
 }, 30_000);
+
+describe('a journal written before entries had a sequence', () => {
+  /** Entries as they were stored then: chained over the same fields, ordered by time then id. */
+  function anciennes(instants: number[]): EntreeJournal[] {
+    let precedent = HASH_INITIAL;
+    return instants.map((t, i) => {
+      const e = { id: `x-${9 - i}`, horodatage: new Date(t).toISOString(), utilisateur: 'u', action: 'CREATION', cible: `c${i}`, details: 'd', hash_precedent: precedent };
+      precedent = empreinteEntree(e);
+      return { ...e, hash_courant: precedent };
+    });
+  }
+
+  it('opens with its entries in their former order, verifies intact, and goes on after its last one', async () => {
+    // Stamped a year ahead by the former rule, two of them in the same millisecond (ordered by id).
+    const futur = DEBUT + 365 * 24 * 3600_000;
+    const rechainees = anciennes([futur, futur + 1, futur + 1]).map((e, i) => (i === 1 ? { ...e, id: 'a' } : e));
+    fermerBase();
+    const v1 = new Dexie(NOM_BASE);
+    v1.version(1).stores(schemaVersion1());
+    await v1.table('journal').bulkAdd(rechainees);
+    v1.close();
+
+    expect(await verifierJournal()).toEqual({ intact: true, total: 3 });
+    expect((await journalComplet()).map((e) => [e.id, e.sequence])).toEqual([[rechainees[0].id, 1], ['a', 2], [rechainees[2].id, 3]]);
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(DEBUT);
+    const suivante = await ajouterJournal('u', 'CREATION', 'c', 'd');
+    expect([suivante.sequence, suivante.horodatage, suivante.hash_precedent]).toEqual([4, new Date(DEBUT).toISOString(), rechainees[2].hash_courant]);
+    expect(await verifierJournal()).toEqual({ intact: true, total: 4, horlogeReculee: [3] });
+  });
+
+  it('an entry slipped in without a place in the order is an anomaly', async () => {
+    await cinqEntrees();
+    const [premiere] = await journalComplet();
+    const { sequence: _place, ...sansPlace } = { ...premiere, id: 'intrus' };
+    await base().journal.add(sansPlace);
+    expect(await verifierJournal()).toEqual({ intact: false, total: 6, anomalieIndex: 5 });
+  });
+});
 
 describe('the tail anchor', () => {
   it('follows each append', async () => {

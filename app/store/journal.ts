@@ -5,7 +5,7 @@ import {
   ecartAncre,
   empreinteEntree,
   HASH_INITIAL,
-  horodatageSuivant,
+  sequenceSuivante,
   SuiviChaine,
   suivreParTranches,
   type ActionJournal,
@@ -32,10 +32,12 @@ export function ajouterJournal(
   return executer(() => {
     const db = base();
     return db.transaction('rw', db.journal, async (tx) => {
-      const dernier = await db.journal.orderBy('horodatage').last();
+      const dernier = await db.journal.orderBy('sequence').last();
       const sansEmpreinte = {
         id: nouvelUuid(),
-        horodatage: horodatageSuivant(Date.now(), dernier?.horodatage),
+        // The clock as it is, even behind the last entry: the sequence keeps the order.
+        horodatage: new Date(Date.now()).toISOString(),
+        sequence: sequenceSuivante(dernier),
         utilisateur,
         action,
         cible,
@@ -53,30 +55,19 @@ export function ajouterJournal(
 
 const TAILLE_PAGE = 2000;
 
-/**
- * The journal in order, page by page: each read is one short task whatever the journal's length.
- * After a page come the entries of its last instant not read yet (the index orders equal instants
- * by id; normally none), then the next page of later instants.
- */
+/** The journal in order, page by page: each read is one short task whatever the journal's length. */
 async function* pagesJournal(): AsyncGenerator<EntreeJournal[]> {
   const journal = base().journal;
-  let page = await journal.orderBy('horodatage').limit(TAILLE_PAGE).toArray();
-  let derniere = page.length < TAILLE_PAGE;
+  let page = await journal.orderBy('sequence').limit(TAILLE_PAGE).toArray();
   while (page.length > 0) {
     yield page;
-    if (derniere) return;
-    const instant = page[page.length - 1].horodatage;
-    let dejaLus = 0;
-    while (dejaLus < page.length && page[page.length - 1 - dejaLus].horodatage === instant) dejaLus++;
-    const reste = (await journal.where('horodatage').equals(instant).toArray()).slice(dejaLus);
-    const suivantes = await journal.where('horodatage').above(instant).limit(TAILLE_PAGE).toArray();
-    derniere = suivantes.length < TAILLE_PAGE;
-    page = reste.concat(suivantes);
+    if (page.length < TAILLE_PAGE) return;
+    page = await journal.where('sequence').above(page[page.length - 1].sequence).limit(TAILLE_PAGE).toArray();
   }
 }
 
 /**
- * Verifies the whole chain in journal order (ascending `horodatage`, then `id`), read page by page
+ * Verifies the whole chain in journal order (ascending `sequence`), read page by page
  * and hashed in slices so the page stays responsive, then holds it against the anchor: an anchored
  * entry that is missing or carries another digest is an anomaly too. Writes only the anchor: rebuilt
  * when missing or unreadable, moved up to the tail when it lagged behind an intact chain.
@@ -97,6 +88,9 @@ export function verifierJournal(): Promise<ResultatVerification> {
       total += page.length;
       dernier = page[page.length - 1];
     }
+    // An entry outside the order (no place, or a place taken twice) was not read: the chain lacks it.
+    const stockees = await base().journal.count();
+    if (stockees !== total) return { intact: false, total: stockees, anomalieIndex: Math.min(total, suivi.rupture ?? total) };
     const chaine = suivi.resultat(total);
     const ecart = ancre ? ecartAncre(total, hashAncre, ancre) : undefined;
     if (ecart !== undefined) {
@@ -109,5 +103,5 @@ export function verifierJournal(): Promise<ResultatVerification> {
 
 /** The most recent entries, newest first. */
 export function lireJournalRecent(limite = TAILLE_JOURNAL_RECENT): Promise<EntreeJournal[]> {
-  return executer(() => base().journal.orderBy('horodatage').reverse().limit(limite).toArray());
+  return executer(() => base().journal.orderBy('sequence').reverse().limit(limite).toArray());
 }

@@ -9,17 +9,17 @@ it('names the database after the package identifier', () => {
   expect(nomBase('com.zelvar-x.é1')).toBe('zelvar_com_zelvar_x__1');
 });
 
-it('opens exactly the tables, keys and indexes of schema version 1', async () => {
+it('opens exactly the tables, keys and indexes of schema version 2 (the journal ordered by sequence)', async () => {
   const db = base();
   await db.open();
-  expect(db.verno).toBe(1);
+  expect(db.verno).toBe(2);
   const layout = Object.fromEntries(
     db.tables.map((t) => [t.name, [t.schema.primKey.keyPath, ...t.schema.indexes.map((i) => i.name)].join(', ')]),
   );
   expect(layout).toEqual({
     comptes: 'id, identifiant, role, actif',
     parametres: 'cle',
-    journal: 'id, horodatage, action, cible',
+    journal: 'id, horodatage, action, cible, sequence',
     meta: 'cle',
     formation: 'id, apprenant_id, module_id, etat',
     catalogue_quincaillerie: 'id, cree_le, est_exemple, est_formation, code_article, designation, categorie, prix_achat',

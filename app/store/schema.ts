@@ -27,3 +27,10 @@ export function schemaVersion1(): Record<string, string> {
   for (const module of MODULES) schema[module.table] = indexModule(module).join(', ');
   return schema;
 }
+
+/**
+ * Schema version 2: the journal is ordered by its entries' `sequence` rather than by their time,
+ * which a wrong clock made lie. Entries written before get their places in their former order
+ * (time, then id), so an existing chain reads and verifies as it did.
+ */
+export const SCHEMA_VERSION_2: Record<string, string> = { journal: 'id, horodatage, action, cible, sequence' };

@@ -3,7 +3,9 @@ import { base } from './base';
 import { apresValidation, retirer } from './cache';
 import { executer } from './erreurs';
 import { ajouterJournal } from './journal';
+import { versionEnregistrement } from './enveloppe';
 import type { Tombstone } from './types';
+import { versionNormalisee } from './versions';
 
 export const CLE_TOMBSTONES = 'tombstones_sync';
 export const TAILLE_MAX_TOMBSTONES = 2000;
@@ -18,12 +20,30 @@ function estTombstone(t: unknown): t is Tombstone {
 }
 
 function copie(t: Tombstone): Tombstone {
-  return { table: t.table, id: t.id, deleted_at: t.deleted_at, deleted_by: t.deleted_by };
+  const c: Tombstone = { table: t.table, id: t.id, deleted_at: t.deleted_at, deleted_by: t.deleted_by };
+  const version = versionSupprimee(t);
+  if (version !== undefined) c.version_supprimee = version;
+  return c;
+}
+
+/** The version a tombstone deleted, when it says (older ones do not). */
+export function versionSupprimee(t: Pick<Tombstone, 'version_supprimee'>): number | undefined {
+  return versionEnregistrement(t.version_supprimee);
+}
+
+/**
+ * Whether a tombstone deletes this local record: it deleted that version or a later one. A
+ * tombstone that does not say which version it deleted deletes any (packages made before it did).
+ */
+export function suppressionApplicable(locale: { version_enregistrement?: unknown }, t: Pick<Tombstone, 'version_supprimee'>): boolean {
+  const version = versionSupprimee(t);
+  return version === undefined || versionNormalisee(locale) <= version;
 }
 
 /**
  * The merge rule: a known (table, id) is updated in place, a new one appended; then only the
- * last 2000 positions are kept.
+ * last 2000 positions are kept. Updated in place, a tombstone keeps the higher deleted version
+ * of the two, so lists exchanged in any order end with the same one.
  */
 export function fusionnerListes(stockee: readonly Tombstone[], entrantes: readonly Tombstone[]): Tombstone[] {
   const liste = stockee.filter(estTombstone).map(copie);
@@ -37,10 +57,26 @@ export function fusionnerListes(stockee: readonly Tombstone[], entrantes: readon
       positions.set(cle, liste.length);
       liste.push(copie(t));
     } else {
-      liste[position] = copie(t);
+      const avant = versionSupprimee(liste[position]);
+      const nouvelle = copie(t);
+      if (avant !== undefined && avant > (versionSupprimee(nouvelle) ?? 0)) nouvelle.version_supprimee = avant;
+      liste[position] = nouvelle;
     }
   }
   return liste.length > TAILLE_MAX_TOMBSTONES ? liste.slice(liste.length - TAILLE_MAX_TOMBSTONES) : liste;
+}
+
+/** The tombstone of a deletion made here, with the version deleted when the record existed. */
+export function nouvelleTombstone(
+  table: string,
+  id: string,
+  instant: string,
+  utilisateur: string,
+  supprimee: { version_enregistrement?: unknown } | undefined,
+): Tombstone {
+  const t: Tombstone = { table, id, deleted_at: instant, deleted_by: utilisateur };
+  if (supprimee) t.version_supprimee = versionNormalisee(supprimee);
+  return t;
 }
 
 /** Reads the stored list; joins the caller's transaction when there is one. */
@@ -82,7 +118,9 @@ export function appliquerTombstones(entrantes: readonly Tombstone[], utilisateur
       for (const t of entrantes) {
         if (!estTombstone(t) || !estTableModule(t.table) || typeof t.id !== 'string' || t.id === '') continue;
         const table = db.tableModule(t.table);
-        if ((await table.get(t.id)) !== undefined) {
+        const locale = await table.get(t.id);
+        // A newer edit here outlives a deletion of an older version.
+        if (locale !== undefined && suppressionApplicable(locale, t)) {
           await table.delete(t.id);
           apresValidation(tx, t.table, retirer([t.id]));
           supprimes++;

@@ -30,6 +30,11 @@ export interface Tombstone {
   id: string;
   deleted_at: string;
   deleted_by: string;
+  /**
+   * The `version_enregistrement` the deleted record had: a newer edit elsewhere is not deleted by
+   * it but raises a conflict. Absent from older packages and lists (such a tombstone deletes any version).
+   */
+  version_supprimee?: number;
 }
 
 /** Records of `parametres` and `meta`. */

@@ -4,13 +4,14 @@
  * on a freshly loaded page for each figure that must start cold, and reads the processor time the
  * page's process spent around each step.
  */
-import { pbkdf2HmacSha256 } from '../../app/accounts/pbkdf2';
-import { pbkdf2ArrierePlan, prechaufferPbkdf2 } from '../../app/accounts/pbkdf2-arriere-plan';
+import { pbkdf2HmacSha256 } from '../../app/crypto/pbkdf2';
+import { pbkdf2ArrierePlan, prechaufferPbkdf2 } from '../../app/crypto/pbkdf2-arriere-plan';
 import { hacherSecret, hexEnOctets, octetsEnHex } from '../../app/accounts/secret';
+import { createSHA256, pbkdf2 as pbkdf2HashWasm } from 'hash-wasm';
 
 const ITERATIONS = 600_000;
 /** Loaded as the application loads it (only where no worker runs), so that the build keeps its chunks. */
-const wasm = () => import('../../app/accounts/pbkdf2-wasm');
+const wasm = () => import('../../app/crypto/pbkdf2-wasm');
 const texte = new TextEncoder();
 const PIN = texte.encode('123456');
 
@@ -35,6 +36,12 @@ const etapes = {
     return '';
   },
   script: (s: string) => pbkdf2HmacSha256(PIN, hexEnOctets(s), ITERATIONS, 32),
+  /** The library candidate (hash-wasm, its SHA-256 in WebAssembly) on the page's thread, compiled first. */
+  hashWasm: (s: string) => pbkdf2HashWasm({ password: PIN, salt: hexEnOctets(s), iterations: ITERATIONS, hashLength: 32, hashFunction: createSHA256(), outputType: 'hex' }),
+  optimiserHashWasm: async () => {
+    for (let i = 0; i < 3; i++) await pbkdf2HashWasm({ password: PIN, salt: PIN, iterations: 20_000, hashLength: 32, hashFunction: createSHA256(), outputType: 'hex' });
+    return '';
+  },
 };
 
 async function mesurer(etape: keyof typeof etapes, sel_hex: string): Promise<[number, string]> {

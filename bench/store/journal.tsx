@@ -24,6 +24,7 @@ export async function remplirJournal(n: number): Promise<void> {
     const sansEmpreinte = {
       id: crypto.randomUUID(),
       horodatage: new Date(debut + i * 1000).toISOString(),
+      sequence: i + 1,
       utilisateur: 'proprietaire',
       action: i % 2 ? 'MODIFICATION' : 'CREATION',
       cible: `ventes_quincaillerie:${crypto.randomUUID()}`,
@@ -89,7 +90,7 @@ export async function verificationSurveillee(n: number): Promise<FiguresVerifica
     total = r.total;
   });
   const debutLecture = performance.now();
-  const entrees = await base().journal.orderBy('horodatage').toArray();
+  const entrees = await base().journal.orderBy('sequence').toArray();
   const lecture = performance.now() - debutLecture;
   const debut = performance.now();
   verifierChaine(entrees);

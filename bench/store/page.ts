@@ -13,6 +13,7 @@ import {
   type Durabilite,
   type FicheStockee,
 } from '../../app/store';
+import { sha256Hex } from '../../app/crypto/sha256';
 import { ouvertureEcran, remplirJournal, verificationSurveillee, type FiguresVerification } from './journal';
 
 export interface Mesure {
@@ -115,6 +116,21 @@ async function verificationJournal(n: number, repetitions: number): Promise<Mesu
   return mesure(durees);
 }
 
+/** The hashing share of a verification: the digests of `n` entries' inputs, as the journal writes them. */
+function empreintesJournal(n: number, repetitions: number): Mesure {
+  const entrees = Array.from({ length: n }, (_, i) =>
+    ['0'.repeat(64), new Date(Date.UTC(2026, 10, 29, 8) + i * 1000).toISOString(), 'proprietaire', i % 2 ? 'MODIFICATION' : 'CREATION', `ventes_quincaillerie:${crypto.randomUUID()}`, `version=${1 + (i % 5)}`].join('|'),
+  );
+  const durees: number[] = [];
+  // The first round compiles and optimises; it is not counted.
+  for (let r = 0; r <= repetitions; r++) {
+    const debut = performance.now();
+    for (const t of entrees) sha256Hex(t);
+    if (r > 0) durees.push(performance.now() - debut);
+  }
+  return mesure(durees);
+}
+
 /** The main thread while `verifierJournal` checks `n` entries, beside the one-piece check. */
 async function reactiviteVerification(n: number): Promise<FiguresVerification> {
   await baseVide('strict');
@@ -155,6 +171,7 @@ const bancStore = {
   sauvegardes,
   lectureTable,
   verificationJournal,
+  empreintesJournal,
   reactiviteVerification,
   ouvertureJournal,
   durabiliteEffective,

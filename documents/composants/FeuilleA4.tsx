@@ -51,6 +51,7 @@ export const FeuilleA4 = forwardRef<
           {s.mentionsDroite && <div>{s.mentionsDroite}</div>}
           {requete.reference && <div>Réf. : {requete.reference}</div>}
           <div>Date : {requete.dateDocument}</div>
+          {requete.mentionsEntete?.map((l, i) => <div key={i}>{l}</div>)}
           <div>Format : {libelleCourtOrientation(orientation)}</div>
         </div>
       </div>
@@ -99,7 +100,7 @@ export const FeuilleA4 = forwardRef<
                 {signature && <img src={signature} alt="Signature" className="zelvar-a4-img-signature" />}
                 {cachet && <img src={cachet} alt="Cachet" className="zelvar-a4-img-cachet" />}
               </div>
-              <div className="zelvar-a4-importee">Signature importée</div>
+              {!requete.copieClient && <div className="zelvar-a4-importee">Signature importée</div>}
             </>
           ) : (
             <div className="zelvar-a4-place">Signature et cachet</div>

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { Dialogue } from '../../ui/widgets/Dialogue';
 import { decouperPages, echelleAjustee, TAILLE_FEUILLE_PX, tailleCadre, zoomer, type ModeAjustement } from '../apercu/decoupage';
 import { motOrientation } from '../geometrie';
 import type { Orientation } from '../preferences/orientations';
@@ -43,20 +44,6 @@ export function VisualiseurA4(p: ProprietesVisualiseur) {
     setMode('width');
   }, [p.orientation, p.titre]);
 
-  // Escape closes the preview only: taken before the shell's own handler sees it.
-  const fermer = useRef(p.onFermer);
-  fermer.current = p.onFermer;
-  useEffect(() => {
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key !== 'Escape') return;
-      e.preventDefault();
-      e.stopPropagation();
-      fermer.current();
-    };
-    window.addEventListener('keydown', surTouche, true);
-    return () => window.removeEventListener('keydown', surTouche, true);
-  }, []);
-
   const mesurer = useCallback(() => {
     const s = refScene.current;
     if (s) setScene((a) => (a.l === s.clientWidth && a.h === s.clientHeight ? a : { l: s.clientWidth, h: s.clientHeight }));
@@ -93,14 +80,9 @@ export function VisualiseurA4(p: ProprietesVisualiseur) {
   const ligneStatut = statut || p.message;
 
   return (
-    <div className="zelvar-voile zelvar-voile-apercu">
-      <div
-        className={`zelvar-visualiseur${pleinEcran ? ' zelvar-plein-ecran' : ''}`}
-        role="dialog"
-        aria-modal="true"
-        aria-label={`Visualiseur PDF A4 : ${p.titre}`}
-        data-testid="visualiseur-a4-interne"
-      >
+    // Back and Escape close the preview only, before anything under it.
+    <Dialogue titre={`Visualiseur PDF A4 : ${p.titre}`} testId="visualiseur-a4-interne" onFermer={p.onFermer} fermerSurFond={false} largeurMax={1200} className="zelvar-dialogue-apercu">
+      <div className={`zelvar-visualiseur${pleinEcran ? ' zelvar-plein-ecran' : ''}`}>
         <div className="zelvar-visu-barre" data-testid="barre-doc-superieure">
           <button type="button" className="zelvar-bouton zelvar-petit" aria-label="Retour à l'écran précédent" data-testid="doc-btn-retour" onClick={p.onFermer}>
             Retour
@@ -188,6 +170,6 @@ export function VisualiseurA4(p: ProprietesVisualiseur) {
           </button>
         </div>
       </div>
-    </div>
+    </Dialogue>
   );
 }

@@ -55,4 +55,13 @@ describe('printable page', () => {
     expect(construirePageImprimable(base)).toContain('Fait à ________, le 14/12/2026');
     expect(construirePageImprimable({ ...base, signable: false })).not.toContain('class="sign"');
   });
+
+  it('shows the document’s own header lines, and a customer copy’s signature without its caption', () => {
+    const signee = { ...base, structure: { apposerSignature: true, signatureDataUrl: PNG_1X1 } };
+    expect(construirePageImprimable(signee)).toContain('Signature importée');
+    const copie = construirePageImprimable({ ...signee, copieClient: true, mentionsEntete: ["Valable jusqu'au 14/01/2027"] });
+    expect(copie).toContain('class="signature"');
+    expect(copie).not.toContain('Signature importée');
+    expect(copie).toContain("Date : 14/12/2026\nValable jusqu'au 14/01/2027");
+  });
 });

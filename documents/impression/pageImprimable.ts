@@ -66,7 +66,7 @@ function blocSignature(requete: RequeteDocument): string {
   if (signature || cachet) {
     parties.push(
       `<div class="visuels">${signature ? `<img class="signature" alt="Signature" src="${signature}">` : ''}${cachet ? `<img class="cachet" alt="Cachet" src="${cachet}">` : ''}</div>`,
-      '<div class="importee">Signature importée</div>',
+      requete.copieClient ? '' : '<div class="importee">Signature importée</div>',
     );
   } else parties.push('<div class="place">Signature et cachet</div>');
   const nom = [s.signataireTitre.trim(), s.signataireNom.trim()].filter((t) => t !== '').join(' ');
@@ -79,7 +79,7 @@ export function construirePageImprimable(requete: RequeteDocument): string {
   const s = lireStructure(requete.structure);
   const logo = s.afficherLogo ? imageSure(s.logoDataUrl) : '';
   const alignCols = requete.alignements ?? [];
-  const meta = [s.mentionsDroite, requete.reference ? `Réf. : ${requete.reference}` : '', `Date : ${requete.dateDocument}`]
+  const meta = [s.mentionsDroite, requete.reference ? `Réf. : ${requete.reference}` : '', `Date : ${requete.dateDocument}`, ...(requete.mentionsEntete ?? [])]
     .filter((l) => l !== '')
     .join('\n');
   const entetes = requete.entetes

@@ -1,18 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { PNG_1X1, WEBP_1X1 } from '../fixtures/images.test-utils';
+import { lirePdf } from '../fixtures/pdf.test-utils';
+import { MODULES } from '../../app/definitions';
+import { requeteFiche, requeteListe } from '../composition';
 import { chargerMoteur, rendreAvec } from '../fixtures/moteur.test-utils';
+import { dispositionParDefaut } from '../preferences/disposition';
 import type { RequeteDocument } from '../requete';
 import { choisirPolice } from './polices';
-import {
-  construireDescription,
-  largeursTableau,
-  margesVerticales,
-  paddingsCellule,
-  tableauDocument,
-  taillePoliceTableau,
-  texteCoupable,
-  type Noeud,
-} from './description';
+import { construireDescription, type Noeud } from './description';
+import { tableauDocument } from './tableau';
 
 function requete(maj: Partial<RequeteDocument> = {}): RequeteDocument {
   return {
@@ -46,62 +42,6 @@ function textes(n: unknown): string[] {
   return [];
 }
 
-describe('table measures', () => {
-  it.each([
-    [0, 'landscape', 8.5],
-    [7, 'landscape', 8.5],
-    [8, 'landscape', 8],
-    [9, 'landscape', 8],
-    [5, 'portrait', 9],
-    [6, 'portrait', 8.2],
-    [0, 'portrait', 9],
-  ])('%i columns in %s use %f pt cells', (n, o, taille) => {
-    expect(taillePoliceTableau(n, o)).toBe(taille);
-  });
-
-  it.each([
-    [['34%', '66%'], ['A', 'B'], ['34%', '66%']],
-    [['34%'], ['A', 'B'], ['*', '*']],
-    [undefined, ['A', 'B', 'C'], ['*', '*', '*']],
-    [undefined, [], ['*']],
-  ])('widths %j for headers %j', (largeurs, entetes, attendu) => {
-    expect(largeursTableau({ entetes, largeursColonnes: largeurs })).toEqual(attendu);
-  });
-
-  it.each([
-    ['compact', 'landscape', { h: 3.5, v: 3 }],
-    ['normal', 'landscape', { h: 5, v: 4.8 }],
-    ['confort', 'landscape', { h: 7.5, v: 7.2 }],
-    ['compact', 'portrait', { h: 3.5, v: 3 }],
-    ['normal', 'portrait', { h: 4.5, v: 4.8 }],
-    ['confort', 'portrait', { h: 7, v: 7.2 }],
-    ['large', 'landscape', { h: 5, v: 4.8 }],
-  ])('%s padding in %s', (d, o, attendu) => {
-    expect(paddingsCellule(d, o)).toEqual(attendu);
-  });
-
-  it.each([
-    [{ v: 'top' }, [0, 0, 0, 5]],
-    [{ v: 'bottom', pad: 'confort' }, [0, 8, 0, 0]],
-    [{ v: 'top', pad: 'compact' }, [0, 0, 0, 3]],
-    [{ v: 'middle', pad: 'confort' }, [0, 4, 0, 4]],
-    [{ pad: 'confort' }, [0, 4, 0, 4]],
-    [{ v: 'middle' }, undefined],
-    [{ pad: 'compact' }, undefined],
-    [undefined, undefined],
-  ] as const)('vertical layout %j gives margins %j', (c, attendu) => {
-    expect(margesVerticales(c as never)).toEqual(attendu);
-  });
-
-  it('puts a break opportunity every 40 characters of a long word and keeps every character', () => {
-    const mot = 'x'.repeat(100);
-    const coupe = texteCoupable(`début ${mot} fin`);
-    expect(coupe.replace(/\u200B/g, '')).toBe(`début ${mot} fin`);
-    expect(coupe.split('\u200B').map((p) => p.length)).toEqual([6 + 40, 40, 20 + 4]);
-    expect(texteCoupable('court texte')).toBe('court texte');
-  });
-});
-
 describe('document description', () => {
   it('lays out page, band, header, title, table, signature and footer', () => {
     const d = construireDescription(requete({ reference: 'STO-1' }), { police: 'Roboto' });
@@ -113,7 +53,7 @@ describe('document description', () => {
     expect(bande.map((r) => r.w)).toEqual([582, 786 - 582]);
     const entete = textes(d.content[1]);
     expect(entete).toContain('Quincaillerie du Port\nAgence Nord');
-    expect(entete).toContain('Congo\nDevise : FCFA\nRéf. : STO-1\nDate : 14/12/2026');
+    expect(entete.slice(entete.indexOf('Congo'), entete.indexOf('Congo') + 4)).toEqual(['Congo', 'Devise : FCFA', 'Réf. : STO-1', 'Date : 14/12/2026']);
     expect(d.content[3].text).toBe('ÉTAT — STOCKS');
     const footer = (d.footer as (p: number, t: number) => Noeud)(2, 3);
     expect(textes(footer)).toContain('A4 Paysage · Page 2 sur 3');
@@ -241,5 +181,61 @@ describe('the engine reading the description', () => {
     for (const t of tables(explicite)) for (const ligne of t.table.body) for (const c of ligne) c.alignment = aligne(c);
     const moteur = chargerMoteur();
     expect((await rendreAvec(moteur, d())).equals(await rendreAvec(moteur, explicite))).toBe(true);
+  }, 60_000);
+
+  it('repeats the column names on every page of a long selection cut by rows taller than half a page', async () => {
+    const ventes = MODULES.find((m) => m.id === 'module2')!;
+    const longues = new Set([40, 300, 520]);
+    const fiches = Array.from({ length: 900 }, (_, i) => ({
+      id: `v-${i}`,
+      numero_facture: `VEN-${String(i + 1).padStart(5, '0')}`,
+      date_vente: '01/12/2026',
+      nom_client: longues.has(i) ? Array.from({ length: 300 }, (_, k) => `client${k}`).join(' ') : `Client ${i + 1}`,
+      quantite: 2,
+      montant_total: 2000,
+    }));
+    const r = requeteListe(ventes, fiches, dispositionParDefaut(), 'landscape', { structure: {}, devise: 'FCFA', date: '14/12/2026' }, true);
+    const description = construireDescription(r);
+    expect(tables(description)).toHaveLength(7);
+    const pdf = lirePdf(await rendreAvec(chargerMoteur(), { ...description, info: { creationDate: new Date(0) } }));
+    expect(pdf.pages).toBeGreaterThanOrEqual(44);
+    // Every page of the table (the last may hold only the signature).
+    const pagesTableau = pdf.textesPages.filter((t) => /VEN-\d{5}|client\d/.test(t));
+    expect(pagesTableau.length).toBeGreaterThanOrEqual(pdf.pages - 1);
+    pagesTableau.forEach((t, i) => expect(t, `page ${i + 1}`).toMatch(/N° facture \/ devis\s+Date vente\s+Profil client\s+Client \/ Chantier/));
+    // Each of the seven tables shows its header where it starts, mid-page included.
+    expect(pdf.texte.match(/N° facture \/ devis/g)!.length).toBeGreaterThanOrEqual(pagesTableau.length + 3);
+    for (const i of [1, 350, 900]) expect(pdf.texte).toContain(`VEN-${String(i).padStart(5, '0')}`);
+  }, 120_000);
+
+  it('prints a quote as a quote, and a customer copy without the caption under its signature', async () => {
+    const ventes = MODULES.find((m) => m.id === 'module2')!;
+    const structure = { nomOrganisme: 'Quincaillerie du Port de Brazzaville', apposerSignature: true, signatureDataUrl: PNG_1X1 };
+    const vente = { id: 'v1', numero_facture: 'VEN-7', date_vente: '15/12/2026', nom_client: 'Chantier Djiri', quantite: 2, prix_unitaire: 5000, montant_total: 10000, montant_verse: 0, reste_a_payer: 10000, mode_paiement: 'Espèces' };
+    const lire = async (statut: string) =>
+      lirePdf(await rendreAvec(chargerMoteur(), construireDescription(requeteFiche(ventes, { ...vente, statut }, 'portrait', { structure, devise: 'FCFA', date: '14/12/2026' })))).texte;
+    const devis = await lire('Devis en attente');
+    expect(devis).toMatch(/^\s*DEVIS\s*$/m);
+    expect(devis).toContain("Valable jusqu'au 14/01/2027");
+    for (const absent of ['FACTURE', 'Encaissé', 'Reste à payer', 'Espèces', 'Signature importée']) expect(devis).not.toContain(absent);
+    const facture = await lire('Payée & Livrée');
+    expect(facture).toContain('VENTE / FACTURE');
+    for (const present of ['Encaissé', 'Reste à payer', 'Espèces']) expect(facture).toContain(present);
+    expect(facture).not.toContain('Valable');
+    expect(facture).not.toContain('Signature importée');
+    // A list is the shop's own report.
+    const liste = lirePdf(await rendreAvec(chargerMoteur(), construireDescription(requete({ structure })))).texte;
+    expect(liste).toContain('Signature importée');
+  }, 60_000);
+
+  it.each(['portrait', 'landscape'] as const)('keeps a registration line of the header on one line in %s', async (orientation) => {
+    const lignes = ['RCCM : CG-BZV-01-2026-B12-00042', 'RCCM : CG/BZV/01-2026-B-12345 · NIU : M2026000012345X'];
+    const d = construireDescription(
+      requete({ orientation, reference: 'VEN-00042', structure: { nomOrganisme: 'Quincaillerie du Port de Brazzaville', mentionsDroite: ['République du Congo', ...lignes].join('\n') } }),
+    );
+    const texte = lirePdf(await rendreAvec(chargerMoteur(), d)).texte;
+    for (const l of lignes) expect(texte).toContain(l);
+    expect(texte).toContain('Quincaillerie du Port');
+    expect(texte).toContain('Réf. : VEN-00042');
   }, 60_000);
 });

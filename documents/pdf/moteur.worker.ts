@@ -9,7 +9,7 @@ import { construireDescription, type DescriptionDocument } from './description';
 import { enPngReduit, preparerImages } from './imagesPdf';
 import { choisirPolice } from './polices';
 import { creerAssemblage, type DemandeRendu, type MessageDuMoteur, type MessagePreparation, type MessageVersMoteur } from './protocole';
-import type { RequeteDocument } from '../requete';
+import { REQUETE_PREPARATION } from './preparation';
 
 const POLICE = choisirPolice(Object.keys(vfs));
 const POLICES = { [POLICE.famille]: { ...POLICE.fichiers } };
@@ -60,31 +60,6 @@ function texteErreur(e: unknown): string {
   return e instanceof Error ? e.message || String(e) : String(e);
 }
 
-/**
- * A short list drawn and thrown away, a few times, ahead of the user's first document: the engine's
- * code is compiled and run warm and its fonts read (they are kept) while the user is still choosing.
- */
-const REQUETE_PREPARATION: RequeteDocument = {
-  titre: 'Préparation',
-  reference: 'P-1',
-  dateDocument: '01/01/2026',
-  structure: {},
-  entetes: ['N°', 'Date', 'Client', 'Désignation', 'Quantité', 'Prix', 'Montant', 'Statut'],
-  lignes: Array.from({ length: 30 }, (_, i) => [
-    `P-${String(i + 1).padStart(5, '0')}`,
-    '01/01/2026',
-    `Chantier ${i + 1} quartier ${i % 2 ? 'Nord' : 'Sud'}`,
-    `Ciment, tôle et fer n° ${i + 1}`,
-    String(1 + (i % 9)),
-    '4 500 FCFA',
-    `${4500 * (1 + (i % 9))} FCFA`,
-    i % 3 ? 'Payée & Livrée' : 'Devis',
-  ]),
-  ligneTotaux: ['', '', '', '', '150', '', '675 000 FCFA', ''],
-  alignements: ['left', 'left', 'left', 'left', 'right', 'right', 'right', 'left'],
-  signable: true,
-  orientation: 'landscape',
-};
 const TOURS_PREPARATION = 4;
 /** The first round waits this long: a click that follows the intent at once finds the engine free. */
 const ATTENTE_PREPARATION_MS = 100;

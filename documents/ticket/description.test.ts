@@ -88,3 +88,14 @@ describe('counter receipt', () => {
     expect(nomFichierTicket('', 5)).toBe('ticket-ticket-5.pdf');
   });
 });
+
+describe('receipt page height', () => {
+  it('is read from the media box the engine wrote', async () => {
+    const { hauteurPageMm } = await import('./produire');
+    const pdf = await rendreAvec(moteur, descriptionTicket(vente));
+    const h = hauteurPageMm(pdf.toString('latin1'));
+    const [, pts] = /Page size:\s+[\d.]+ x ([\d.]+) pts/.exec(execFileSync('pdfinfo', ['-'], { input: pdf, encoding: 'utf8' }))!;
+    expect(h).toBeCloseTo((Number(pts) * 25.4) / 72, 1);
+    expect(hauteurPageMm('%PDF-1.3 nothing')).toBeUndefined();
+  });
+});

@@ -75,6 +75,30 @@ struct Envoi {
     std::shared_ptr<std::promise<ImpressionSysteme::Issue>> promesse;
     std::string fichier;
     std::string imprimante;
+    bool conclu = false;
+
+    void echouer(const std::string& texte) {
+        if (conclu) return;
+        conclu = true;
+        promesse->set_value({false, "", texte});
+    }
+    void conclure(GtkPrintStatus statut) {
+        if (conclu) return;
+        switch (statut) {
+            case GTK_PRINT_STATUS_PENDING:
+            case GTK_PRINT_STATUS_PENDING_ISSUE:
+            case GTK_PRINT_STATUS_PRINTING:
+            case GTK_PRINT_STATUS_FINISHED:
+                conclu = true;
+                promesse->set_value({true, imprimante, ""});
+                break;
+            case GTK_PRINT_STATUS_FINISHED_ABORTED:
+                echouer("Impression refusée par « " + imprimante + " » : travail annulé par le système d'impression.");
+                break;
+            default:
+                break;  // still being prepared or sent
+        }
+    }
 };
 
 // Hands the file to the printer's queue; the promise is kept when the print system answered.
@@ -82,6 +106,12 @@ void envoyer(GtkPrinter* imprimante, GtkPrintSettings* reglages, GtkPageSetup* m
              const TravailTicket& travail,
              std::shared_ptr<std::promise<ImpressionSysteme::Issue>> promesse) {
     const std::string nom = gtk_printer_get_name(imprimante);
+    // GTK hands a job to a queue that refuses jobs without a word (and then calls it finished):
+    // the queue's own state, read when the printers were listed just before, tells.
+    if (!gtk_printer_is_accepting_jobs(imprimante)) {
+        promesse->set_value({false, "", "L'imprimante « " + nom + " » refuse les travaux pour le moment."});
+        return;
+    }
     if (!gtk_printer_accepts_pdf(imprimante)) {
         promesse->set_value({false, "", "L'imprimante « " + nom + " » n'accepte pas les documents PDF."});
         return;
@@ -108,14 +138,20 @@ void envoyer(GtkPrinter* imprimante, GtkPrintSettings* reglages, GtkPageSetup* m
         g_object_unref(job);
         return;
     }
+    // The job counts as accepted once the queue reports it (its state as CUPS gives it), not when
+    // GTK has merely handed the file over.
+    gtk_print_job_set_track_print_status(job, TRUE);
+    g_signal_connect(job, "status-changed", G_CALLBACK(+[](GtkPrintJob* j, gpointer donnees) {
+                         auto* en = static_cast<Envoi*>(donnees);
+                         const GtkPrintStatus statut = gtk_print_job_get_status(j);
+                         en->conclure(statut);
+                     }),
+                     envoi.get());
     gtk_print_job_send(
         job,
         [](GtkPrintJob*, gpointer donnees, const GError* e) {
             auto* en = static_cast<Envoi*>(donnees);
-            if (e != nullptr)
-                en->promesse->set_value({false, "", "Impression refusée par « " + en->imprimante + " » : " + e->message});
-            else
-                en->promesse->set_value({true, en->imprimante, ""});
+            if (e != nullptr) en->echouer("Impression refusée par « " + en->imprimante + " » : " + e->message);
         },
         envoi.release(),
         [](gpointer donnees) {

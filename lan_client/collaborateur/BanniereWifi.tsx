@@ -20,7 +20,7 @@ export function BanniereWifi({ client, deconnecter }: { client: ClientCollaborat
           )}
         </p>
         <div className="zelvar-banniere-wifi-boutons">
-          <button type="button" className="zelvar-bouton zelvar-petit" data-testid="btn-sync-wifi-maintenant" onClick={() => void client.tour()}>
+          <button type="button" className="zelvar-bouton zelvar-petit" data-testid="btn-sync-wifi-maintenant" onClick={() => void client.tour(true)}>
             Synchroniser
           </button>
           <button type="button" className="zelvar-bouton zelvar-petit" data-testid="btn-deconnexion-wifi" onClick={deconnecter}>

@@ -68,6 +68,42 @@ describe('offline queue', () => {
   });
 });
 
+describe('base versions', () => {
+  const edition = (n: string, base: number, total: number): OperationFile => ({ ...op(n), record: fiche('s1', { op_uuid: `op-${n}`, total }), base_version: base });
+
+  it("an edit queued behind another of the same record keeps the base the service confirmed, not the phone's unsent version", async () => {
+    await remplir(edition('1', 10, 11), edition('2', 11, 12), op('b'), edition('3', 12, 13));
+    expect((await file.lister('c1')).map((o) => o.base_version)).toEqual([10, 10, undefined, 10]);
+  });
+
+  it('after the service accepted an edit, the later ones are sent (and kept) on the version it gave', async () => {
+    await remplir(edition('1', 10, 11), edition('2', 11, 12), edition('3', 12, 13));
+    const bases: (number | undefined)[] = [];
+    const bilan = await rejeu.rejouer('c1', async (o) => {
+      bases.push(o.base_version);
+      if (o.op_uuid === 'op-3') return horsLigne;
+      return { issue: 'accepte', json: { ok: true, record: { ...o.record, version_enregistrement: (o.base_version ?? 0) + 1 } } };
+    });
+    expect([bases, bilan.livrees]).toEqual([[10, 11, 12], 2]);
+    // Cut before the last one: it waits on the version the service confirmed for the one before.
+    expect(await file.lister('c1')).toEqual([{ ...edition('3', 12, 13), base_version: 12 }]);
+  });
+
+  it("a 409 whose current record is this replay's own earlier change (a repeat, answered without record) is sent again on it", async () => {
+    await remplir(edition('1', 10, 11), edition('2', 11, 12));
+    const propre = fiche('s1', { op_uuid: 'op-1', total: 11, version_enregistrement: 11 });
+    const bases: (number | undefined)[] = [];
+    const bilan = await rejeu.rejouer('c1', async (o) => {
+      bases.push(o.base_version);
+      if (o.op_uuid === 'op-1') return { issue: 'accepte', json: { ok: true, idempotent: true } };
+      if (o.base_version !== 11) return { issue: 'conflit', current: propre, revision: 3, erreur: 'Conflit de version.' };
+      return accepte;
+    });
+    expect([bases, bilan.livrees, bilan.conflits]).toEqual([[10, 10, 11], 2, []]);
+    expect(await file.lister('c1')).toEqual([]);
+  });
+});
+
 describe('replay', () => {
   it('sends the operations in the order they were made and empties the queue', async () => {
     await remplir(op('a'), op('b'), op('c'));
@@ -104,14 +140,24 @@ describe('replay', () => {
     expect(await file.lister('c1')).toEqual([]);
   });
 
-  it('turns a 409 into a conflict item for the dialog and takes the operation out', async () => {
-    await remplir(op('a'), op('b'));
+  it('turns a 409 into a conflict item for the dialog and holds that record back, queued, until it is settled', async () => {
+    const a2 = { ...op('a2'), record: fiche('a', { op_uuid: 'op-a2', total: 12 }), base_version: 1 };
+    const a3 = { ...op('a3'), record: fiche('a', { op_uuid: 'op-a3', total: 13 }), base_version: 1 };
+    await remplir(op('a'), a2, op('b'), a3);
     const distant = fiche('a', { total: 5, version_enregistrement: 4 });
     const t = transport({ 'op-a': { issue: 'conflit', current: distant, revision: 12, erreur: 'Conflit de version.' } });
     const bilan = await rejeu.rejouer('c1', t.envoyer);
-    expect(bilan.conflits).toEqual([{ table: TABLE, id: 'a', local: fiche('a'), distant, source: 'wifi' }]);
-    expect(bilan.livrees).toBe(1);
-    expect(await file.lister('c1')).toEqual([]);
+    // The dialog shows the phone's latest version of the record; its later changes were not sent.
+    expect(bilan.conflits).toEqual([{ table: TABLE, id: 'a', local: a3.record, distant, source: 'wifi' }]);
+    expect([t.envoyees, bilan.livrees]).toEqual([['op-a', 'op-b'], 1]);
+    expect(uuids(await file.lister('c1'))).toEqual(['op-a', 'op-a2', 'op-a3']);
+    // While the choice waits, later replays send nothing of that record and raise no new conflict.
+    await file.ajouter(op('c'));
+    const suivant = await rejeu.rejouer('c1', t.envoyer);
+    expect([t.envoyees.slice(2), suivant.conflits]).toEqual([['op-c'], []]);
+    rejeu.leverTout();
+    expect((await rejeu.rejouer('c1', t.envoyer)).conflits).toHaveLength(1);
+    expect(t.envoyees.slice(3)).toEqual(['op-a']);
   });
 
   it('a 409 without a usable current record is reported as a refusal', async () => {

@@ -5,7 +5,7 @@
  */
 
 import Dexie, { type Table } from 'dexie';
-import { idOperation, type OperationFile } from './operation';
+import { avecBaseConfirmee, idOperation, type OperationFile } from './operation';
 
 export const NOM_BASE_BROUILLONS = 'zelvar_wifi_brouillons';
 
@@ -33,11 +33,15 @@ export class FileBrouillons {
 
   /**
    * Appends the operation at the end of the queue, or, when the same save (same `op_uuid`) is
-   * already waiting, replaces it where it stands. Resolves once committed; rejects if it could not be.
+   * already waiting, replaces it where it stands. An edit behind another waiting change of the same
+   * record takes that one's base version (`avecBaseConfirmee`). Resolves once committed; rejects if
+   * it could not be.
    */
-  async ajouter(operation: OperationFile): Promise<void> {
+  async ajouter(nouvelle: OperationFile): Promise<void> {
     const { operations } = this.base;
     await this.base.transaction('rw', operations, async () => {
+      const enFile = await operations.where('compte_id').equals(nouvelle.compte_id).sortBy('rang');
+      const operation = avecBaseConfirmee(nouvelle, enFile);
       const deja = await operations.where('op_uuid').equals(operation.op_uuid).first();
       if (deja) await operations.put({ ...operation, rang: deja.rang });
       else await operations.add({ ...operation });
@@ -80,6 +84,21 @@ export class FileBrouillons {
       transaction.oncomplete = () => resoudre();
       transaction.onerror = () => rejeter(transaction.error);
       transaction.onabort = () => rejeter(transaction.error ?? new Error('retrait annulé'));
+    });
+  }
+
+  /**
+   * Gives the waiting operations a base version the service has just confirmed (an earlier change
+   * of the same record it accepted). Relaxed like `retirer`: if lost, the replay recognises the
+   * service's answer to its own earlier change and sends again on that version.
+   */
+  async rebaser(op_uuids: readonly string[], base_version: number): Promise<void> {
+    if (op_uuids.length === 0) return;
+    const { operations } = this.base;
+    await this.base.transaction('rw', operations, async () => {
+      await operations.where('op_uuid').anyOf([...op_uuids]).modify((op) => {
+        if (op.type === 'upsert') op.base_version = base_version;
+      });
     });
   }
 

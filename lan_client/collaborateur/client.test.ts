@@ -3,11 +3,11 @@ import Dexie from 'dexie';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FicheStockee } from '../../app/store';
 import { FileBrouillons, NOM_BASE_BROUILLONS } from './brouillons';
-import { ClientCollaborateur, MESSAGE_CONFLIT, MESSAGE_FILE_INDISPONIBLE, MESSAGE_HORS_LIGNE, MESSAGE_RESEAU_DEMARRAGE } from './client';
+import { ClientCollaborateur, MESSAGE_AUTRE_INSTALLATION, MESSAGE_CONFLIT, MESSAGE_EN_SUSPENS, MESSAGE_FILE_INDISPONIBLE, MESSAGE_HORS_LIGNE, MESSAGE_RESEAU_DEMARRAGE } from './client';
 import type { ConflitWifi } from './rejeu';
 import type { ReponseBrute } from './reponse';
 import type { OptionsRequete, Transport } from './service';
-import { fiche, json } from './aides-test';
+import { fiche, json, serviceVersionne } from './aides-test';
 import { anticiperReprise } from './reprise';
 
 const TABLE = 'ventes_quincaillerie';
@@ -254,9 +254,10 @@ describe('a start-up without network', () => {
 describe('settling a version conflict', () => {
   const conflit: ConflitWifi = { table: TABLE, id: 'a', local: fiche('a', { nom_client: 'local' }), distant: fiche('a', { version_enregistrement: 4 }), source: 'wifi' };
 
-  it('keeping the local version forces it over the owner\'s version with a new op_uuid; the record\'s queued operations go', async () => {
+  it("keeping the local version forces the phone's latest one over the owner's version with a new op_uuid; the record's queued operations go", async () => {
     s.etat.enLigne = false;
-    await client.muter({ type: 'upsert', table: TABLE, record: fiche('a', { op_uuid: 'op-a2' }) });
+    const derniere = fiche('a', { op_uuid: 'op-a2', nom_client: 'plus récent' });
+    await client.muter({ type: 'upsert', table: TABLE, record: derniere });
     s.etat.enLigne = true;
     const corps: unknown[] = [];
     const transport = s.transport;
@@ -266,9 +267,9 @@ describe('settling a version conflict', () => {
       return transport(m, chemin, o);
     };
     await expect(client.resoudreConflit(conflit, 'local')).resolves.toEqual({ resolu: true });
-    expect(corps).toEqual([expect.objectContaining({ type: 'upsert', force: true, base_version: 4, record: conflit.local, op_uuid: expect.stringMatching(/^u\d+$/) })]);
+    expect(corps).toEqual([expect.objectContaining({ type: 'upsert', force: true, base_version: 4, record: derniere, op_uuid: expect.stringMatching(/^u\d+$/) })]);
     expect(await file.compter('c1')).toBe(0);
-    expect(client.miroir?.[TABLE][0]).toEqual(conflit.local);
+    expect(client.miroir?.[TABLE][0]).toEqual(derniere);
   });
 
   it('taking the distant version sends nothing; without network keeping the local one fails and the conflict stays', async () => {
@@ -277,5 +278,103 @@ describe('settling a version conflict', () => {
     expect(s.etat.recus).toEqual([]);
     s.etat.enLigne = false;
     await expect(client.resoudreConflit(conflit, 'local')).rejects.toThrow('Hors ligne');
+  });
+});
+
+describe('three edits offline while the owner changes the same sale', () => {
+  let v: ReturnType<typeof serviceVersionne>;
+  let c: ClientCollaborateur;
+  let recus: ConflitWifi[];
+
+  /** A save from the workspace: the record as the mirror shows it, on the version the mirror holds. */
+  async function enregistrer(total: number) {
+    const affichee = c.miroir?.[TABLE].find((f) => f.id === 's1') as FicheStockee;
+    const base = Number(affichee.version_enregistrement);
+    return c.muter({ type: 'upsert', table: TABLE, record: { ...affichee, total, op_uuid: `op-${total}`, version_enregistrement: base + 1 }, base_version: base });
+  }
+
+  beforeEach(async () => {
+    v = serviceVersionne(TABLE, [fiche('s1', { total: 10, version_enregistrement: 10 })]);
+    recus = [];
+    c = new ClientCollaborateur({
+      transport: async (_m, chemin, o) => v.reponse(chemin, o?.corps, COMPTE),
+      file,
+      jeton: { lire: () => 'bon', ecrire: () => undefined, effacer: () => undefined },
+      signalerConflits: (liste) => recus.push(...liste),
+      maintenant: () => new Date('2026-03-01T10:00:00Z'),
+      nouvelUuid: () => `w${++uuid}`,
+    });
+    await c.demarrer();
+    v.etat.enLigne = false;
+    for (const total of [11, 12, 13]) await enregistrer(total);
+    v.modifierParProprietaire('s1', { total: 99 });
+    v.etat.enLigne = true;
+    await c.tour();
+  });
+
+  it("the replay overwrites nothing: one conflict shows the phone's latest version against the owner's", () => {
+    expect(v.trouver('s1')).toMatchObject({ total: 99, version_enregistrement: 11 });
+    expect(v.etat.recues.map((m) => m.op_uuid)).toEqual(['op-11']);
+    expect(recus).toHaveLength(1);
+    expect([recus[0].local.total, recus[0].distant.total]).toEqual([13, 99]);
+    expect(c.enAttente).toBe(3);
+  });
+
+  it('"Garder ma version locale" writes the latest local version over the owner\'s, once', async () => {
+    await expect(c.resoudreConflit(recus[0], 'local')).resolves.toEqual({ resolu: true });
+    expect(v.trouver('s1')).toMatchObject({ total: 13, version_enregistrement: 12 });
+    expect(v.etat.recues.slice(1)).toEqual([expect.objectContaining({ force: true, base_version: 11 })]);
+    await c.tour();
+    expect([await file.compter('c1'), v.etat.recues.length, v.trouver('s1')?.total]).toEqual([0, 2, 13]);
+    expect(c.miroir?.[TABLE][0]).toMatchObject({ total: 13 });
+  });
+
+  it('"Prendre la version distante" drops the held edits and keeps the owner\'s', async () => {
+    await expect(c.resoudreConflit(recus[0], 'distant')).resolves.toEqual({ resolu: true });
+    await c.tour();
+    expect([await file.compter('c1'), v.etat.recues.length]).toEqual([0, 1]);
+    expect(v.trouver('s1')).toMatchObject({ total: 99, version_enregistrement: 11 });
+    expect(c.miroir?.[TABLE][0]).toMatchObject({ total: 99 });
+  });
+
+  it('an edit made while the choice waits is kept behind it and said so; "Synchroniser" raises the conflict again', async () => {
+    const r = await enregistrer(14);
+    expect(r).toMatchObject({ ok: true, message: MESSAGE_EN_SUSPENS });
+    expect(v.etat.recues).toHaveLength(1);
+    await c.tour(true);
+    expect(recus.map((x) => x.local.total)).toEqual([13, 14]);
+  });
+});
+
+describe('a queue made for one owner\'s installation', () => {
+  it('is never replayed to a service that says it is another one, and the user is told; back at its own, it goes', async () => {
+    const v = serviceVersionne(TABLE, [fiche('s1', { total: 10, version_enregistrement: 10 })]);
+    const c = new ClientCollaborateur({
+      transport: async (_m, chemin, o) => v.reponse(chemin, o?.corps, COMPTE),
+      file,
+      jeton: { lire: () => 'bon', ecrire: () => undefined, effacer: () => undefined },
+      signalerConflits: () => undefined,
+      maintenant: () => new Date('2026-03-01T10:00:00Z'),
+      nouvelUuid: () => `i${++uuid}`,
+    });
+    await c.demarrer();
+    expect(c.installation).toBe('installation-a');
+    v.etat.enLigne = false;
+    await c.muter({ type: 'upsert', table: TABLE, record: fiche('hors-ligne') });
+    expect((await file.lister('c1')).map((o) => o.installation)).toEqual(['installation-a']);
+
+    // Another service now answers at that address (the owner's moved to another port).
+    v.etat.enLigne = true;
+    v.etat.installation = 'installation-b';
+    await c.tour();
+    expect(v.etat.recues).toEqual([]);
+    expect(c.message).toBe(MESSAGE_AUTRE_INSTALLATION(1));
+    expect(await file.compter('c1')).toBe(1);
+    expect(c.miroir?.[TABLE].map((f) => f.id)).toEqual(['s1']);
+
+    v.etat.installation = 'installation-a';
+    await c.tour();
+    expect(v.etat.recues.map((m) => m.op_uuid)).toEqual(['op-hors-ligne']);
+    expect(await file.compter('c1')).toBe(0);
   });
 });

@@ -8,6 +8,7 @@ function fausseFile(): FileOperations {
     premiere: vi.fn(async () => undefined),
     compter: vi.fn(async () => 3),
     retirer: vi.fn(async () => undefined),
+    rebaser: vi.fn(async () => undefined),
     retirerFiche: vi.fn(async () => undefined),
   };
 }

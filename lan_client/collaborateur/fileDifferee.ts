@@ -6,7 +6,7 @@
 
 import type { FileBrouillons } from './brouillons';
 
-export type FileOperations = Pick<FileBrouillons, 'ajouter' | 'lister' | 'premiere' | 'compter' | 'retirer' | 'retirerFiche'>;
+export type FileOperations = Pick<FileBrouillons, 'ajouter' | 'lister' | 'premiere' | 'compter' | 'retirer' | 'rebaser' | 'retirerFiche'>;
 
 export interface FileDifferee extends FileOperations {
   precharger(): void;
@@ -26,6 +26,7 @@ export function fileDifferee(charger: () => Promise<FileOperations> = async () =
     premiere: async (compte_id) => (await obtenir()).premiere(compte_id),
     compter: async (compte_id) => (await obtenir()).compter(compte_id),
     retirer: async (op_uuids) => (await obtenir()).retirer(op_uuids),
+    rebaser: async (op_uuids, base_version) => (await obtenir()).rebaser(op_uuids, base_version),
     retirerFiche: async (compte_id, table, id) => (await obtenir()).retirerFiche(compte_id, table, id),
   };
 }

@@ -20,6 +20,11 @@ export interface OperationFile extends Changement {
   /** ISO 8601 UTC instant at which the change was made. */
   cree_le: string;
   compte_id: string;
+  /**
+   * The owner's installation the service said it was when the change was queued: it is replayed
+   * to that one only. Absent from older queues and when the service did not say.
+   */
+  installation?: string;
 }
 
 export function construireOperation(
@@ -46,8 +51,37 @@ export function idOperation(operation: Changement): string | undefined {
   return operation.type === 'upsert' ? operation.record?.id : operation.id;
 }
 
+/** The key of the record an operation touches, table included. */
+export function cleFiche(table: string, id: string | undefined): string {
+  return `${table}|${id ?? ''}`;
+}
+
+export function cleOperation(operation: Changement): string {
+  return cleFiche(operation.table, idOperation(operation));
+}
+
+/**
+ * The operation as queued behind the account's waiting ones: an edit of a record that already has
+ * a change waiting was made over that unsent version, which the service never confirmed. It takes
+ * the base of the oldest waiting change on that record instead, so the service still compares it
+ * with the version the phone last received from it.
+ */
+export function avecBaseConfirmee(operation: OperationFile, enFile: readonly OperationFile[]): OperationFile {
+  if (operation.type !== 'upsert') return operation;
+  const cle = cleOperation(operation);
+  const aine = enFile.find((o) => o.op_uuid !== operation.op_uuid && o.type === 'upsert' && cleOperation(o) === cle);
+  if (!aine) return operation;
+  const { base_version: _base, ...reste } = operation;
+  return aine.base_version === undefined ? reste : { ...reste, base_version: aine.base_version };
+}
+
+/** Whether the operation may go to the service of `installation` (null: the service does not say). */
+export function pourInstallation(operation: Pick<OperationFile, 'installation'>, installation: string | null): boolean {
+  return installation === null || operation.installation === undefined || operation.installation === installation;
+}
+
 /** The mutation body the service expects: the operation's fields without its author, plus `force`. */
 export function corpsMutation(operation: OperationFile, force: boolean): Record<string, unknown> {
-  const { compte_id: _auteur, ...corps } = operation;
+  const { compte_id: _auteur, installation: _destination, ...corps } = operation;
   return { ...corps, force };
 }

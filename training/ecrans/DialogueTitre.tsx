@@ -1,7 +1,6 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { EDITEUR } from '../../app/definitions/editeur';
 import { messageTitre, produireTitrePdf, textesTitre, type DemandeTitre } from '../../documents/titres';
-import { enregistrerParticipantRetour } from '../../ui/widgets/participantsRetour';
 import { Dialogue } from '../../ui/widgets/Dialogue';
 import type { DemandeSansApprenant } from '../regles/titres';
 import { ImagesSignature } from './ImagesSignature';
@@ -20,11 +19,6 @@ export function DialogueTitre({ demande, apprenant, onFermer, onMessage }: Props
   const textes = textesTitre(complete);
   const [enCours, definirEnCours] = useState(false);
   const [message, definirMessage] = useState('');
-  const fermer = useRef(onFermer);
-  fermer.current = onFermer;
-
-  // The shell's back (and Escape) closes this dialog before leaving the screen.
-  useEffect(() => enregistrerParticipantRetour('titre', { actif: () => true, fermer: () => fermer.current() }), []);
 
   async function telecharger() {
     if (enCours) return;

@@ -7,6 +7,7 @@ import { EcranAide, EcranAPropos, EcranFormation } from '../../training';
 import type { FicheStockee } from '../../app/store';
 import { BanniereWifi } from '../../lan_client/collaborateur/BanniereWifi';
 import { accesMemoire, accesMiroir, EspaceModule, type AccesDonnees } from '../workspace';
+import { ContextePileRetour } from '../widgets/pileRetour';
 import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
 import { boutonsPaquet, boutonsSauvegarde, dialogueConflits, type ApresModificationDonnees } from './echanges';
@@ -132,20 +133,22 @@ export function ShellComplet(props: Props) {
   const permis = !ecranRefuse(ecran, session.permissions, session.estCollaborateur);
   const rendu = (permis && ECRANS_CONSTRUITS[ecran]) || ECRANS_CONSTRUITS.accueil;
   return (
-    <CadreApplication
-      navigation={navigation}
-      preferences={preferences}
-      droits={session.permissions}
-      estCollaborateur={session.estCollaborateur}
-      identifiant={session.compte?.identifiant ?? ''}
-      verrouiller={() => session.verrouiller()}
-      modules={MODULES}
-      disponibles={DISPONIBLES}
-      banniere={collaborateur && <BanniereWifi client={collaborateur.client} deconnecter={collaborateur.deconnecter} />}
-    >
-      {/* The conflicts' message line takes its place above the screen, never over it. */}
-      {dialogueConflits(session, apresModificationDonnees)}
-      {rendu?.({ ...props, apresModificationDonnees, wifi, donneesCollaborateur })}
-    </CadreApplication>
+    <ContextePileRetour.Provider value={navigation.pileRetour}>
+      <CadreApplication
+        navigation={navigation}
+        preferences={preferences}
+        droits={session.permissions}
+        estCollaborateur={session.estCollaborateur}
+        identifiant={session.compte?.identifiant ?? ''}
+        verrouiller={() => session.verrouiller()}
+        modules={MODULES}
+        disponibles={DISPONIBLES}
+        banniere={collaborateur && <BanniereWifi client={collaborateur.client} deconnecter={collaborateur.deconnecter} />}
+      >
+        {/* The conflicts' message line takes its place above the screen, never over it. */}
+        {dialogueConflits(session, apresModificationDonnees)}
+        {rendu?.({ ...props, apresModificationDonnees, wifi, donneesCollaborateur })}
+      </CadreApplication>
+    </ContextePileRetour.Provider>
   );
 }

@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render as rendre, screen, waitFor, within } from '@testing-library/react';
+import type { ReactElement, ReactNode } from 'react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId, type Fiche } from '../../app/definitions';
-import { EspaceModule, EVENEMENT_ABANDON_SAISIE, EVENEMENT_RETOUR_MODULE, type AccesDonnees } from '.';
+import { ContextePileRetour, creerPileRetour } from '../widgets/pileRetour';
+import { EspaceModule, type AccesDonnees } from '.';
 import type { OperationsHote } from './services/hote';
 
 const catalogue = moduleParId('module1')!;
@@ -47,12 +49,18 @@ const article = (id: string, designation: string, extra: Fiche = {}): Fiche => (
   ...extra,
 });
 
+// The shell's back stack, as the shell provides it around the workspace.
+let pile = creerPileRetour();
+const render = (ui: ReactElement) =>
+  rendre(ui, { wrapper: ({ children }: { children: ReactNode }) => <ContextePileRetour.Provider value={pile}>{children}</ContextePileRetour.Provider> });
+
+/** The shell's back: true when the workspace had something open to close. */
 function retourShell(): boolean {
-  const e = new Event(EVENEMENT_RETOUR_MODULE, { cancelable: true });
+  let pris = false;
   act(() => {
-    window.dispatchEvent(e);
+    pris = pile.fermerSommet();
   });
-  return e.defaultPrevented;
+  return pris;
 }
 
 // jsdom draws nothing and has no scrolling; the workspace's scroll restoration is a no-op here.
@@ -61,6 +69,7 @@ window.scrollTo = () => undefined;
 afterEach(() => {
   cleanup();
   localStorage.clear();
+  pile = creerPileRetour();
 });
 
 describe('module workspace', () => {
@@ -195,9 +204,7 @@ describe('module workspace', () => {
     expect(await modifier()).toBe('Ciment CPJ 45');
     expect(screen.getByText('Modifications non enregistrées reprises.')).toBeTruthy();
     // "Quitter sans enregistrer" in the shell's dialog drops it.
-    act(() => {
-      window.dispatchEvent(new Event(EVENEMENT_ABANDON_SAISIE));
-    });
+    act(() => pile.abandonnerSaisies());
     cleanup();
     render(<EspaceModule {...proprietes} />);
     expect(await modifier()).toBe('Ciment');

@@ -2,5 +2,4 @@
 export { EspaceModule, type ProprietesEspaceModule } from './EspaceModule';
 export { accesLocal, accesMemoire, accesMiroir, type SourceMiroir, type AccesDonnees, type ResultatEnregistrement, type ResultatSuppression } from './services/acces';
 export type { OperationsHote } from './services/hote';
-export { EVENEMENT_ABANDON_SAISIE, EVENEMENT_RETOUR_MODULE } from './useEspaceModule';
 export type { Vue } from './types';

@@ -66,15 +66,27 @@ ResultatCommande demarrerServeurWifi(WifiRuntime& runtime, const json& arguments
         runtime.chargerFichierEtat();
     }
     if (!runtime.actif.load()) {
-        const auto ouvert = runtime.service().ouvrir(static_cast<std::uint16_t>(port));
+        int dernier = 0;
+        {
+            const std::lock_guard verrou(runtime.verrou);
+            dernier = runtime.etat.dernier_port;
+        }
+        const auto ouvert = runtime.service().ouvrir(static_cast<std::uint16_t>(port),
+                                                     static_cast<std::uint16_t>(dernier));
         if (const auto* erreur = std::get_if<std::string>(&ouvert)) {
             return ResultatCommande::echec(*erreur);
         }
         const std::string adresse = adresseLan();
         {
             const std::lock_guard verrou(runtime.verrou);
+            const int pris = std::get<std::uint16_t>(ouvert);
             runtime.etat.adresse = adresse;
-            runtime.etat.port = std::get<std::uint16_t>(ouvert);
+            runtime.etat.port = pris;
+            runtime.etat.port_precedent = dernier > 0 && dernier != pris ? dernier : 0;
+            if (runtime.etat.dernier_port != pris) {
+                runtime.etat.dernier_port = pris;
+                runtime.sauvegarderFichierEtat();
+            }
         }
         runtime.actif = true;
         runtime.service().accepter();

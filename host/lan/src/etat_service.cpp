@@ -225,6 +225,7 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         lireTexte("app_nom", etat.app_nom);
         lireTexte("app_version", etat.app_version);
         lireTexte("identifiant_paquet", etat.identifiant_paquet);
+        lireTexte("identifiant_installation", etat.identifiant_installation);
 
         if (auto it = snapshot.find("structure"); it != snapshot.end() && it->is_object()) {
             etat.structure = *it;
@@ -286,14 +287,15 @@ DocumentAvecFile documentFichier(const EtatService& etat, std::int64_t maintenan
     }
     // Beyond the three keys every reader knows, the file keeps what the owner's page has not
     // pulled yet, so a stop of the host loses none of it.
-    return {{
-                {"sessions", std::move(sessions)},
-                {"applied_op_uuids", std::move(operations)},
-                {"revision", etat.revision},
-                {"identifiants_maj", etat.identifiants_maj},
-                {"statuts_invitations", etat.statuts_invitations},
-            },
-            etat.file()};
+    json document = {
+        {"sessions", std::move(sessions)},
+        {"applied_op_uuids", std::move(operations)},
+        {"revision", etat.revision},
+        {"identifiants_maj", etat.identifiants_maj},
+        {"statuts_invitations", etat.statuts_invitations},
+    };
+    if (etat.dernier_port > 0) document["port"] = etat.dernier_port;
+    return {std::move(document), etat.file()};
 }
 
 void rejouerEntree(EtatService& etat, const json& entree) {
@@ -393,6 +395,9 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
         if (auto it = document.find("statuts_invitations");
             it != document.end() && it->is_object()) {
             etat.statuts_invitations = *it;
+        }
+        if (const auto p = entier(document, "port"); p && *p > 0 && *p <= 65'535) {
+            etat.dernier_port = static_cast<int>(*p);
         }
         if (const auto n = entier(document, "sequence"); n && *n > 0) {
             sequence = static_cast<std::uint64_t>(*n);
@@ -520,6 +525,7 @@ json statut(const EtatService& etat, bool actif, std::int64_t maintenant) {
          actif ? "http://" + etat.adresse + ":" + std::to_string(etat.port) : std::string()},
         {"sessions", sessionsActives(etat, maintenant)},
         {"revision", etat.revision},
+        {"port_precedent", etat.port_precedent > 0 ? json(etat.port_precedent) : json(nullptr)},
     };
 }
 

@@ -16,16 +16,21 @@ Reponse info(WifiRuntime& runtime) {
     const std::lock_guard verrou(runtime.verrou);
     const auto& etat = runtime.etat;
     const auto nom = etat.structure.find("nomOrganisme");
-    return reponseJson(200, {
-                                {"ok", true},
-                                {"mode_principal", true},
-                                {"app_nom", etat.app_nom},
-                                {"app_version", etat.app_version},
-                                {"structure_nom", nom != etat.structure.end() && nom->is_string()
-                                                      ? nom->get<std::string>()
-                                                      : std::string("Mon Entreprise")},
-                                {"revision", etat.revision},
-                            });
+    json corps = {
+        {"ok", true},
+        {"mode_principal", true},
+        {"app_nom", etat.app_nom},
+        {"app_version", etat.app_version},
+        {"structure_nom", nom != etat.structure.end() && nom->is_string()
+                              ? nom->get<std::string>()
+                              : std::string("Mon Entreprise")},
+        {"revision", etat.revision},
+    };
+    // Said once the owner's page has published it (older pages do not).
+    if (!etat.identifiant_installation.empty()) {
+        corps["identifiant_installation"] = etat.identifiant_installation;
+    }
+    return reponseJson(200, corps);
 }
 
 Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
@@ -36,7 +41,12 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
         auto& etat = runtime.etat;
         const auto verification = verifierSession(etat, requete.jeton, runtime.maintenant());
         if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
-        debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + R"(,"structure":)" +
+        const std::string installation =
+            etat.identifiant_installation.empty()
+                ? std::string()
+                : R"(,"identifiant_installation":)" + ecrireJson(etat.identifiant_installation);
+        debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + installation +
+                R"(,"structure":)" +
                 ecrireJson(etat.structure) + R"(,"compte":)" +
                 ecrireJson(comptePublic(*verification.compte)) + R"(,"tables":)";
         fin = etat.finSnapshot();

@@ -408,7 +408,8 @@ ServiceHttp::~ServiceHttp() {
     runtime_.journal().abandonnerAttentes();
 }
 
-std::variant<std::uint16_t, std::string> ServiceHttp::ouvrir(std::uint16_t port) {
+std::variant<std::uint16_t, std::string> ServiceHttp::ouvrir(std::uint16_t port,
+                                                             std::uint16_t prefere) {
     auto ecoute = std::make_shared<Ecoute>(moteur_->io);
     auto essayer = [&](std::uint16_t p, asio::error_code& ec) {
         asio::error_code ignoree;
@@ -422,8 +423,9 @@ std::variant<std::uint16_t, std::string> ServiceHttp::ouvrir(std::uint16_t port)
         return !ec;
     };
     const unsigned depart = port == 0 ? 47'820U : port;
-    bool lie = false;
     asio::error_code ec;
+    // The port of the last start first: phones keep the address their links and queues name.
+    bool lie = prefere != 0 && essayer(prefere, ec);
     for (unsigned p = depart; p <= depart + 9 && p <= 65'534 && !lie; ++p) {
         lie = essayer(static_cast<std::uint16_t>(p), ec);
     }

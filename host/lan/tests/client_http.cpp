@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -247,11 +248,21 @@ ProcessusService::ProcessusService(const std::filesystem::path& dossierDonnees,
     char* argv[] = {const_cast<char*>(programme.c_str()), const_cast<char*>(donnees.c_str()),
                     const_cast<char*>(chemin.c_str()),    const_cast<char*>(port.c_str()),
                     const_cast<char*>(minimal.c_str()),   nullptr};
-    if (::posix_spawn(&pid_, programme.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        throw std::runtime_error("posix_spawn " + programme);
-    }
+    // Its output names the port it took: the one of its last start first, when that is free.
+    const auto sortie = dossier_.chemin() / "port.txt";
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int lance = ::posix_spawn(&pid_, programme.c_str(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (lance != 0) throw std::runtime_error("posix_spawn " + programme);
     for (int i = 0; i < 200; ++i) {
-        if (requete(port_, "GET", "/api/wifi/info").code == 200) return;
+        std::ifstream lu(sortie);
+        int pris = 0;
+        if (lu >> pris && pris > 0) {
+            port_ = static_cast<std::uint16_t>(pris);
+            if (requete(port_, "GET", "/api/wifi/info").code == 200) return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     tuer();

@@ -1,6 +1,7 @@
 // The LAN service alone in its own process, for the tests that kill it without warning:
 //   lan_service_essai {data folder} {snapshot file} {port} [log size before an image, 0: default]
-// Runs until killed.
+// Writes the port it listens on (it may keep the one of an earlier start) on its output, then
+// runs until killed.
 #include <unistd.h>
 
 #include <fstream>
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
         std::cerr << r.erreur << std::endl;
         return 1;
     }
+    std::cout << nlohmann::json::parse(r.valeur.get<std::string>())["port"].get<int>() << std::endl;
     while (true) ::pause();
 }

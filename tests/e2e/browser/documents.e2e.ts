@@ -256,14 +256,53 @@ describe('PDF documents read back', () => {
     await id('fiche-detail').waitFor();
     const { pdf } = await telecharger(() => id('fiche-exporter-pdf').click());
     expect([pdf.largeur, pdf.hauteur]).toEqual([841.89, 595.28]);
-    // Page footers interrupt the text of a row that runs over several pages.
-    const plat = pdf.texte.replace(/A4 Paysage · Page \d+ sur \d+/g, '').replace(/\s+/g, '');
+    // Page footers and the repeated header row interrupt the text of a row that runs over several pages.
+    const plat = pdf.texte
+      .replace(/A4 Paysage · Page \d+ sur \d+/g, '')
+      .replace(/Rubrique\s+Information\s+Rubrique\s+Information/g, '')
+      .replace(/\s+/g, '');
     expect(plat.includes(observations.replace(/\s+/g, '')), 'observations whole').toBe(true);
     expect(plat.split('W').length - 1, 'every character of the long word').toBe(mot.length);
     expect(plat).toContain('Quantité2');
     expect(pdf.texte).toContain('Réf. : VEN-00001');
     expect(pdf.texte).toContain('VENTE / FACTURE');
     await page.evaluate(() => localStorage.removeItem('zelvar-doc-orientation-v1'));
+  }, 180_000);
+
+  it('sale documents one after the other: periods and capitals in the text, a quote as "DEVIS", headers after a tall row', async () => {
+    const fiches = ventes(60);
+    fiches[0] = { ...fiches[0], statut: 'Devis en attente', montant_verse: 0, reste_a_payer: 2000, date_vente: '15/12/2026', nom_client: 'Entreprise ÉLECTRA S.A.' };
+    fiches[1] = { ...fiches[1], nom_client: Array.from({ length: 300 }, (_, k) => `chantier${k}`).join(' ') };
+    await ecrireFiches('ventes_quincaillerie', fiches);
+    await recharger('module2');
+    const fiche = async (numero: string) => {
+      await page.locator('[data-testid=ligne-fiche]', { hasText: numero }).getByRole('button', { name: 'Ouvrir', exact: true }).click();
+      await id('fiche-detail').waitFor();
+      // A user's pause: the open sheet starts the engine, which warms up on a list of its own meanwhile.
+      await page.waitForTimeout(1500);
+      const { pdf } = await telecharger(() => id('fiche-exporter-pdf').click());
+      await page.keyboard.press('Escape');
+      await expect.poll(() => id('fiche-detail').count()).toBe(0);
+      return pdf.texte;
+    };
+    const facture = await fiche('VEN-00003');
+    expect(facture).toContain('VENTE / FACTURE');
+    expect(facture).toContain('Réf. : VEN-00003');
+    expect(facture).toContain('Encaissé');
+    const devis = await fiche('VEN-00001');
+    expect(devis).toMatch(/^\s*DEVIS\s*$/m);
+    expect(devis).toContain("Valable jusqu'au 14/01/2027");
+    expect(devis).toContain('Réf. : VEN-00001');
+    expect(devis).toContain('ÉLECTRA S.A.');
+    for (const absent of ['FACTURE', 'Encaissé', 'Reste à payer', 'Espèces']) expect(devis).not.toContain(absent);
+    await id('apercu-module2').click();
+    await id('visualiseur-a4-interne').waitFor();
+    const { pdf: liste } = await telecharger(() => id('apercu-telecharger-pdf').click());
+    await id('fermer-apercu').click();
+    expect(liste.texte).toContain('ÉTAT — VENTES COMPTOIR');
+    const pagesTableau = liste.textesPages.filter((t) => /VEN-\d{5}|chantier\d/.test(t));
+    expect(pagesTableau.length).toBeGreaterThan(2);
+    pagesTableau.forEach((t, i) => expect(t, `page ${i + 1}`).toContain('N° facture'));
   }, 180_000);
 
   it('a PNG, JPEG or WebP logo gives one image; a tampered one none, and the document is still made', async () => {

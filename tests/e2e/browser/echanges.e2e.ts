@@ -24,6 +24,12 @@ async function allerParametres(page: Page) {
   await id(page, 'ecran-parametres').waitFor();
 }
 
+/** Screenshots to look at, when FERROLIA_CAPTURES names a folder. */
+async function capturer(page: Page, nom: string): Promise<void> {
+  const dossierCaptures = process.env.FERROLIA_CAPTURES;
+  if (dossierCaptures) await page.screenshot({ path: `${dossierCaptures}/${nom}.png` });
+}
+
 const message = (page: Page, testId: string) => id(page, testId).locator('span').innerText();
 
 async function toutesTables(page: Page) {
@@ -147,6 +153,44 @@ describe('sync packages and conflicts', () => {
     await page.keyboard.press('Escape');
     await id(page, 'modal-conflits-sync').waitFor({ state: 'detached' });
     await id(page, 'ecran-equipe').waitFor();
+    expect(erreurs).toEqual([]);
+  });
+
+  it('a deletion of an older version than the one edited here is a conflict the dialog names; taking it deletes the record', async () => {
+    const { page, erreurs } = await ouvrir({ largeur: 800, hauteur: 700 });
+    await allerParametres(page);
+    await id(page, 'btn-generer-exemples').click();
+    await expect.poll(() => message(page, 'message-parametres'), { timeout: 60_000 }).toContain('16');
+    const [exemple] = await lireTable(page, 'catalogue_quincaillerie');
+    // The other installation deleted version 1; this one holds it at version 1 too, then edits it (version 2).
+    const paquet = (version: number) => ({
+      version_format: 1,
+      tables: {},
+      tombstones: [{ table: 'catalogue_quincaillerie', id: exemple.id, deleted_at: '2026-01-03T00:00:00.000Z', deleted_by: 'autre', version_supprimee: version }],
+    });
+    await page.evaluate(async (cle) => {
+      const r = indexedDB.open('zelvar_com_zelvar_ferrolia');
+      const db: IDBDatabase = await new Promise((ok) => (r.onsuccess = () => ok(r.result)));
+      const tx = db.transaction('catalogue_quincaillerie', 'readwrite');
+      const table = tx.objectStore('catalogue_quincaillerie');
+      const lue: IDBRequest = table.get(cle);
+      lue.onsuccess = () => table.put({ ...lue.result, designation: 'Éditée ici', version_enregistrement: 2 });
+      await new Promise((ok) => (tx.oncomplete = ok));
+      db.close();
+    }, String(exemple.id));
+    await id(page, 'nav-equipe').click();
+    await id(page, 'ecran-equipe').waitFor();
+    await importer(page, paquet(1), 'suppression.json');
+    await expect.poll(() => message(page, 'message-equipe'), { timeout: 60_000 }).toBe('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.');
+    const dialogue = id(page, 'modal-conflits-sync');
+    await expect.poll(() => dialogue.innerText(), { timeout: 30_000 }).toContain("Cette fiche a été supprimée sur un appareil alors qu'elle était modifiée sur l'autre.");
+    expect(await dialogue.locator('th').allInnerTexts()).toEqual(['Champ', 'Ma version locale (v2)', 'Version distante / Maître (supprimée, v1)']);
+    await capturer(page, 'conflit-suppression-800');
+    expect((await lireTable(page, 'catalogue_quincaillerie')).some((f) => f.id === exemple.id)).toBe(true);
+    await id(page, 'conflit-prendre-distant').click();
+    await dialogue.waitFor({ state: 'detached' });
+    await expect.poll(async () => (await lireTable(page, 'catalogue_quincaillerie')).some((f) => f.id === exemple.id)).toBe(false);
+    expect((await lireTable(page, 'journal')).map((e) => `${String(e.action)} ${String(e.details)}`)).toContain('CONFLIT_RESOLU_DISTANT suppression;version=2');
     expect(erreurs).toEqual([]);
   });
 

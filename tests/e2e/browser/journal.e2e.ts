@@ -1,8 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { ajouterCollaborateur, deverrouiller, id, bancNavigateur } from './outils-shell';
+import { ajouterCollaborateur, deverrouiller, id, bancNavigateur, installer } from './outils-shell';
 
-const { nouvelleInstallation } = bancNavigateur();
+const banc = bancNavigateur();
+const { nouvelleInstallation } = banc;
 
 /** Three journal entries: the installation, then examples generated and erased from the settings. */
 async function troisEntrees(page: Page, etroite = false): Promise<void> {
@@ -115,6 +116,39 @@ describe('journal screen at 1280 px', () => {
     await id(page, 'drawer-modules').getByRole('button', { name: 'Journal SHA-256' }).click();
     await id(page, 'ecran-journal').waitFor();
     expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (1 entrées).');
+  });
+});
+
+describe('a clock set a year ahead once', () => {
+  it('stamps only that entry ahead: the later ones hold the real time, and the screen and verification show the step back', async () => {
+    const { page, erreurs } = await banc.ouvrir();
+    // The computer's clock, as the page reads it, a year ahead for the installation only.
+    await page.evaluate(() => {
+      const vrai = Date.now.bind(Date);
+      const decale = globalThis as { decalageHorloge?: number };
+      decale.decalageHorloge = 365 * 24 * 3600_000;
+      Date.now = () => vrai() + (decale.decalageHorloge ?? 0);
+    });
+    await installer(page);
+    await page.evaluate(() => ((globalThis as { decalageHorloge?: number }).decalageHorloge = 0));
+    await troisEntrees(page);
+    await id(page, 'nav-journal').click();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid=table-journal] tbody tr').length === 3);
+    const [derniere, milieu, premiere] = await lignes(page);
+    const annee = new Date().getUTCFullYear();
+    expect([premiere[0].slice(0, 4), milieu[0].slice(0, 4), derniere[0].slice(0, 4)]).toEqual([String(annee + 1), String(annee), String(annee)]);
+    // The entry made after the installation, dated before it: marked where it shows.
+    await expect.poll(() => page.getByTestId('badge-horloge-reculee').count()).toBe(1);
+    expect(milieu[0]).toContain('Horloge reculée');
+    expect(await verifier(page)).toBe('Chaîne SHA-256 intacte (3 entrées). Horloge reculée : 1 entrée(s) datée(s) avant la précédente (index 1).');
+    await capturer(page, 'journal-horloge-reculee');
+    await page.setViewportSize({ width: 390, height: 844 });
+    for (const theme of ['clair', 'sombre']) {
+      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await expect.poll(() => sansDefilementLateral(page)).toBe(true);
+      await capturer(page, `journal-horloge-reculee-390-${theme}`);
+    }
+    expect(erreurs).toEqual([]);
   });
 });
 

@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import { expect } from 'vitest';
 import { attendre, type SessionFenetre } from './webdriver';
 
 /** Steps shared by the collaborator flows and benchmarks: the owner's window shares, a phone joins. */
@@ -57,4 +58,36 @@ export async function personnaliser(page: Page, e: { mdp: string; pin: string; n
   await t('wifi-new-pin').fill(e.nouveauPin);
   await t('wifi-new-pin-confirm').fill(e.nouveauPin);
   await t('btn-connexion-collaborateur-wifi').tap();
+}
+
+/** The owner's stored sales, read from the window's database. */
+export function ventesProprietaire(fenetre: SessionFenetre) {
+  return fenetre.executerAsync<{ id: string; nom_client: string; quantite: unknown; version_enregistrement: number }[]>(`
+    const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+    const tout = await new Promise((ok) => { const r = db.transaction('ventes_quincaillerie').objectStore('ventes_quincaillerie').getAll(); r.onsuccess = () => ok(r.result); });
+    db.close();
+    return tout.map((f) => ({ id: f.id, nom_client: f.nom_client, quantite: f.quantite, version_enregistrement: f.version_enregistrement }));`);
+}
+
+/** A sale recorded from the phone's open sales list; the answer its message line gives. */
+export async function enregistrerVente(page: Page, client: string): Promise<string> {
+  const t = (testId: string) => page.getByTestId(testId);
+  await page.getByRole('button', { name: /^Ajouter/ }).first().click();
+  await t('champ-nom_client').fill(client);
+  await t('champ-code_article').fill('Ciment CPJ 42.5');
+  await t('champ-quantite').fill('2');
+  await t('champ-prix_unitaire').fill('5000');
+  await t('champ-montant_verse').fill('10000');
+  await t('enregistrer-fiche').click();
+  // Saved (or refused): the form closes or shows why; the message line then holds this save's answer.
+  await t('formulaire-fiche').waitFor({ state: 'detached', timeout: 30_000 });
+  let message = '';
+  try {
+    await expect
+      .poll(async () => (message = await t('message-espace').locator('span').innerText().catch(() => '')), { timeout: 30_000 })
+      .toMatch(/Enregistrement créé avec succès\.|Hors ligne/);
+  } catch (e) {
+    throw new Error(`${String(e)}\nPage : ${(await page.evaluate(() => document.body.innerText)).slice(0, 600)}`);
+  }
+  return message;
 }

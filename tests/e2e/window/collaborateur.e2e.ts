@@ -3,7 +3,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { basculerPartage as basculer, inviterCollaborateur, personnaliser } from '../support/collaborateur';
+import {
+  basculerPartage as basculer,
+  enregistrerVente as enregistrerVenteSurLaPage,
+  inviterCollaborateur,
+  personnaliser,
+  ventesProprietaire as lireVentesProprietaire,
+} from '../support/collaborateur';
 import { lancerChromiumCollaborateur } from '../support/navigateur';
 import { appelService as appelServiceCommun, fermerBanc, verifierAffichage as verifierAffichageCommun } from '../support/pageCollaborateur';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
@@ -72,15 +78,6 @@ async function journalProprietaire() {
   return ordre.map(({ action, utilisateur, cible }) => ({ action, utilisateur, cible }));
 }
 
-/** The owner's stored sales, by client name. */
-function ventesProprietaire() {
-  return fenetre.executerAsync<{ id: string; nom_client: string; quantite: unknown; version_enregistrement: number }[]>(`
-    const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
-    const tout = await new Promise((ok) => { const r = db.transaction('${TABLE_VENTES}').objectStore('${TABLE_VENTES}').getAll(); r.onsuccess = () => ok(r.result); });
-    db.close();
-    return tout.map((f) => ({ id: f.id, nom_client: f.nom_client, quantite: f.quantite, version_enregistrement: f.version_enregistrement }));`);
-}
-
 // ----- The phone -----
 
 const id = (testId: string) => telephone.getByTestId(testId);
@@ -91,26 +88,8 @@ async function ouvrirVentes() {
   await telephone.locator('[data-testid="espace-module"][data-module="module2"]').waitFor({ timeout: 30_000 });
 }
 
-async function enregistrerVente(client: string): Promise<string> {
-  await telephone.getByRole('button', { name: /^Ajouter/ }).first().click();
-  await id('champ-nom_client').fill(client);
-  await id('champ-code_article').fill('Ciment CPJ 42.5');
-  await id('champ-quantite').fill('2');
-  await id('champ-prix_unitaire').fill('5000');
-  await id('champ-montant_verse').fill('10000');
-  await id('enregistrer-fiche').click();
-  // Saved (or refused): the form closes or shows why; the message line then holds this save's answer.
-  await id('formulaire-fiche').waitFor({ state: 'detached', timeout: 30_000 });
-  let message = '';
-  try {
-    await expect
-      .poll(async () => (message = await id('message-espace').locator('span').innerText().catch(() => '')), { timeout: 30_000 })
-      .toMatch(/Enregistrement créé avec succès\.|Hors ligne/);
-  } catch (e) {
-    throw new Error(`${String(e)}\nPage : ${(await telephone.evaluate(() => document.body.innerText)).slice(0, 600)}`);
-  }
-  return message;
-}
+const enregistrerVente = (client: string) => enregistrerVenteSurLaPage(telephone, client);
+const ventesProprietaire = () => lireVentesProprietaire(fenetre);
 
 const banniere = () => id('statut-wifi-secondaire').innerText();
 

@@ -44,12 +44,29 @@ describe.skipIf(!existsSync(imprimeur))('the window prints a printable page on A
 });
 
 it.skipIf(!existsSync(binaireHote))(
-  'in the window, the list PDF lands in Documents and reads back, and printing goes through the hidden frame',
+  'in the window, a sale sheet and the list PDF land in Documents and read back, and printing goes through the hidden frame',
   async () => {
     const installee = await fenetreInstallee(maison);
     const fenetre = installee.fenetre;
     await cliquer(fenetre, sel('charger-exemples-accueil'));
     await attendre(async () => (await fenetre.executer<number>(`return document.querySelectorAll('[data-testid=charger-exemples-accueil]').length;`)) === 0, 'exemples chargés', 30_000);
+
+    // A sale's sheet saved after the engine's warm-up keeps the periods and bold capitals of its text.
+    await cliquer(fenetre, sel('nav-module2'));
+    await fenetre.trouver('[data-testid="espace-module"][data-module="module2"]');
+    await fenetre.executer(`
+      const ligne = [...document.querySelectorAll('[data-testid=ligne-fiche]')].find((l) => l.textContent.includes('FAC-FRL-101'));
+      ligne.querySelector('button[aria-label="Ouvrir"]').click();
+      return true;`);
+    await fenetre.trouver(sel('fiche-detail'));
+    // A user's pause: the open sheet starts the engine, which warms up on a list of its own meanwhile.
+    await new Promise((suite) => setTimeout(suite, 1500));
+    await cliquer(fenetre, sel('fiche-exporter-pdf'));
+    const enregistree = await texte(fenetre, sel('message-espace'), (t) => t.startsWith('Fichier enregistré dans : '), "message d'export de la fiche", 120_000);
+    const fiche = lirePdf(readFileSync(/^Fichier enregistré dans : (.+\.pdf) \(/.exec(enregistree)![1])).texte;
+    expect(fiche).toContain('VENTE / FACTURE');
+    expect(fiche).toContain('Réf. : FAC-FRL-101');
+    expect(fiche).toContain('Encaissé');
 
     await cliquer(fenetre, sel('nav-module3'));
     await fenetre.trouver('[data-testid="espace-module"][data-module="module3"]');
@@ -90,6 +107,7 @@ it.skipIf(!existsSync(binaireHote))(
     expect(imprimee).toContain('Clous Pointes Acier');
     await texte(fenetre, sel('statut-apercu'), (t) => t === "Aperçu d'impression A4 envoyé vers l'imprimante. (Paysage (A4 horizontal))", "message d'impression");
     await attendre(async () => (await fenetre.executer<number>(`return document.querySelectorAll('[data-testid=cadre-impression]').length;`)) === 0, 'cadre retiré', 15_000);
+
   },
   300_000,
 );

@@ -1,6 +1,7 @@
 import { EntreeBouton } from './ListeEntrees';
 import type { CibleMenu, EntreeMenu, ModuleMenu } from './entreesMenus';
 import { Icone } from '../../widgets/Icone';
+import { Dialogue } from '../../widgets/Dialogue';
 
 /** Side bar: 80 px with short names from 640 px, 248 px with full names from 1024 px; hidden on phones. */
 export function BarreLaterale({ entrees, large, surChoix }: { entrees: EntreeMenu[]; large: boolean; surChoix: (c: CibleMenu) => void }) {
@@ -76,24 +77,23 @@ export function BandeauFormation({ quitter }: { quitter: () => void }) {
   );
 }
 
+/** Unsaved input would be lost by the navigation asked for: stay (the safe choice, focused) or leave. */
 export function DialogueProtection({ continuer, quitter }: { continuer: () => void; quitter: () => void }) {
   return (
-    <div className="zelvar-fond-modal">
-      <div className="zelvar-modal" role="dialog" aria-modal="true" aria-label="Quitter le formulaire en cours" data-testid="modal-protection-nav">
-        <h2>Modifications non enregistrées</h2>
-        <p>
-          Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce formulaire ou quitter sans
-          enregistrer ?
-        </p>
-        <div className="zelvar-modal-actions">
-          <button type="button" className="zelvar-bouton zelvar-danger" onClick={quitter}>
-            Quitter sans enregistrer
-          </button>
-          <button type="button" className="zelvar-bouton zelvar-primaire" onClick={continuer} autoFocus>
-            Continuer la saisie
-          </button>
-        </div>
+    <Dialogue titre="Quitter le formulaire en cours" testId="modal-protection-nav" onFermer={continuer} fermerSurFond={false} largeurMax={460}>
+      <h2 className="zelvar-dialogue-titre">Modifications non enregistrées</h2>
+      <p>
+        Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce formulaire ou quitter sans
+        enregistrer ?
+      </p>
+      <div className="zelvar-dialogue-actions">
+        <button type="button" className="zelvar-bouton zelvar-danger" onClick={quitter}>
+          Quitter sans enregistrer
+        </button>
+        <button type="button" className="zelvar-bouton zelvar-primaire" onClick={continuer} data-focus-initial>
+          Continuer la saisie
+        </button>
       </div>
-    </div>
+    </Dialogue>
   );
 }

@@ -8,6 +8,7 @@ import { Entete } from './Entete';
 import { entreesBarreLaterale, sectionsTiroirModules, sectionsTiroirPlus, type CibleMenu, type ModuleMenu } from './entreesMenus';
 import { TiroirModules, TiroirPlus } from './Tiroirs';
 import { useLargeur } from './useLargeur';
+import { useFermetureRetour } from '../../widgets/pileRetour';
 
 export interface PropsCadre {
   navigation: NavigationShell;
@@ -31,6 +32,8 @@ export function CadreApplication(p: PropsCadre) {
   const { navigation: nav, preferences: pref } = p;
   const { etat } = nav;
   const largeur = useLargeur();
+  // An open drawer is closed by back before the screen is left.
+  useFermetureRetour(etat.tiroirModulesOuvert || etat.tiroirPlusOuvert, nav.fermerTiroirs);
   const descripteur = ECRANS[etat.ecran];
   const ctx = { etat, droits: p.droits, estCollaborateur: p.estCollaborateur, modules: p.modules, disponibles: p.disponibles };
   const choisir = (cible: CibleMenu) =>

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
-import { lireJournalRecent, verifierJournal, type EntreeJournal } from '../../../app/store';
-import { empreinteCourte, horodatageAffiche, messageVerification } from './reglesJournal';
+import { lireJournalRecent, TAILLE_JOURNAL_RECENT, verifierJournal, type EntreeJournal } from '../../../app/store';
+import { BADGE_HORLOGE_RECULEE, empreinteCourte, entreesReculees, horodatageAffiche, messageVerification } from './reglesJournal';
 import './journal.css';
 
 function messageErreur(e: unknown): string {
@@ -20,6 +20,7 @@ const COLONNES = ['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte
  */
 export function EcranJournal() {
   const [entrees, definirEntrees] = useState<EntreeJournal[] | null>(null);
+  const [reculees, definirReculees] = useState<Set<string>>(() => new Set());
   const [erreurLecture, definirErreurLecture] = useState('');
   const [verdict, definirVerdict] = useState<Verdict | null>(null);
   const [enCours, definirEnCours] = useState(false);
@@ -27,8 +28,14 @@ export function EcranJournal() {
 
   useEffect(() => {
     monte.current = true;
-    lireJournalRecent().then(
-      (lues) => monte.current && definirEntrees(lues),
+    // One entry more than shown: the oldest row is compared with the entry before it.
+    lireJournalRecent(TAILLE_JOURNAL_RECENT + 1).then(
+      (lues) => {
+        if (!monte.current) return;
+        const montrees = lues.slice(0, TAILLE_JOURNAL_RECENT);
+        definirReculees(entreesReculees(montrees, lues[TAILLE_JOURNAL_RECENT]));
+        definirEntrees(montrees);
+      },
       (e: unknown) => monte.current && definirErreurLecture(`Lecture du journal impossible : ${messageErreur(e)}`),
     );
     return () => {
@@ -95,7 +102,17 @@ export function EcranJournal() {
           <tbody>
             {entrees?.map((e) => (
               <tr key={e.id}>
-                <td data-libelle={COLONNES[0]}>{horodatageAffiche(e.horodatage)}</td>
+                <td data-libelle={COLONNES[0]}>
+                  {/* One cell of the phone's card layout: the time and its mark together. */}
+                  <span>
+                    {horodatageAffiche(e.horodatage)}
+                    {reculees.has(e.id) && (
+                      <span className="zelvar-badge-horloge" data-testid="badge-horloge-reculee" title="Cette entrée est datée avant la précédente : l'horloge de l'ordinateur a reculé.">
+                        {BADGE_HORLOGE_RECULEE}
+                      </span>
+                    )}
+                  </span>
+                </td>
                 <td data-libelle={COLONNES[1]}>{e.utilisateur}</td>
                 <td data-libelle={COLONNES[2]}>{e.action}</td>
                 <td data-libelle={COLONNES[3]} className="zelvar-journal-cible">

@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import {
   demanderNavigation,
   depilerRetour,
-  etapeRetour,
   etatInitial,
   quitterSansEnregistrer,
   continuerSaisie,
@@ -129,23 +128,6 @@ describe('protection of unsaved input', () => {
   it('a refused screen is refused before the dialog opens', () => {
     const { issue } = demanderNavigation(sale(), ecran('equipe'), OPERATEUR, false);
     expect(issue).toBe('refusee');
-  });
-});
-
-describe('back event order', () => {
-  const rien = { calendrierOuvert: false, sauvegardeOuverte: false, conflitsEnAttente: false };
-  const surModule: EtatNavigation = { ...etatInitial('module1'), ecran: 'module' };
-  it.each([
-    ['calendar first', { ...surModule, tiroirPlusOuvert: true, navigationEnAttente: module('module2') }, { ...rien, calendrierOuvert: true, sauvegardeOuverte: true }, 'fermer-calendrier'],
-    ['protection dialog before the backup dialog', { ...surModule, navigationEnAttente: module('module2') }, { ...rien, sauvegardeOuverte: true }, 'fermer-protection'],
-    ['backup dialog before conflicts', surModule, { ...rien, sauvegardeOuverte: true, conflitsEnAttente: true }, 'fermer-sauvegarde'],
-    ['conflicts before drawers', { ...surModule, tiroirModulesOuvert: true }, { ...rien, conflitsEnAttente: true }, 'abandonner-conflits'],
-    ['title dialog before drawers and the screen', { ...etatInitial('module1'), ecran: 'formation', tiroirPlusOuvert: true }, { ...rien, titreOuvert: true }, 'fermer-titre'],
-    ['the "Plus" drawer only closes', { ...surModule, tiroirPlusOuvert: true }, rien, 'fermer-tiroirs'],
-    ['the workspace is offered the event on a module', surModule, rien, 'proposer-espace-module'],
-    ['elsewhere the stack pops', { ...etatInitial('module1'), ecran: 'aide' }, rien, null],
-  ] as const)('%s', (_cas, etat, contexte, attendu) => {
-    expect(etapeRetour(etat as EtatNavigation, contexte)).toBe(attendu);
   });
 });
 

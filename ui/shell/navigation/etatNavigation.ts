@@ -113,46 +113,6 @@ export function quitterSansEnregistrer(etat: EtatNavigation): EtatNavigation {
   return demande ? executerNavigation(propre, demande) : propre;
 }
 
-/** What else is open in the page when the back event arrives. */
-export interface ContexteRetour {
-  calendrierOuvert: boolean;
-  sauvegardeOuverte: boolean;
-  conflitsEnAttente: boolean;
-  /** A training title dialog is open. */
-  titreOuvert?: boolean;
-}
-
-export type EtapeRetour =
-  | 'fermer-calendrier'
-  | 'fermer-protection'
-  | 'fermer-sauvegarde'
-  | 'abandonner-conflits'
-  | 'fermer-titre'
-  | 'fermer-tiroirs'
-  | 'proposer-espace-module';
-
-/**
- * The first step of the back event that applies before the stack is popped.
- * The module workspace is offered the event only on the module screen; when it declines, the stack is popped.
- */
-export function etapeRetour(etat: EtatNavigation, contexte: ContexteRetour): EtapeRetour | null {
-  if (contexte.calendrierOuvert) return 'fermer-calendrier';
-  if (etat.navigationEnAttente) return 'fermer-protection';
-  if (contexte.sauvegardeOuverte) return 'fermer-sauvegarde';
-  if (contexte.conflitsEnAttente) return 'abandonner-conflits';
-  if (contexte.titreOuvert) return 'fermer-titre';
-  if (etat.tiroirModulesOuvert || etat.tiroirPlusOuvert) return 'fermer-tiroirs';
-  if (etat.ecran === 'module') return 'proposer-espace-module';
-  return null;
-}
-
-/** The closing steps that only change the shell's own state. */
-export function appliquerEtapeRetour(etat: EtatNavigation, etape: EtapeRetour): EtatNavigation {
-  if (etape === 'fermer-protection') return continuerSaisie(etat);
-  if (etape === 'fermer-tiroirs') return fermerTiroirs(etat);
-  return etat;
-}
-
 /** The last step of back: show the previous entry without pushing and without the protection check. */
 export function depilerRetour(etat: EtatNavigation): { etat: EtatNavigation; precedente: EntreePile } | null {
   const resultat = depiler(etat.pile, etat.ecran);

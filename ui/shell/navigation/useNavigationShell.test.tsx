@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from '@testing-library/react';
+import { useEffect, useRef } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EVENEMENT_FERMER_CALENDRIER, signalerCalendrierOuvert } from '../../input/fermetureCalendrier';
-import { enregistrerParticipantRetour, EVENEMENT_RETOUR_MODULE } from '../../widgets/participantsRetour';
 import { useNavigationShell, type OptionsNavigation } from './useNavigationShell';
 import { useRetourPlateforme } from './useRetourPlateforme';
 
@@ -12,6 +12,11 @@ function monter(options: Partial<OptionsNavigation> = {}) {
   return renderHook(() => {
     const nav = useNavigationShell({ premierModuleId: 'module1', droits: PROPRIETAIRE, estCollaborateur: false, ...options });
     useRetourPlateforme(nav.retour, true);
+    // As the frame does: an open drawer is on the back stack.
+    const tiroir = nav.etat.tiroirModulesOuvert || nav.etat.tiroirPlusOuvert;
+    const fermer = useRef(nav.fermerTiroirs);
+    fermer.current = nav.fermerTiroirs;
+    useEffect(() => (tiroir ? nav.pileRetour.empiler({ fermer: () => fermer.current() }) : undefined), [tiroir, nav.pileRetour]);
     return nav;
   });
 }
@@ -70,20 +75,14 @@ describe('back event in the page', () => {
     },
   );
 
-  it('the workspace takes the back event by cancelling it; otherwise the stack pops', () => {
+  it('the workspace takes the back event by what it put on the back stack; otherwise the stack pops', () => {
     const { result } = monter();
     act(() => result.current.ouvrirModule('module3'));
     let formulaireOuvert = true;
-    const espace = (e: Event) => {
-      if (formulaireOuvert) {
-        formulaireOuvert = false;
-        e.preventDefault();
-      }
-    };
-    window.addEventListener(EVENEMENT_RETOUR_MODULE, espace);
-    nettoyages.push(() => window.removeEventListener(EVENEMENT_RETOUR_MODULE, espace));
+    const retirer = result.current.pileRetour.empiler({ fermer: () => ((formulaireOuvert = false), retirer()) });
+    nettoyages.push(retirer);
     echap();
-    expect(result.current.etat.ecran).toBe('module');
+    expect([formulaireOuvert, result.current.etat.ecran]).toEqual([false, 'module']);
     echap();
     expect(result.current.etat.ecran).toBe('accueil');
   });
@@ -94,8 +93,11 @@ describe('back event in the page', () => {
     act(() => result.current.basculerTiroirPlus());
     let sauvegarde = true;
     let conflits = true;
-    nettoyages.push(enregistrerParticipantRetour('sauvegarde', { actif: () => sauvegarde, fermer: () => void (sauvegarde = false) }));
-    nettoyages.push(enregistrerParticipantRetour('conflits', { actif: () => conflits, fermer: () => void (conflits = false) }));
+    // Opened over the drawer in this order: the backup dialog is on top.
+    const pile = result.current.pileRetour;
+    const sansConflits = pile.empiler({ fermer: () => ((conflits = false), sansConflits()) });
+    const sansSauvegarde = pile.empiler({ fermer: () => ((sauvegarde = false), sansSauvegarde()) });
+    nettoyages.push(sansConflits, sansSauvegarde);
     echap();
     expect([sauvegarde, conflits, result.current.etat.tiroirPlusOuvert]).toEqual([false, true, true]);
     echap();
@@ -110,7 +112,8 @@ describe('back event in the page', () => {
     const { result } = monter();
     act(() => result.current.allerA('formation'));
     let titre = true;
-    nettoyages.push(enregistrerParticipantRetour('titre', { actif: () => titre, fermer: () => void (titre = false) }));
+    const retirer = result.current.pileRetour.empiler({ fermer: () => ((titre = false), retirer()) });
+    nettoyages.push(retirer);
     echap();
     expect([titre, result.current.etat.ecran]).toEqual([false, 'formation']);
     echap();

@@ -1,14 +1,13 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
-import { calendrierOuvert, demanderFermetureCalendrier } from '../../input/fermetureCalendrier';
+import { demanderFermetureCalendrier } from '../../input/fermetureCalendrier';
+import { creerPileRetour, type PileRetour } from '../../widgets/pileRetour';
 import type { NomEcran } from './ecrans';
 import {
-  appliquerEtapeRetour,
   basculerTiroirModules,
   basculerTiroirPlus,
   continuerSaisie,
   demanderNavigation,
   depilerRetour,
-  etapeRetour,
   etatInitial,
   quitterSansEnregistrer,
   type DemandeNavigation,
@@ -16,7 +15,6 @@ import {
   type EtatNavigation,
   type VueModule,
 } from './etatNavigation';
-import { annoncerAbandonSaisie, participantActif, proposerRetourModule } from '../../widgets/participantsRetour';
 
 export interface OptionsNavigation {
   premierModuleId: string;
@@ -28,6 +26,8 @@ export interface OptionsNavigation {
 
 export interface NavigationShell {
   etat: EtatNavigation;
+  /** What is open over the screen, closed by back before it navigates; the shell provides it to the screens. */
+  pileRetour: PileRetour;
   allerA(ecran: NomEcran, reinitialiser?: boolean): void;
   ouvrirModule(moduleId: string): void;
   retour(): void;
@@ -84,41 +84,17 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
     [poser, apresMouvement],
   );
 
+  // Back closes what is open first: a calendar, then the dialog, sheet, drawer or sub-view on top
+  // of the back stack; with nothing open it shows the previous entry of the screen history.
+  const [pileRetour] = useState(creerPileRetour);
   const retour = useCallback(() => {
-    const etape = etapeRetour(courant.current, {
-      calendrierOuvert: calendrierOuvert(),
-      sauvegardeOuverte: participantActif('sauvegarde') !== null,
-      conflitsEnAttente: participantActif('conflits') !== null,
-      titreOuvert: participantActif('titre') !== null,
-    });
-    switch (etape) {
-      case 'fermer-calendrier':
-        demanderFermetureCalendrier();
-        return;
-      case 'fermer-sauvegarde':
-        participantActif('sauvegarde')?.fermer();
-        return;
-      case 'abandonner-conflits':
-        participantActif('conflits')?.fermer();
-        return;
-      case 'fermer-titre':
-        participantActif('titre')?.fermer();
-        return;
-      case 'fermer-protection':
-      case 'fermer-tiroirs':
-        poser(appliquerEtapeRetour(courant.current, etape));
-        return;
-      case 'proposer-espace-module':
-        if (proposerRetourModule()) return;
-        break;
-      case null:
-        break;
-    }
+    if (demanderFermetureCalendrier()) return;
+    if (pileRetour.fermerSommet()) return;
     const resultat = depilerRetour(courant.current);
     if (!resultat) return;
     poser(resultat.etat);
     if (resultat.precedente.ecran === 'accueil') opts.current.surEntree?.('accueil');
-  }, [poser]);
+  }, [poser, pileRetour]);
 
   const modifier = useCallback(
     (changement: (e: EtatNavigation) => EtatNavigation) => poser(changement(courant.current)),
@@ -128,13 +104,14 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
   return useMemo<NavigationShell>(
     () => ({
       etat,
+      pileRetour,
       allerA: (ecran, reinitialiser = false) => demander({ type: 'ecran', ecran, reinitialiser }),
       ouvrirModule: (moduleId) => demander({ type: 'module', moduleId }),
       retour,
       continuerSaisie: () => modifier(continuerSaisie),
       quitterSansEnregistrer: () => {
         const attente = courant.current.navigationEnAttente;
-        annoncerAbandonSaisie();
+        pileRetour.abandonnerSaisies();
         modifier(quitterSansEnregistrer);
         if (attente) apresMouvement(courant.current.ecran);
       },
@@ -158,6 +135,6 @@ export function useNavigationShell(options: OptionsNavigation): NavigationShell 
         apresMouvement('accueil');
       },
     }),
-    [etat, demander, retour, modifier, apresMouvement],
+    [etat, pileRetour, demander, retour, modifier, apresMouvement],
   );
 }

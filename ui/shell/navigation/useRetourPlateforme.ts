@@ -34,6 +34,8 @@ export function useRetourPlateforme(retour: () => void, actif: boolean): void {
       // Escape in a field belongs to the field (clearing a search, closing its own list): it never navigates.
       if (dansUnChamp(e.target)) return;
       if (calendrierAuDepart && !calendrierOuvert()) return;
+      // Taken as back: an open dialog is closed by the back stack, not by the platform as well.
+      e.preventDefault();
       rappel.current();
     };
     window.addEventListener('popstate', surPopstate);

@@ -132,25 +132,18 @@ export function EcranParametres({ preferences, sectionOrientation, boutonsSauveg
         effacer={() => definirConfirmerEffacement(true)} />
       {ligneMessage('rubrique-affichage')}
       {confirmerEffacement && (
-        // Escape closes the question here rather than leaving the screen.
-        <div onKeyDown={(e) => {
-          if (e.key !== 'Escape') return;
-          e.preventDefault();
-          definirConfirmerEffacement(false);
-        }}>
-          <Dialogue titre="Effacer les exemples" testId="dialogue-effacer-exemples" onFermer={() => definirConfirmerEffacement(false)}>
-            <h2 className="zelvar-dialogue-titre">Effacer les exemples ?</h2>
-            <p>Les fiches d'exemple de tous les modules seront supprimées. Vos fiches réelles sont préservées.</p>
-            <div className="zelvar-dialogue-actions">
-              <button type="button" className="zelvar-bouton" onClick={() => definirConfirmerEffacement(false)}>
-                Annuler
-              </button>
-              <button type="button" className="zelvar-bouton zelvar-danger" data-testid="confirmer-effacer-exemples" onClick={() => void effacer()}>
-                Effacer les exemples
-              </button>
-            </div>
-          </Dialogue>
-        </div>
+        <Dialogue titre="Effacer les exemples" testId="dialogue-effacer-exemples" onFermer={() => definirConfirmerEffacement(false)}>
+          <h2 className="zelvar-dialogue-titre">Effacer les exemples ?</h2>
+          <p>Les fiches d'exemple de tous les modules seront supprimées. Vos fiches réelles sont préservées.</p>
+          <div className="zelvar-dialogue-actions">
+            <button type="button" className="zelvar-bouton" onClick={() => definirConfirmerEffacement(false)}>
+              Annuler
+            </button>
+            <button type="button" className="zelvar-bouton zelvar-danger" data-testid="confirmer-effacer-exemples" onClick={() => void effacer()}>
+              Effacer les exemples
+            </button>
+          </div>
+        </Dialogue>
       )}
     </section>
   );

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { BORNES_ESPACEMENT, BORNES_HAUTEUR } from '../preferences/affichageFormulaire';
 import type { PreferencesShell } from '../preferences/usePreferencesShell';
+import { ReglagesTicket } from './ReglagesTicket';
 
 interface Props {
   preferences: PreferencesShell;
@@ -29,7 +30,7 @@ function Curseur({ libelle, unite, testId, bornes, valeur, changer }: {
   );
 }
 
-/** "Affichage": field height and label gap for every form, backups and example records. */
+/** "Affichage": field height and label gap for every form, receipts, backups and example records. */
 export function SectionAffichage({ preferences: p, boutonsSauvegarde, generer, effacer }: Props) {
   const unite = p.telephone ? 'dp' : 'px';
   const { hauteurChampPx, espacementLibellePx } = p.affichage;
@@ -42,6 +43,8 @@ export function SectionAffichage({ preferences: p, boutonsSauvegarde, generer, e
         <Curseur libelle="Écart libellé" unite={unite} testId="slider-espacement-libelle" bornes={BORNES_ESPACEMENT}
           valeur={espacementLibellePx} changer={(v) => p.definirAffichage({ espacementLibellePx: v })} />
       </div>
+      <h4>Tickets de caisse</h4>
+      <ReglagesTicket />
       <div className="zelvar-apercu-reglages" data-testid="apercu-reglages-form">
         <strong>Aperçu immédiat (mémorisé pour votre compte)</strong>
         <label className="zelvar-champ zelvar-apercu-champ">

@@ -20,6 +20,7 @@ function client(jeton: string | null) {
     premiere: async () => undefined,
     compter: async () => 0,
     retirer: async () => undefined,
+    rebaser: async () => undefined,
     retirerFiche: async () => undefined,
   };
   const c = new ClientCollaborateur({

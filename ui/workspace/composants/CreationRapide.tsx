@@ -2,7 +2,7 @@ import { useMemo, type FormEvent } from 'react';
 import { ChampSaisie } from '../../input';
 import { dispositionFormulaire } from '../../../app/format';
 import { champsCreationRapide } from '../formulaire/regles';
-import type { CreationRapide as Demande } from '../useEspaceModule';
+import type { CreationRapide as Demande } from '../formulaire/etatCreationRapide';
 import { Dialogue } from '../../widgets/Dialogue';
 
 /** "Création rapide — {objetCentral}": a referenced record created without leaving the form. */

@@ -34,6 +34,13 @@ struct EtatService {
     json tombstones = json::array();
     std::string adresse = "127.0.0.1";
     int port = 47'820;
+    // The port of the last start (kept in wifi_state.json), tried first so that links and queued
+    // changes on phones keep their address; and that port when this start had to take another.
+    int dernier_port = 0;
+    int port_precedent = 0;
+    // The owner's installation, from the snapshot: a phone replays its queue only to the one it
+    // queued for.
+    std::string identifiant_installation;
     std::int64_t revision = 1;
     // What the service itself changed and the owner's page has not pulled yet: per account id
     // the credential keys of a first access, per invitation code its status. Laid over every

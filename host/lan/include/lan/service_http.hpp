@@ -25,7 +25,7 @@ class ServiceHttp {
 
     // Listens on 0.0.0.0 at the first free port of port..port+9 (never beyond 65 534), else on
     // a port chosen by the system. Gives the bound port or the command's error text.
-    std::variant<std::uint16_t, std::string> ouvrir(std::uint16_t port);
+    std::variant<std::uint16_t, std::string> ouvrir(std::uint16_t port, std::uint16_t prefere = 0);
 
     // Starts accepting on the opened listener; the running flag must already be set.
     void accepter();

@@ -1,9 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { iterationsScript, pbkdf2HmacSha256, type IterationsPbkdf2 } from './pbkdf2';
 import { iterationsWasm, noterSonde, octetsModulePbkdf2, pbkdf2Rapide } from './pbkdf2-wasm';
-import { hacherSecret, hexEnOctets, octetsEnHex } from './secret';
+import { VECTEURS_PBKDF2 } from './vecteurs.test-utils';
 
 const texte = new TextEncoder();
+const octetsEnHex = (o: Uint8Array) => Buffer.from(o).toString('hex');
+const hexEnOctets = (h: string) => new Uint8Array(Buffer.from(h, 'hex'));
 
 async function webCrypto(secret: Uint8Array<ArrayBuffer>, sel: Uint8Array<ArrayBuffer>, iterations: number, octets: number): Promise<string> {
   const cle = await crypto.subtle.importKey('raw', secret, 'PBKDF2', false, ['deriveBits']);
@@ -18,18 +20,10 @@ const iterateurs: [string, () => Promise<IterationsPbkdf2>][] = [
 ];
 
 describe.each(iterateurs)('pbkdf2HmacSha256, iterations in %s', (_nom, iterateur) => {
-  // Published PBKDF2-HMAC-SHA-256 vectors (RFC 7914 section 11, and RFC 6070's inputs with SHA-256).
-  it.each([
-    ['passwd', 'salt', 1, 64, '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783'],
-    ['Password', 'NaCl', 80_000, 64, '4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d'],
-    ['password', 'salt', 2, 32, 'ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43'],
-    ['password', 'salt', 4096, 32, 'c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a'],
-    ['passwordPASSWORDpassword', 'saltSALTsaltSALTsaltSALTsaltSALTsalt', 4096, 40, '348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9'],
-    ['pass\0word', 'sa\0lt', 4096, 16, '89b69d0516f829893c696226650a8687'],
-  ])('gives the published vector for %j / %j, %i iterations', async (secret, sel, iterations, longueur, attendu) => {
+  it.each(VECTEURS_PBKDF2.map((v) => [v.secret, v.sel, v.iterations, v]))('gives the vector of %j / %s, %i iterations', async (_s, _sel, _n, v) => {
     const iterer = await iterateur();
-    expect(octetsEnHex(pbkdf2HmacSha256(texte.encode(secret), texte.encode(sel), iterations, longueur, iterer))).toBe(attendu);
-  });
+    expect(octetsEnHex(pbkdf2HmacSha256(texte.encode(v.secret), hexEnOctets(v.sel), v.iterations, v.octets, iterer))).toBe(v.attendu);
+  }, 30_000);
 
   // Shapes where a hand-written HMAC goes wrong: keys around the 64-byte block (hashed when
   // longer), salts whose first inner hash spans one or two blocks, outputs of several blocks.
@@ -121,37 +115,5 @@ describe('noterSonde', () => {
     const suivi = { optimisee: false, sondes: 0, script: Infinity };
     for (let i = 0; i < 3; i++) noterSonde(suivi, 1, 0, 0, 0);
     expect(suivi.optimisee).toBe(false);
-  });
-});
-
-describe('hacherSecret without crypto.subtle', () => {
-  afterEach(() => vi.unstubAllGlobals());
-  const sansWebCrypto = () =>
-    vi.stubGlobal('crypto', { getRandomValues: crypto.getRandomValues.bind(crypto) } as unknown as Crypto);
-
-  // Digests computed by Python: hashlib.pbkdf2_hmac('sha256', secret.encode(), bytes.fromhex(sel), 600000, 32).hex()
-  it.each([
-    ['', '000102030405060708090a0b0c0d0e0f', 'ffa81c4acdf4b1394384005f0aaf083dd4c7bae97d8dc466581ecf75bb005eb9'],
-    ['Épargne✓ 🔒 ŽŁ', '9f86d081884c7d659a2feaa0c55ad015', 'd6d2679355192d27b1bb211fd0ac81f2a4f6b1bf3d50349ef7831289b3c040fe'],
-    ['024680', 'ffffffffffffffffffffffffffffffff', '8a4b6d6ebf0fe4ba7a22663cfef345ca7ae906286f6024e58c735cb6cbc6806e'],
-  ])('matches Python and Web Crypto for %j at 600 000 iterations', async (secret, sel, python) => {
-    await expect(hacherSecret(secret, sel)).resolves.toBe(python);
-    sansWebCrypto();
-    expect(globalThis.crypto.subtle).toBeUndefined();
-    await expect(hacherSecret(secret, sel)).resolves.toBe(python);
-  }, 30_000);
-
-  it('hashes a PIN and a password together with their own results', async () => {
-    sansWebCrypto();
-    const sel = '00ff10ee00ff10ee00ff10ee00ff10ee';
-    const [pin, mdp] = await Promise.all([hacherSecret('123456', sel, 1000), hacherSecret('passé', sel, 1000)]);
-    vi.unstubAllGlobals();
-    expect([pin, mdp]).toEqual([await hacherSecret('123456', sel, 1000), await hacherSecret('passé', sel, 1000)]);
-  });
-
-  it.each(['abc', '0g'])('still refuses the malformed salt %j', async (sel) => {
-    sansWebCrypto();
-    await expect(hacherSecret('123456', sel, 1)).rejects.toThrow();
-    expect(() => hexEnOctets(sel)).toThrow();
   });
 });

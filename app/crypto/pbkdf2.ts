@@ -3,37 +3,21 @@
  * reaching the LAN service over plain HTTP is not a secure context). Gives the same bytes as
  * Web Crypto's PBKDF2.
  *
+ * Hand-written for a measured reason: `node bench/pbkdf2-bench.mjs` puts hash-wasm 4.13.0's PBKDF2
+ * (its SHA-256 in WebAssembly, driven iteration by iteration from script) at 27.9× Web Crypto on the
+ * page's thread (1 648 ms beside 59 ms), this code at 1.76× (104 ms), against a goal of at most 2.5×.
+ *
  * Speed matters: 600 000 iterations are 1.2 million compressions. The HMAC key's inner and outer
  * pad states are computed once per call, and each iteration then costs exactly two compressions
  * with no allocation in the loop: in script here, or in generated WebAssembly (pbkdf2-wasm.ts),
  * faster.
  */
 
-import { compresserMots, ETAT_INITIAL_SHA256 } from '../store/sha256';
+import { compresserMots, ETAT_INITIAL_SHA256, sha256Mots } from './compression-sha256';
 
 const OCTETS_BLOC = 64;
 /** Bit length of a message made of one 64-byte pad block and a 32-byte digest. */
 const BITS_PAD_PLUS_EMPREINTE = (OCTETS_BLOC + 32) * 8;
-
-/** SHA-256 of arbitrary bytes as 8 words (used for keys longer than a block and the first HMAC). */
-function sha256Mots(etat: Int32Array, w: Int32Array, prefixe: Int32Array | null, octets: Uint8Array): void {
-  // Optional prefix: an already compressed pad state standing for 64 bytes.
-  const dejaHache = prefixe ? OCTETS_BLOC : 0;
-  if (prefixe) etat.set(prefixe);
-  else etat.set(ETAT_INITIAL_SHA256);
-  const total = Math.ceil((octets.length + 9) / OCTETS_BLOC) * OCTETS_BLOC;
-  const bloc = new Uint8Array(total);
-  bloc.set(octets);
-  bloc[octets.length] = 0x80;
-  const bits = (dejaHache + octets.length) * 8;
-  const vue = new DataView(bloc.buffer);
-  vue.setUint32(total - 8, Math.floor(bits / 0x100000000));
-  vue.setUint32(total - 4, bits >>> 0);
-  for (let debut = 0; debut < total; debut += OCTETS_BLOC) {
-    for (let i = 0; i < 16; i++) w[i] = vue.getUint32(debut + i * 4);
-    compresserMots(etat, w);
-  }
-}
 
 /** State after compressing the key XOR-ed with `octetPad` (0x36 inner, 0x5c outer). */
 function etatPad(cle: Uint8Array, octetPad: number, w: Int32Array): Int32Array {

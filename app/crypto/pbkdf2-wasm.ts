@@ -16,7 +16,7 @@
  * W + K of the compression under way). `iterer(n)` advances U and T by n iterations.
  */
 
-import { CONSTANTES_SHA256 } from '../store/sha256';
+import { CONSTANTES_SHA256 } from './compression-sha256';
 import { iterationsScript, pbkdf2HmacSha256, type IterationsPbkdf2 } from './pbkdf2';
 
 /** Words of the module's memory the caller fills and reads back. */

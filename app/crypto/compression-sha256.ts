@@ -1,7 +1,7 @@
 /**
- * SHA-256 computed synchronously. The journal chains each entry to the previous one inside the
- * save's IndexedDB transaction; awaiting `crypto.subtle` there would let the transaction commit
- * before the entry is written. It also works where `crypto.subtle` is missing (plain-HTTP origins).
+ * The SHA-256 compression function, hand-written for the PBKDF2 fallback (`pbkdf2.ts`), which hashes
+ * fixed-size blocks of words and feeds the same rounds to its generated WebAssembly. The journal's
+ * SHA-256 of texts is the library's (`sha256.ts`).
  */
 
 const K = new Int32Array([
@@ -17,17 +17,6 @@ const K = new Int32Array([
 
 /** The 64 round constants, also used by the generated PBKDF2 code. */
 export { K as CONSTANTES_SHA256 };
-
-const encodeur = new TextEncoder();
-const w = new Int32Array(64);
-
-function compresser(h: Int32Array, bloc: Uint8Array, debut: number): void {
-  for (let i = 0; i < 16; i++) {
-    const j = debut + i * 4;
-    w[i] = (bloc[j] << 24) | (bloc[j + 1] << 16) | (bloc[j + 2] << 8) | bloc[j + 3];
-  }
-  compresserMots(h, w);
-}
 
 /**
  * One SHA-256 compression of the block held as 16 big-endian words in `w[0..15]` into the
@@ -65,27 +54,27 @@ export function compresserMots(h: Int32Array, w: Int32Array): void {
 export const ETAT_INITIAL_SHA256: Readonly<Int32Array> = new Int32Array([
   0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
 ]);
-const h = new Int32Array(8);
-// Reused between calls: verifying a long journal hashes thousands of short texts in a row.
-let tampon = new Uint8Array(1024);
 
-/** SHA-256 of the UTF-8 encoding of `texte`, as 64 lower-case hexadecimal characters. */
-export function sha256Hex(texte: string): string {
-  // Message, the 0x80 byte, zero padding, then the bit length on 8 bytes: a multiple of 64.
-  if (tampon.length < texte.length * 3 + 72) tampon = new Uint8Array(texte.length * 3 + 72);
-  const longueur = encodeur.encodeInto(texte, tampon).written;
-  const total = Math.ceil((longueur + 9) / 64) * 64;
-  tampon.fill(0, longueur, total);
-  tampon[longueur] = 0x80;
-  const bits = longueur * 8;
-  const haut = Math.floor(bits / 0x100000000);
-  for (let i = 0; i < 4; i++) {
-    tampon[total - 8 + i] = (haut >>> (24 - 8 * i)) & 0xff;
-    tampon[total - 4 + i] = (bits >>> (24 - 8 * i)) & 0xff;
+const OCTETS_BLOC = 64;
+
+/**
+ * SHA-256 of arbitrary bytes as 8 words in `etat`, with the 64-word buffer `w`; `prefixe`, when
+ * given, is an already compressed pad state standing for the first 64 bytes (HMAC's inner hash).
+ */
+export function sha256Mots(etat: Int32Array, w: Int32Array, prefixe: Int32Array | null, octets: Uint8Array): void {
+  const dejaHache = prefixe ? OCTETS_BLOC : 0;
+  if (prefixe) etat.set(prefixe);
+  else etat.set(ETAT_INITIAL_SHA256);
+  const total = Math.ceil((octets.length + 9) / OCTETS_BLOC) * OCTETS_BLOC;
+  const bloc = new Uint8Array(total);
+  bloc.set(octets);
+  bloc[octets.length] = 0x80;
+  const bits = (dejaHache + octets.length) * 8;
+  const vue = new DataView(bloc.buffer);
+  vue.setUint32(total - 8, Math.floor(bits / 0x100000000));
+  vue.setUint32(total - 4, bits >>> 0);
+  for (let debut = 0; debut < total; debut += OCTETS_BLOC) {
+    for (let i = 0; i < 16; i++) w[i] = vue.getUint32(debut + i * 4);
+    compresserMots(etat, w);
   }
-  h.set(ETAT_INITIAL_SHA256);
-  for (let debut = 0; debut < total; debut += 64) compresser(h, tampon, debut);
-  let hex = '';
-  for (let i = 0; i < 8; i++) hex += (h[i] >>> 0).toString(16).padStart(8, '0');
-  return hex;
 }

@@ -1,0 +1,6 @@
+/** The shop's day: figures of the day, credits and debts, the cash close. Pure rules over records. */
+export * from './retenues';
+export * from './chiffres';
+export * from './parties';
+export * from './cloture';
+export * from './serie';

@@ -1,0 +1,73 @@
+/**
+ * A receipt's figures from a sale's records: every line of the document (the records sharing its
+ * number), the article named by its designation, the document's totals. Pure.
+ */
+import type { DefinitionTicket, Fiche } from '../../app/definitions/types';
+import { enNombre, libellePrincipal } from '../../app/format';
+import type { StructureLue } from '../requete';
+import type { DonneesTicket, LargeurTicket, LigneTicket } from './description';
+
+const texte = (v: unknown) => (v === null || v === undefined ? '' : String(v).trim());
+
+/**
+ * The designation of a referenced record: the value names it by its code (the first field: examples,
+ * CSV, packages) or by its designation (chosen in a form); a value that names none is shown as is.
+ */
+export function designationReference(valeur: unknown, references: readonly Fiche[], cleCode: string): string {
+  const v = texte(valeur);
+  if (v === '') return '';
+  const trouvee = references.find((r) => texte(r[cleCode]) === v) ?? references.find((r) => libellePrincipal(r) === v);
+  return trouvee ? libellePrincipal(trouvee) || v : v;
+}
+
+/** The records of the document `fiche` belongs to, in their order of creation. */
+export function lignesDuDocument(fiche: Fiche, fiches: readonly Fiche[], cleNumero: string): Fiche[] {
+  const numero = texte(fiche[cleNumero]);
+  const memes = numero === '' ? [fiche] : fiches.filter((f) => texte(f[cleNumero]) === numero);
+  const liste = memes.some((f) => f.id === fiche.id) ? memes : [fiche, ...memes];
+  return [...liste].sort((a, b) => texte(a.cree_le).localeCompare(texte(b.cree_le)));
+}
+
+/** "JJ/MM/AAAA HH:MM": the sale's date and the time its first line was recorded (local time). */
+function horodatage(date: string, creeLe: unknown): string {
+  const instant = new Date(texte(creeLe));
+  if (Number.isNaN(instant.getTime())) return date;
+  const heure = `${String(instant.getHours()).padStart(2, '0')}:${String(instant.getMinutes()).padStart(2, '0')}`;
+  return date ? `${date} ${heure}` : heure;
+}
+
+export function donneesTicket(
+  lignes: readonly Fiche[],
+  contexte: {
+    definition: DefinitionTicket;
+    references: readonly Fiche[];
+    cleCodeReference: string;
+    structure: StructureLue;
+    devise: string;
+    caissier: string;
+    largeurMm: LargeurTicket;
+  },
+): DonneesTicket {
+  const d = contexte.definition;
+  const premiere = lignes[0] ?? {};
+  const somme = (cle: string) => lignes.reduce((s, l) => s + enNombre(l[cle]), 0);
+  const lignesTicket: LigneTicket[] = lignes.map((l) => ({
+    designation: designationReference(l[d.article], contexte.references, contexte.cleCodeReference),
+    quantite: enNombre(l[d.quantite]),
+    prixUnitaire: enNombre(l[d.prixUnitaire]),
+    montant: enNombre(l[d.montant]),
+  }));
+  return {
+    structure: contexte.structure,
+    numero: texte(premiere[d.numero]),
+    horodatage: horodatage(texte(premiere[d.date]), premiere.cree_le),
+    lignes: lignesTicket,
+    total: somme(d.montant),
+    verse: somme(d.verse),
+    reste: somme(d.reste),
+    modePaiement: texte(premiere[d.modePaiement]),
+    caissier: contexte.caissier,
+    devise: contexte.devise,
+    largeurMm: contexte.largeurMm,
+  };
+}

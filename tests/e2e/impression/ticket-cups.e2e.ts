@@ -1,0 +1,107 @@
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, describe, expect, it } from 'vitest';
+import { chargerMoteur, rendreAvec } from '../../../documents/fixtures/moteur.test-utils';
+import { lireStructure } from '../../../documents/requete';
+import { descriptionTicket, type DonneesTicket } from '../../../documents/ticket/description';
+import { fenetreInstallee, fermerFenetre } from '../support/etapesFenetre';
+import { maisonFenetre } from '../support/maisonFenetre';
+import { attendre, binaireHote, type SessionFenetre } from '../support/webdriver';
+
+/**
+ * The window's receipt printing against a real print system: CUPS with its PDF printer, set up by
+ * tests/suites/55-impression-cups.sh, which names the queue and the folder its files land in.
+ */
+const imprimante = process.env.FERROLIA_IMPRIMANTE_ESSAI ?? '';
+const sortie = process.env.FERROLIA_CUPS_PDF_SORTIE ?? '';
+const maison = maisonFenetre('impression');
+const travail = mkdtempSync(join(tmpdir(), 'ferrolia-ticket-cups-'));
+afterAll(() => rmSync(travail, { recursive: true, force: true }));
+
+const vente: DonneesTicket = {
+  structure: lireStructure({ nomOrganisme: 'Quincaillerie Le Bon Clou' }),
+  numero: 'VEN-2027-0042',
+  horodatage: '05/01/2027 18:05',
+  lignes: [
+    { designation: 'Ciment CPJ 42.5', quantite: 3, prixUnitaire: 5200, montant: 15600 },
+    { designation: 'Fil de fer recuit', quantite: 1, prixUnitaire: 1500, montant: 1500 },
+  ],
+  total: 17100,
+  verse: 17100,
+  reste: 0,
+  modePaiement: 'Espèces',
+  caissier: 'Afi Mensah',
+  devise: 'FCFA',
+  largeurMm: 80,
+};
+
+const pdfDe = (chemin: string) => ({
+  info: execFileSync('pdfinfo', [chemin], { encoding: 'utf8' }),
+  lignes: execFileSync('pdftotext', ['-layout', chemin, '-'], { encoding: 'utf8' }).split('\n').filter((l) => l.trim() !== '').length,
+});
+
+/** Sends the receipt through the window's bridge, as the page does. */
+function imprimer(fenetre: SessionFenetre, pdf: Buffer, nom: string, hauteurMm: number) {
+  return fenetre.executerAsync<{ ok: boolean; valeur?: unknown; erreur?: string }>(
+    `const [base64, imprimante, hauteurMm] = arguments;
+     const contenu = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+     try {
+       return { ok: true, valeur: await window.zelvarHote.invoke('imprimer_ticket', { contenu, imprimante, largeurMm: 80, hauteurMm, titre: 'Ticket VEN-2027-0042' }) };
+     } catch (erreur) {
+       return { ok: false, erreur: String(erreur) };
+     }`,
+    pdf.toString('base64'),
+    nom,
+    hauteurMm,
+  );
+}
+
+describe.skipIf(!imprimante || !existsSync(binaireHote))('receipt printing through CUPS', () => {
+  it('lists the queue, prints at the receipt width without a dialog, and reports a refused job as an error', async () => {
+    const pdf = await rendreAvec(chargerMoteur(), descriptionTicket(vente));
+    const source = join(travail, 'ticket.pdf');
+    writeFileSync(source, pdf);
+    const [, hauteurPt] = /Page size:\s+[\d.]+ x ([\d.]+) pts/.exec(pdfDe(source).info)!;
+    const hauteurMm = Math.ceil((Number(hauteurPt) * 25.4) / 72);
+
+    const { fenetre } = await fenetreInstallee(maison);
+    const liste = await fenetre.executerAsync<{ nom: string }[]>(
+      `return await window.zelvarHote.invoke('lister_imprimantes', {});`,
+    );
+    expect(liste.map((i) => i.nom)).toContain(imprimante);
+
+    const avant = new Set(existsSync(sortie) ? readdirSync(sortie) : []);
+    const r = await imprimer(fenetre, pdf, imprimante, hauteurMm);
+    expect(r).toEqual({ ok: true, valeur: { imprimante } });
+    let fichier = '';
+    await attendre(() => {
+      const nouveaux = existsSync(sortie) ? readdirSync(sortie).filter((f) => !avant.has(f) && f.endsWith('.pdf')) : [];
+      fichier = nouveaux[0] ? join(sortie, nouveaux[0]) : '';
+      return fichier !== '' && statSync(fichier).size > 0;
+    }, 'le fichier imprimé par CUPS-PDF', 30_000);
+    await new Promise((ok) => setTimeout(ok, 500)); // the printer finishes writing it
+    const imprime = pdfDe(fichier);
+    const [, largeurPt] = /Page size:\s+([\d.]+) x/.exec(imprime.info)!;
+    expect((Number(largeurPt) * 25.4) / 72).toBeCloseTo(80, 0);
+    expect(imprime.info).toMatch(/Pages:\s+1\n/);
+    // The printer's own file keeps the glyphs but not their text: its lines and code are compared.
+    expect(imprime.lignes).toBe(pdfDe(source).lignes);
+    execFileSync('pdftoppm', ['-r', '300', '-png', '-singlefile', fichier, join(travail, 'imprime')]);
+    const codes = execFileSync('zbarimg', ['-q', '--raw', join(travail, 'imprime.png')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    expect(codes.trim()).toBe('VEN-2027-0042');
+
+    execFileSync('cupsreject', [imprimante]);
+    try {
+      const refus = await imprimer(fenetre, pdf, imprimante, hauteurMm);
+      expect(refus.ok).toBe(false);
+      expect(refus.erreur).toContain(imprimante);
+    } finally {
+      execFileSync('cupsaccept', [imprimante]);
+    }
+    const inconnue = await imprimer(fenetre, pdf, 'Imprimante fantôme', hauteurMm);
+    expect(inconnue).toEqual({ ok: false, erreur: 'Imprimante inconnue : Imprimante fantôme' });
+    await fermerFenetre(fenetre);
+  }, 180_000);
+});
