@@ -15,6 +15,7 @@ export {
   type Tombstone,
 } from './types';
 export { enregistrerFiche, supprimerFiches } from './fiches';
+export { enregistrerFichesGroupees, type BilanGroupe } from './enregistrementGroupe';
 export { versionEnregistrement } from './enveloppe';
 export { lireProgressions, soumettreEvaluation } from './formation';
 export {
