@@ -1,11 +1,11 @@
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { nouvellePage } from '../support/navigateur';
 import { violationsAxe } from '../support/axe';
-import { bancNavigateur, deverrouiller, id, installer } from './outils-shell';
+import { bancNavigateur, deverrouiller, dossierCaptures, id, installer, LARGEURS_REFERENCE } from './outils-shell';
 
 /**
  * axe-core over every screen and dialog at the three reference widths in both themes: no violation
@@ -14,22 +14,21 @@ import { bancNavigateur, deverrouiller, id, installer } from './outils-shell';
  * FERROLIA_CAPTURES names a folder for a screenshot of each screen.
  */
 const banc = bancNavigateur();
-const captures = process.env.FERROLIA_CAPTURES;
-beforeAll(() => {
-  if (captures) mkdirSync(captures, { recursive: true });
-});
+const captures = dossierCaptures();
 
-const LARGEURS: [number, number][] = [
-  [1280, 800],
-  [800, 600],
-  [390, 844],
-];
 const MODULES: [string, string][] = [
   ['module1', 'Catalogue matériaux, peinture et outillage'],
   ['module2', 'Ventes comptoir, devis chantier et factures'],
   ['module3', 'Stocks magasin, dépôt et alertes rupture'],
   ['module4', 'Approvisionnements grossistes et fournisseurs'],
   ['module5', 'Caisse journalière, charges et trésorerie'],
+];
+const ECRANS: [string, string][] = [
+  ['equipe', 'Équipe & Wi-Fi'],
+  ['journal', 'Journal SHA-256'],
+  ['formation', 'Formation'],
+  ['aide', 'Aide interactive'],
+  ['apropos', 'À propos'],
 ];
 const TOUJOURS = new Set(['heading-order', 'scrollable-region-focusable', 'aria-allowed-role']);
 
@@ -43,7 +42,7 @@ async function aller(page: Page, navTestId: string, libelleTiroir: string) {
   }
 }
 
-describe.each(LARGEURS)('axe at %i × %i', (largeur, hauteur) => {
+describe.each(LARGEURS_REFERENCE)('axe at %i × %i', (largeur, hauteur) => {
   it.each(['clair', 'sombre'])(
     'the %s theme: no serious or critical violation on any screen',
     async (theme) => {
@@ -93,21 +92,11 @@ describe.each(LARGEURS)('axe at %i × %i', (largeur, hauteur) => {
         await examiner('formulaire');
         await accueil();
 
-        await aller(page, 'nav-equipe', 'Équipe & Wi-Fi');
-        await id(page, 'ecran-equipe').waitFor();
-        await examiner('equipe');
-        await aller(page, 'nav-journal', 'Journal SHA-256');
-        await id(page, 'ecran-journal').waitFor();
-        await examiner('journal');
-        await aller(page, 'nav-formation', 'Formation');
-        await id(page, 'ecran-formation').waitFor();
-        await examiner('formation');
-        await aller(page, 'nav-aide', 'Aide interactive');
-        await id(page, 'ecran-aide').waitFor();
-        await examiner('aide');
-        await aller(page, 'nav-apropos', 'À propos');
-        await id(page, 'ecran-apropos').waitFor();
-        await examiner('apropos');
+        for (const [ecran, libelle] of ECRANS) {
+          await aller(page, `nav-${ecran}`, libelle);
+          await id(page, `ecran-${ecran}`).waitFor();
+          await examiner(ecran);
+        }
 
         await accueil();
         const reglages = id(page, 'bouton-parametres');

@@ -41,7 +41,7 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
         colonnes.map((cle, i) => {
           const champ = champDe(p.module, cle);
           const argent = colonneArgentCompacte(p.module, cle);
-          const mesure = mesurerColonne(p.fiches, champ, enteteCourt(champ?.libelle ?? cle), p.devise, argent, i === 0 ? 'EX' : undefined, i === 0 ? (f) => marqueLigne(p.module, f) : undefined);
+          const mesure = mesurerColonne(p.fiches, champ, enteteCourt(champ?.libelle ?? cle), p.devise, argent, i === 0 ? 'EX' : undefined);
           const pied = i === 0 ? `Total (${p.fiches.length})` : totaux?.has(cle) ? formaterMontant(totaux.get(cle), p.devise) : '';
           return { ...mesure, valeurs: [...mesure.valeurs, pied] };
         }),
