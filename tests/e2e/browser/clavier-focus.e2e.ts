@@ -59,6 +59,32 @@ describe('keyboard focus', () => {
     expect(erreurs).toEqual([]);
   });
 
+  it('a dialog closed by Escape gives the focus back to what opened it: the sheet\'s "Supprimer", a phone row\'s "⋮"', async () => {
+    const { page, erreurs } = await avecExemples();
+    await id(page, 'nav-module3').click();
+    await id(page, 'ligne-fiche').first().getByRole('button', { name: 'Ouvrir' }).click();
+    await id(page, 'fiche-supprimer').focus();
+    await page.keyboard.press('Enter');
+    const confirmation = page.getByRole('dialog');
+    await confirmation.waitFor();
+    await page.keyboard.press('Escape');
+    await confirmation.waitFor({ state: 'detached' });
+    await expect.poll(async () => (await focus(page)).nom).toBe('fiche-supprimer');
+
+    await page.keyboard.press('Escape');
+    await id(page, 'fiche-detail').waitFor({ state: 'detached' });
+    await page.setViewportSize({ width: 390, height: 844 });
+    const ligne = id(page, 'ligne-fiche').nth(1);
+    await ligne.getByRole('button', { name: 'Actions' }).focus();
+    await page.keyboard.press('Enter');
+    const feuille = page.getByRole('dialog', { name: /^Actions — / });
+    await feuille.waitFor();
+    await page.keyboard.press('Escape');
+    await feuille.waitFor({ state: 'detached' });
+    await expect.poll(() => focus(page)).toEqual({ nom: 'Actions', ligne: await ligne.getAttribute('data-id') });
+    expect(erreurs).toEqual([]);
+  });
+
   it('after saving a new record the focus is on its row; a form left by Escape gives it back to "+"', async () => {
     const { page, erreurs } = await avecExemples();
     await id(page, 'nav-module5').click();
