@@ -104,9 +104,17 @@ describe('shelf labels', () => {
       await ligne.getByRole('checkbox').check();
       codesAttendus.push((await ligne.textContent())!.match(/ART-FRL-\d{3}/)![0]);
     }
-    await id('bouton-etiquettes').click();
+    // By keyboard: the dialog takes the focus on its first choice; Escape gives it back to the button.
+    await id('bouton-etiquettes').focus();
+    await page.keyboard.press('Enter');
     await id('dialogue-etiquettes').waitFor();
-    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('disposition-etiquettes-3x8');
+    const active = () => page.evaluate(() => document.activeElement?.getAttribute('data-testid'));
+    await expect.poll(active).toBe('disposition-etiquettes-3x8');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => id('dialogue-etiquettes').count()).toBe(0);
+    await expect.poll(active).toBe('bouton-etiquettes');
+    await page.keyboard.press('Enter');
+    await id('dialogue-etiquettes').waitFor();
     await id('disposition-etiquettes-2x7').check();
     await id('champ-copies-etiquettes').fill('0');
     await expect(id('btn-generer-etiquettes').isDisabled()).resolves.toBe(true);
