@@ -1,10 +1,11 @@
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
+import { creerProprietaire, telecharger as telechargerFichier } from '../support/pageProprietaire';
 import { lirePdf } from '../support/pdf';
 import { servirDist, type ServeurStatique } from '../support/serveur';
 
@@ -20,9 +21,8 @@ const id = (testId: string) => page.getByTestId(testId);
 const message = () => id('message-espace').locator('span');
 
 async function telecharger(declencheur: () => Promise<unknown>) {
-  const [telechargement] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), declencheur()]);
-  const contenu = readFileSync(await telechargement.path());
-  return { nom: telechargement.suggestedFilename(), contenu, pdf: lirePdf(contenu) };
+  const fichier = await telechargerFichier(page, declencheur, 60_000);
+  return { ...fichier, pdf: lirePdf(fichier.contenu) };
 }
 
 /** The codes zbarimg reads in a PDF rendered at 300 dpi. */
@@ -39,12 +39,7 @@ beforeAll(async () => {
   ({ contexte, page } = await nouvellePage(navigateur));
   page.on('pageerror', (e) => erreurs.push(String(e)));
   await page.goto(serveur.url);
-  await id('champ-identifiant').fill('patron');
-  await id('champ-pin').fill('123456');
-  await id('bouton-creer-proprietaire').click();
-  await id('accueil').waitFor();
-  await id('charger-exemples-accueil').click();
-  await page.waitForFunction(() => document.querySelector('[data-testid=charger-exemples-accueil]') === null);
+  await creerProprietaire(page, { exemples: true });
 });
 afterAll(async () => {
   await contexte?.close();
