@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "lan/commandes.hpp"
 #include "lan/etat_service.hpp"
+#include "lan/memoire.hpp"
 #include "lan/routes.hpp"
 #include "lan/wifi_runtime.hpp"
 
@@ -31,6 +33,7 @@ constexpr int kFileRemplie = 5000;
 long remplirFile(lan::WifiRuntime& runtime, int n) {
     lan::Requete connexion{"POST", "/api/wifi/login", "", "",
                            R"({"identifiant":"banc","pin_hash_hex":"pin-banc"})"};
+    connexion.typeContenu = "application/json";
     std::string corps;
     for (const auto& morceau : lan::traiterRequete(runtime, connexion).corps) corps += *morceau;
     const auto jeton = nlohmann::json::parse(corps, nullptr, false).value("token", "");
@@ -43,7 +46,8 @@ long remplirFile(lan::WifiRuntime& runtime, int n) {
             {"table", "catalogue_quincaillerie"},
             {"op_uuid", "file-" + std::to_string(i)},
             {"record", {{"id", id}, {"designation", "En file"}, {"quantite", i}}}};
-        const lan::Requete r{"POST", "/api/wifi/mutate", "", jeton, mutation.dump()};
+        lan::Requete r{"POST", "/api/wifi/mutate", "", jeton, mutation.dump()};
+        r.typeContenu = "application/json";
         const auto reponse = lan::traiterRequete(runtime, r);
         if (reponse.code == 200) ++acceptees;
         derniere = std::max(derniere, reponse.durableJusqua);
@@ -123,9 +127,13 @@ int main(int argc, char** argv) {
     std::signal(SIGUSR2, [](int) { remplissageDemande = true; });
 #endif
 
+    lan::memoire::reglerAllocateur();  // as the host does
     lan::OptionsRuntime options;
     const bool garde = argc > 3;
     options.dossierDonnees = garde ? std::filesystem::path(argv[3]) : dossierTemporaire();
+    // The benchmark's 50 clients share one session, a load no single phone makes: the budget
+    // per session would only measure itself.
+    options.octetsEcritsParMinute = std::numeric_limits<std::size_t>::max();
     lan::WifiRuntime runtime(std::move(options));
     nlohmann::json publie = snapshot(fiches);
     const auto demarre =

@@ -120,4 +120,11 @@ void rendreMemoireLibre() {
     ::malloc_trim(0);
 }
 
+void reglerAllocateur() {
+    // A fixed threshold also stops glibc from raising it after each large free, which would
+    // put the next snapshot text in the heap, where it fragments and stays.
+    (void)::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    (void)::mallopt(M_ARENA_MAX, 2);
+}
+
 }  // namespace lan::plateforme

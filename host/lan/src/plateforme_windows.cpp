@@ -115,4 +115,7 @@ void rendreMemoireLibre() {
     (void)::_heapmin();
 }
 
+// The Windows heap has no such tuning; its low-fragmentation heap is already the default.
+void reglerAllocateur() {}
+
 }  // namespace lan::plateforme

@@ -8,6 +8,10 @@
 
 namespace lan {
 
+bool remplirAleatoire(std::span<unsigned char> octets) {
+    return plateforme::remplirAleatoire(octets);
+}
+
 std::optional<std::string> nouveauJeton() {
     std::array<unsigned char, 32> octets{};
     if (!plateforme::remplirAleatoire(octets)) return std::nullopt;
@@ -80,6 +84,15 @@ json& creerSession(EtatService& etat, const json& compte, std::string jeton,
         {"revoquee", false},
     });
     return etat.sessions.back();
+}
+
+bool estAppareilConnu(const EtatService& etat, std::string_view compteId,
+                      std::string_view appareil) {
+    if (!estJetonBienForme(appareil) || compteId.empty()) return false;
+    return std::any_of(etat.sessions.begin(), etat.sessions.end(), [&](const json& s) {
+        return vueTexte(s, "compte_id") == compteId &&
+               egalEnTempsConstant(vueTexte(s, "appareil"), appareil);
+    });
 }
 
 Verification verifierSession(EtatService& etat, std::string_view jeton, std::int64_t maintenant) {

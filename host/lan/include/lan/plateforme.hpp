@@ -58,4 +58,7 @@ void releverLimiteDescripteurs(std::size_t voulu);
 // Hands freed heap memory back to the system (glibc's malloc_trim; Windows: _heapmin).
 void rendreMemoireLibre();
 
+// Large buffers mapped on their own, two arenas (glibc); Windows' heap needs no such setting.
+void reglerAllocateur();
+
 }  // namespace lan::plateforme
