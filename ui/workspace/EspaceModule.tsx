@@ -86,7 +86,10 @@ export function EspaceModule({
     config, acces, peutEcrire: e.droits.peutEcrire, peutSupprimer: e.droits.peutSupprimer, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
     signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange,
     exporter: d.exporter, imprimer: d.imprimer, apercu: (fiches, requete) => d.ouvrirApercu('fiche', fiches, false, requete),
-    onEnregistre: () => e.vue === 'fiche' && e.fermerFiche(),
+    onEnregistre: (lignes) => {
+      if (lignes[0]) e.setDerniereEnregistree(lignes[0]);
+      if (e.vue === 'fiche') e.fermerFiche();
+    },
   });
   // The multi-line form stands in for the list, form or sheet while it is open.
   const vue = l.saisie ? null : e.vue;
