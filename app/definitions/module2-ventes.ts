@@ -92,6 +92,9 @@ export const MODULE_VENTES: DefinitionModule = {
     partie: 'nom_client',
     mode: 'mode_paiement',
     statutDevis: STATUT_DEVIS,
+    numero: 'numero_facture',
+    statutSolde: 'Payée & Livrée',
+    statutAcompte: 'Acompte versé',
   },
   exemples: [
     {

@@ -53,3 +53,11 @@ export const texte = (v: unknown) => (v === null || v === undefined ? '' : Strin
 export function jourLocal(instant: Date): string {
   return `${String(instant.getDate()).padStart(2, '0')}/${String(instant.getMonth() + 1).padStart(2, '0')}/${instant.getFullYear()}`;
 }
+
+/** A day in words, in local time ("mardi 5 janvier 2027"). */
+export function jourEnLettres(jour: string): string {
+  const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(jour);
+  if (!m) return jour;
+  const d = new Date(Number(m[3]), Number(m[2]) - 1, Number(m[1]));
+  return d.toLocaleDateString('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
+}

@@ -8,6 +8,13 @@ import { ecrireListeTombstones, fusionnerListes, lireListeTombstones, nouvelleTo
 import type { FicheStockee } from './types';
 import { nouvelUuid } from './uuid';
 
+export interface OptionsEnregistrement {
+  /** The instant written, for saves made together whose order must show (the lines of a document). */
+  maintenant?: string;
+  /** Why the record changed, written after the version in the journal ("Vente VEN-2027-0012 : −12"). */
+  cause?: string;
+}
+
 function identifiant(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null || valeur === '') return undefined;
   return String(valeur);
@@ -23,11 +30,12 @@ export function enregistrerFiche(
   fiche: Fiche,
   utilisateur: string,
   formation = false,
+  options: OptionsEnregistrement = {},
 ): Promise<FicheStockee> {
   return executerAvecDelai(async () => {
     const db = base();
     const tableFiches = db.tableModule(table);
-    const maintenant = new Date().toISOString();
+    const maintenant = options.maintenant ?? new Date().toISOString();
     const id = identifiant(fiche.id) ?? nouvelUuid();
     const opUuid = identifiant(fiche.op_uuid) ?? nouvelUuid();
     return db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
@@ -51,7 +59,8 @@ export function enregistrerFiche(
         const tombstones = await lireListeTombstones();
         const restants = tombstones.filter((t) => !(t.table === table && t.id === id));
         if (restants.length !== tombstones.length) await ecrireListeTombstones(restants);
-        await ajouterJournal(utilisateur, stockee ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, `version=${version}`);
+        const details = options.cause ? `version=${version}; ${options.cause}` : `version=${version}`;
+        await ajouterJournal(utilisateur, stockee ? 'MODIFICATION' : 'CREATION', `${table}:${id}`, details);
       }
       return nouvelle;
     });

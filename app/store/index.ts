@@ -14,7 +14,17 @@ export {
   type ResultatRestauration,
   type Tombstone,
 } from './types';
-export { enregistrerFiche, supprimerFiches } from './fiches';
+export { enregistrerFiche, supprimerFiches, type OptionsEnregistrement } from './fiches';
+export {
+  enregistrerEnsemble,
+  cloturerJournee,
+  lireClotures,
+  lireJournalDepuis,
+  DonneesChangees,
+  JourneeDejaCloturee,
+  type DemandeCloture,
+  type EcritureEnsemble,
+} from './ensemble';
 export { versionEnregistrement } from './enveloppe';
 export { lireProgressions, soumettreEvaluation } from './formation';
 export {
