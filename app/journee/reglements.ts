@@ -80,12 +80,8 @@ export function messageRelance(partie: Partie, roles: RolesJournee, organisation
   return `Bonjour ${partie.nom}, sauf erreur de notre part, il reste ${montant(partie.reste)} à régler sur les factures ${factures} (${dates}). Merci. ${organisation}`.trim();
 }
 
-/** The telephone a supplier's documents give, the latest written first; customers' sales hold none. */
-export function telephonePartie(partie: Partie, cle: string | undefined): string {
-  if (!cle) return '';
-  for (let i = partie.ouverts.length - 1; i >= 0; i--) {
-    const t = texte(partie.ouverts[i]![cle]);
-    if (t) return t;
-  }
-  return '';
+/** An amount typed by the user: digits with optional spaces between groups; anything else is NaN. */
+export function montantSaisi(saisie: string): number {
+  const t = saisie.replace(/[\s\u00a0\u202f]/g, '');
+  return /^\d{1,15}$/.test(t) ? Number(t) : Number.NaN;
 }
