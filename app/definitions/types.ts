@@ -97,6 +97,11 @@ export type RoleJournee =
       partie: string;
       mode: string;
       statutDevis: string;
+      /**
+       * What of `verse` came later through the credit book: counted on the day of its cash-book
+       * record, not again as the sale's own takings.
+       */
+      recouvre: string;
       /** The document's number, and the statuses a payment leaves it in (settled, partly paid). */
       numero: string;
       statutSolde: string;
@@ -110,6 +115,7 @@ export type RoleJournee =
       reste: string;
       partie: string;
       telephone: string;
+      recouvre: string;
       numero: string;
       statutSolde: string;
       statutAcompte: string;

@@ -211,3 +211,21 @@ describe('closed days', () => {
     expect(modificationsApresCloture(journal, '03/01/2027', fiches, roles, tables)).toEqual([]);
   });
 });
+
+describe('a repayment on an invoice of the same day', () => {
+  it('counts once, in the mode it was paid in', () => {
+    const tables = { ventes: 'V', achats: 'A', caisse: 'C', stock: 'S' };
+    const facture = vente({ id: 'j1', numero_facture: 'F', montant_total: 50000, montant_verse: 45000, reste_a_payer: 5000, mode_paiement: 'MTN Mobile Money', nom_client: 'Kodjo' });
+    const partie = grouperParPartie([facture], roles.ventes)[0]!;
+    const [payee, piece] = ecrituresReglement({ genre: 'clients', partie, somme: 2000, mode: 'Wave', jour: JOUR, numeroPiece: 'P' }, roles, tables);
+    const t: TablesJournee = { ...vide, ventes: [payee!.fiche], caisse: [piece!.fiche] };
+    const jour = chiffresDuJour(t, roles, JOUR);
+    expect(jour.encaisseDuJour).toBe(47000);
+    expect(jour.parMode).toEqual([
+      { mode: 'MTN Mobile Money', montant: 45000 },
+      { mode: 'Wave', montant: 2000 },
+    ]);
+    expect(chiffresCloture(t, roles, JOUR).totalEncaisse).toBe(47000);
+    expect(serieJours(t, roles, JOUR).at(-1)!.solde).toBe(47000);
+  });
+});

@@ -52,6 +52,7 @@ export function ecrituresReglement(r: Reglement, roles: RolesJournee, tables: Ta
     fiche: {
       ...a.fiche,
       [role.verse]: nombre(a.fiche[role.verse]) + a.montant,
+      [role.recouvre]: nombre(a.fiche[role.recouvre]) + a.montant,
       [role.reste]: a.reste,
       statut: a.reste === 0 ? role.statutSolde : role.statutAcompte,
     },

@@ -47,6 +47,9 @@ export function tablesRetenues(tables: TablesJournee, roles: RolesJournee): Tabl
 }
 
 export const montant = (f: Fiche, cle: string) => nombre(f[cle]);
+
+/** What a sale brought in at the counter: its paid amount less what the credit book added later. */
+export const payeAuComptoir = (f: Fiche, v: Role<'ventes'>) => Math.max(0, nombre(f[v.verse]) - nombre(f[v.recouvre]));
 export const texte = (v: unknown) => (v === null || v === undefined ? '' : String(v).trim());
 
 /** The date text (JJ/MM/AAAA) of an instant in the computer's own time zone: the shop's day. */

@@ -1,5 +1,5 @@
 /** The last days' sales and cash balance, one point a day, for the home screen's chart. Pure. */
-import { montant, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
+import { montant, payeAuComptoir, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
 
 export interface PointJour {
   /** JJ/MM/AAAA */
@@ -32,7 +32,7 @@ export function serieJours(tables: TablesJournee, roles: RolesJournee, jour: str
     const p = points.get(texte(f[v.date]));
     if (!p) continue;
     p.ventes += montant(f, v.total);
-    p.solde += montant(f, v.verse);
+    p.solde += payeAuComptoir(f, v);
   }
   for (const f of t.caisse) {
     const p = points.get(texte(f[c.date]));

@@ -113,9 +113,11 @@ export function EcranReglements({ genre, lire, signal, utilisateur, devise, orga
                       </ul>
                     )}
                   </td>
-                  <td className="zelvar-montant">{m(p.reste)}</td>
-                  <td>{formaterNombre(p.ouverts.length)}</td>
-                  <td>{p.plusAncienne}</td>
+                  <td className="zelvar-montant" data-libelle="Reste dû">
+                    {m(p.reste)}
+                  </td>
+                  <td data-libelle={t.documents}>{formaterNombre(p.ouverts.length)}</td>
+                  <td data-libelle="Plus ancienne">{p.plusAncienne}</td>
                   <td>
                     <div className="zelvar-reglements-actions">
                       {genre === 'clients' && (

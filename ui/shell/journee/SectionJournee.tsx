@@ -1,5 +1,5 @@
 import { useMemo, useState } from 'react';
-import { chiffresDuJour, jourEnLettres, jourLocal, serieJours, texte, type TablesJournee } from '../../../app/journee';
+import { chiffresDuJour, jourEnLettres, jourLocal, serieJours, tablesRetenues, texte, type TablesJournee } from '../../../app/journee';
 import { formaterMontant, formaterNombre } from '../../../app/format';
 import { Graphique30Jours } from './Graphique30Jours';
 import { ROLES, moduleDeRole } from './donneesJournee';
@@ -50,7 +50,7 @@ export function SectionJournee({ tables, devise, ouvrirFiche, ouvrirCredits, ouv
   const stock = moduleDeRole('stock');
   const c = calcul?.chiffres;
   const attente = '…';
-  const ventesChoisies = choisi && tables ? tables.ventes.filter((f) => texte(f[v.date]) === choisi && f.est_formation !== true) : [];
+  const ventesChoisies = choisi && tables ? tablesRetenues(tables, roles).ventes.filter((f) => texte(f[v.date]) === choisi) : [];
   return (
     <section className="zelvar-journee" data-testid="journee" aria-labelledby="titre-journee">
       <div className="zelvar-journee-entete">
