@@ -11,6 +11,17 @@ export interface SessionWifi {
   [cle: string]: unknown;
 }
 
+/**
+ * The service's own files: `ok` false while they cannot be written (collaborators' changes are then
+ * refused, `erreur` saying why); `fichier_illisible` names the copy kept of a state file found
+ * unreadable at its start ("" when none).
+ */
+export interface StockageWifi {
+  ok: boolean;
+  erreur: string;
+  fichier_illisible: string;
+}
+
 export interface StatutWifi {
   actif: boolean;
   ip: string;
@@ -18,9 +29,13 @@ export interface StatutWifi {
   url_base: string;
   sessions: SessionWifi[];
   revision: number;
+  stockage: StockageWifi;
   /** The port of the service's last start, when this start found it taken and took another. */
   port_precedent?: number;
 }
+
+/** The status document as the service sends it; `StatutWifi` is what the page keeps of it. */
+export type DocumentStatutWifi = Omit<StatutWifi, 'port_precedent'> & { port_precedent: number | null };
 
 export const PORT_WIFI = 47_820;
 
@@ -31,6 +46,7 @@ export const STATUT_DEFAUT: Readonly<StatutWifi> = Object.freeze({
   url_base: '',
   sessions: [],
   revision: 0,
+  stockage: Object.freeze({ ok: true, erreur: '', fichier_illisible: '' }),
 });
 
 /** One change accepted by the service, as pulled. Anything may arrive: each field is checked on use. */
@@ -42,6 +58,7 @@ export interface DocumentTirage {
   invitations_maj: Record<string, unknown>[] | null;
   sessions?: SessionWifi[];
   revision?: number;
+  stockage?: StockageWifi;
 }
 
 /** What the page tells the host it has committed of earlier pulls. */
@@ -73,6 +90,15 @@ function sessions(v: unknown): SessionWifi[] | undefined {
   return Array.isArray(v) ? (v.filter(estObjet) as SessionWifi[]) : undefined;
 }
 
+function stockage(v: unknown): StockageWifi | undefined {
+  if (!estObjet(v)) return undefined;
+  return {
+    ok: v.ok !== false,
+    erreur: typeof v.erreur === 'string' ? v.erreur : '',
+    fichier_illisible: typeof v.fichier_illisible === 'string' ? v.fichier_illisible : '',
+  };
+}
+
 /** A status answer laid over the default; keys of the wrong type keep the default. */
 export function lireStatut(reponse: unknown): StatutWifi {
   const d = lireJson(reponse);
@@ -84,6 +110,7 @@ export function lireStatut(reponse: unknown): StatutWifi {
     url_base: typeof d.url_base === 'string' ? d.url_base : '',
     sessions: sessions(d.sessions) ?? [],
     revision: typeof d.revision === 'number' ? d.revision : 0,
+    stockage: stockage(d.stockage) ?? STATUT_DEFAUT.stockage,
     ...(typeof d.port_precedent === 'number' && d.port_precedent !== d.port ? { port_precedent: d.port_precedent } : {}),
   };
 }
@@ -99,6 +126,7 @@ export function lireTirage(reponse: unknown): DocumentTirage {
     invitations_maj: objets(d.invitations_maj),
     sessions: sessions(d.sessions),
     revision: typeof d.revision === 'number' ? d.revision : undefined,
+    stockage: stockage(d.stockage),
   };
 }
 

@@ -128,6 +128,18 @@ describe('the poll', () => {
     expect(hote.file).toEqual([]);
   });
 
+  it('refuses a record carrying a number out of bounds: acknowledged, reported, never stored', async () => {
+    hote.file = [upsert('op1', 'a', { prix_unitaire: -1e308 }), upsert('op2', 'b', { quantite: 1e12 + 1 }), upsert('op3', 'c', { prix_unitaire: 999_999_999_999 })];
+    expect((await service.sonder())?.appliquees).toBe(1);
+    expect((await lireTable(T)).map((f) => f.id)).toEqual(['c']);
+    expect(messages.slice(-2)).toEqual([
+      'Modification Wi-Fi de caisse1 refusée : Le champ « Prix unitaire » dépasse la limite de ±999\u00A0999\u00A0999\u00A0999.',
+      'Modification Wi-Fi de caisse1 refusée : Le champ « Quantité » dépasse la limite de ±999\u00A0999\u00A0999\u00A0999.',
+    ]);
+    await service.sonder();
+    expect(hote.file).toEqual([]);
+  });
+
   it('pull documents of the wrong shape are read piece by piece and never throw', async () => {
     for (const texte of ['pas du json', '[]', JSON.stringify({ mutations: 'x', comptes_maj: [1, 'a'], invitations_maj: {}, sessions: 'y' })]) {
       hote.invoke.mockImplementationOnce(async () => texte);

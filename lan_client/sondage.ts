@@ -1,8 +1,9 @@
 import Dexie from 'dexie';
 import type { Fiche } from '../app/definitions/types';
-import { estTableModule } from '../app/definitions';
+import { estTableModule, moduleParTable } from '../app/definitions';
+import { champHorsBornes, messageHorsBornes } from '../app/format';
 import { base, enregistrerFiche, supprimerFiches, type CompteStocke } from '../app/store';
-import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi } from './documentsWifi';
+import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi, type StockageWifi } from './documentsWifi';
 import { CLE_INVITATIONS, fusionnerInvitations, listeInvitations } from './invitationsEquipe';
 
 /** `meta` key of the operation identifiers already applied here, oldest first. */
@@ -13,6 +14,8 @@ export const TAILLE_MAX_OPS_APPLIQUEES = 2_000;
 const CLES_COMPTE_SERVICE = ['sel_hex', 'pin_hash_hex', 'mot_de_passe_hash_hex', 'premier_acces'] as const;
 
 export const messageTableInconnue = (table: string) => `Modification Wi-Fi ignorée : table « ${table} » inconnue.`;
+export const messageHorsBornesWifi = (libelle: string, utilisateur: string) =>
+  `Modification Wi-Fi de ${utilisateur} refusée : ${messageHorsBornes(libelle)}`;
 
 export interface BilanTirage {
   /** Changes written into the store by this pull. */
@@ -45,6 +48,9 @@ async function appliquerMutation(m: MutationTiree, op: string): Promise<Issue> {
   const suppression = m.type === 'delete' && typeof m.id === 'string' && m.id !== '' && table !== '';
   if (!upsert && !suppression) return { genre: 'ignoree' };
   if (!estTableModule(table)) return { genre: 'ignoree', message: messageTableInconnue(table) };
+  // A number no form accepts (an older page, a hand-made request) never reaches the store.
+  const horsBornes = upsert ? champHorsBornes(moduleParTable(table)?.champs ?? [], m.record as Fiche) : undefined;
+  if (horsBornes) return { genre: 'ignoree', message: messageHorsBornesWifi(horsBornes.libelle, utilisateur) };
   const db = base();
   return db.transaction('rw', [db.table(table), db.journal, db.meta], async (): Promise<Issue> => {
     const deja = await opsAppliquees();
@@ -126,12 +132,16 @@ export async function appliquerTirage(tirage: DocumentTirage): Promise<BilanTira
   return bilan;
 }
 
-/** Sessions and revision follow the pull; missing ones keep their previous values. */
-export function suivreTirage<S extends { sessions: SessionWifi[]; revision: number }>(statut: S, tirage: DocumentTirage): S {
+/** Sessions, revision and the state of the service's files follow the pull; missing ones keep their previous values. */
+export function suivreTirage<S extends { sessions: SessionWifi[]; revision: number; stockage?: StockageWifi }>(
+  statut: S,
+  tirage: DocumentTirage,
+): S {
   return {
     ...statut,
     sessions: tirage.sessions ?? statut.sessions,
     revision: tirage.revision ?? statut.revision,
+    ...(tirage.stockage ? { stockage: tirage.stockage } : {}),
   };
 }
 

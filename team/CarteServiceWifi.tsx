@@ -1,5 +1,5 @@
 import { libelleRole } from '../app/accounts';
-import type { SessionWifi, StatutWifi } from '../lan_client/documentsWifi';
+import type { SessionWifi, StatutWifi, StockageWifi } from '../lan_client/documentsWifi';
 import { MESSAGES_WIFI } from '../lan_client/serviceWifi';
 import { Icone } from '../ui/widgets/Icone';
 
@@ -13,6 +13,29 @@ interface Props {
   message: string;
   basculer(): void;
   revoquer(session: SessionWifi): void;
+}
+
+/** What the owner must know of the service's own files: writes refused, or a state file found unreadable. */
+function AlerteStockage({ stockage }: { stockage: StockageWifi }) {
+  if (stockage.ok && !stockage.fichier_illisible) return null;
+  return (
+    <div className="zelvar-ligne-message zelvar-alerte zelvar-alerte-stockage" role="alert" data-testid="alerte-stockage-wifi">
+      {!stockage.ok && (
+        <span>
+          {stockage.erreur || "Enregistrement impossible sur l'appareil maître (disque plein ?)."} Les changements des
+          collaborateurs sont refusés et restent sur leurs appareils jusqu'à ce que de la place soit libérée ; le partage
+          les reprend alors de lui-même.
+        </span>
+      )}
+      {stockage.fichier_illisible && (
+        <span>
+          Le fichier d'état du partage Wi-Fi était illisible au démarrage : il a été gardé sous le nom «{' '}
+          {stockage.fichier_illisible} ». Le partage a repris ce que ses journaux contenaient encore ; les appareils
+          connectés avant peuvent devoir se reconnecter.
+        </span>
+      )}
+    </div>
+  );
 }
 
 /** The LAN service: status, switch, the screen's message line and the connected devices. */
@@ -49,6 +72,7 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
       <p className="zelvar-ligne-message" data-testid="message-equipe" role="status">
         {message && <span>{message}</span>}
       </p>
+      <AlerteStockage stockage={statut.stockage} />
       {statut.actif && (
         <div className="zelvar-cadre-appareils">
           <h4>Appareils secondaires connectés ({statut.sessions.length})</h4>

@@ -65,6 +65,7 @@ export const MODULE_CATALOGUE: DefinitionModule = {
     { libelle: 'Total références', formule: compterTout, estMontant: false },
   ],
   documents: [documentA4('catalogue-tarifs-quincaillerie-a4', 'Catalogue officiel des matériaux, outillages et tarifs A4')],
+  etiquettes: { code: 'code_article', designation: 'designation', prix: 'prix_unitaire' },
   exemples: [
     {
       code_article: 'ART-FRL-001',

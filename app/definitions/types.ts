@@ -157,5 +157,7 @@ export interface DefinitionModule {
   parametres: readonly Fiche[];
   /** A module whose records are sales offers a counter receipt of them. */
   ticket?: DefinitionTicket;
+  /** A module of articles offers shelf labels of its selected records: their code, name and price. */
+  etiquettes?: { code: string; designation: string; prix: string };
   journee?: RoleJournee;
 }

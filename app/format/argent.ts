@@ -10,7 +10,7 @@ type ChampArgent = Pick<ChampRendu, 'cle' | 'type'> & { libelle?: string };
 /** List cells, sorting, record sheet, documents and shared texts. */
 export function estArgentAffichage(champ: ChampArgent): boolean {
   if (champ.type === 'montant') return true;
-  return champ.type === 'calcule' && /total|reste|valeur|montant|cout|recette/.test(champ.cle);
+  return champ.type === 'calcule' && /total|reste|valeur|montant|cout|recette|marge/.test(champ.cle);
 }
 
 /** Columns and totals of the compact list. */

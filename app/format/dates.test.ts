@@ -11,6 +11,7 @@ import {
   decalageLundi,
   isoVersDateTexte,
   joursDansMois,
+  completerJourMois,
   masquerDate,
   messageDateInexistante,
   segmentSousCurseur,
@@ -29,6 +30,27 @@ describe('masque de saisie JJ/MM/AAAA', () => {
     expect(vus).toEqual(['2', '20', '20/1', '20/11', '20/11/2', '20/11/20', '20/11/202', '20/11/2026']);
   });
 
+  it('completes a one-digit day and month when a slash follows them: 4, /, 1, /, 2027', () => {
+    const vus: string[] = [];
+    let texte = '';
+    for (const touche of '4/1/2027') {
+      texte = masquerDate(texte + touche);
+      vus.push(texte);
+    }
+    expect(vus).toEqual(['4', '04', '04/1', '04/01', '04/01/2', '04/01/20', '04/01/202', '04/01/2027']);
+  });
+
+  it.each<[string, number, { texte: string; curseur: number }]>([
+    ['4/', 2, { texte: '04/', curseur: 3 }],
+    ['4/1/', 4, { texte: '04/01/', curseur: 6 }],
+    ['4/1/2027', 0, { texte: '4/1/2027', curseur: 0 }],
+    ['20/0/2026', 4, { texte: '20/0/2026', curseur: 4 }],
+    ['4/1/2027', 8, { texte: '04/01/2027', curseur: 10 }],
+    ['20/11', 5, { texte: '20/11', curseur: 5 }],
+  ])('completing %j moves a caret at %d along', (brut, curseur, attendu) => {
+    expect(completerJourMois(brut, curseur)).toEqual(attendu);
+  });
+
   it.each([
     ['2026-11-20', '20/11/2026'],
     [' 2026-11-20T08:00:00Z ', '20/11/2026'],
@@ -39,6 +61,14 @@ describe('masque de saisie JJ/MM/AAAA', () => {
     ['20/11/', '20/11'],
     ['201120261234', '20/11/2026'],
     ['', ''],
+    ['4/1/2027', '04/01/2027'],
+    ['4/', '04'],
+    ['04/1/', '04/01'],
+    ['14/1/2027', '14/01/2027'],
+    ['4.1.2027', '04/01/2027'],
+    [' 4 / 1 / 2027', '04/01/2027'],
+    ['4/11/2027', '04/11/2027'],
+    ['41', '41'],
   ])('masks %j as %j', (brut, attendu) => {
     expect(masquerDate(brut)).toBe(attendu);
   });

@@ -93,11 +93,38 @@ export function verifierDateEnSaisie(texte: string, obligatoire: boolean): Resul
   return t.length === 10 ? validerDate(t) : { valide: true };
 }
 
-/** Turns whatever is in the box into digits with slashes after the day and the month; a pasted ISO date is converted. */
-export function masquerDate(brut: string): string {
+// A day, then a month, of one digit followed by a separator ("4/1/2027", "4.1.2027").
+const JOUR_UN_CHIFFRE = /^(\s*)(\d)\s*[/.-]/;
+const MOIS_UN_CHIFFRE = /^(\s*\d{2}\s*[/.-]\s*)(\d)\s*[/.-]/;
+
+/**
+ * A day or month typed as one digit and closed by a separator gets its leading zero, as people
+ * write dates by hand ("4/1/2027" is 04/01/2027): the mask alone would run the digits together
+ * (41/20/27). Only separators before the caret count, so that a day or month being corrected in
+ * the middle of the text ("20/0/2026" on its way to 20/05/2026) is left alone; the caret moves with
+ * the text it was in.
+ */
+export function completerJourMois(brut: string, curseur = brut.length): { texte: string; curseur: number } {
+  let texte = brut;
+  let position = curseur;
+  for (const motif of [JOUR_UN_CHIFFRE, MOIS_UN_CHIFFRE]) {
+    const m = motif.exec(texte);
+    if (!m || m[0].length > position) continue;
+    const ou = m[1].length;
+    texte = `${texte.slice(0, ou)}0${texte.slice(ou)}`;
+    position++;
+  }
+  return { texte, curseur: position };
+}
+
+/**
+ * Turns whatever is in the box into digits with slashes after the day and the month; a pasted ISO
+ * date is converted, a one-digit day or month closed by a separator before the caret completed.
+ */
+export function masquerDate(brut: string, curseur = brut.length): string {
   const t = brut.trim();
   if (ISO_EN_TETE.test(t)) return isoVersDateTexte(t);
-  const c = brut.replace(/\D/g, '').slice(0, 8);
+  const c = completerJourMois(brut, curseur).texte.replace(/\D/g, '').slice(0, 8);
   if (c.length <= 2) return c;
   if (c.length <= 4) return `${c.slice(0, 2)}/${c.slice(2)}`;
   return `${c.slice(0, 2)}/${c.slice(2, 4)}/${c.slice(4)}`;

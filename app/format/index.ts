@@ -6,7 +6,17 @@
 export type { ChampRendu, TypeChamp } from './champ';
 export { DEVISE_PAR_DEFAUT } from './champ';
 export * from './dates';
-export { enNombre, formaterMontant, formaterNombre, afficherNombre, analyserNombre } from './nombres';
+export { enNombre, formaterMontant, formaterNombre, afficherNombre, analyserNombre, erreurNombre } from './nombres';
+export {
+  BORNE_NOMBRE,
+  champHorsBornes,
+  lireNombreSaisi,
+  messageHorsBornes,
+  motifRefus,
+  nombreAdmis,
+  type LectureNombre,
+  type RefusNombre,
+} from './saisieNombre';
 export { estArgentAffichage, estArgentCompact, estArgentLibelle } from './argent';
 export { texteValeur, texteChamp } from './affichage';
 export { capitaliser, largeurEm, libelleChamp, estCleTelephone, TELEPHONE_EXEMPLE, type LibelleChamp } from './libelles';

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { texteChamp, texteValeur } from './affichage';
 import { estArgentAffichage, estArgentCompact, estArgentLibelle } from './argent';
 import type { TypeChamp } from './champ';
-import { afficherNombre, analyserNombre, formaterMontant, formaterNombre, positionBrute } from './nombres';
+import { afficherNombre, analyserNombre, erreurNombre, formaterMontant, formaterNombre, positionBrute } from './nombres';
 
 // Visible stand-ins for the two no-break spaces.
 const nbsp = (t: string) => t.replace(/_/g, '\u00A0');
@@ -64,26 +64,43 @@ describe('affichage des boîtes numériques', () => {
 });
 
 describe('lecture des boîtes numériques', () => {
-  it.each<[string, boolean, number | '']>([
+  // What the box hands to the form: a number, empty text, or the text itself when it spells no
+  // number the field can hold (the form then refuses to save it; it is never turned into digits).
+  it.each<[string, boolean, number | string]>([
     ['1 250 000', false, 1250000],
     [nbsp('1_250_000'), false, 1250000],
     [fine('1_250_000'), false, 1250000],
+    ['5000,00', false, 5000],
     ['12,5', true, 12.5],
-    ['12,5', false, 125],
-    ['12.5', false, 125],
+    ['12,5', false, '12,5'],
+    ['12.5', false, '12.5'],
     ['-', false, ''],
     ['-', true, ''],
     ['.', true, ''],
     ['-.', true, ''],
     ['', false, ''],
-    ['abc', false, ''],
-    ['12abc3', false, 123],
+    ['abc', false, 'abc'],
+    ['12abc3', false, '12abc3'],
     ['-40', false, -40],
-    ['1.2.3', true, ''],
-    ['5-', false, ''],
-    ['9'.repeat(400), false, ''],
+    ['1.2.3', true, '1.2.3'],
+    ['5-', false, '5-'],
+    ['9'.repeat(400), false, '9'.repeat(400)],
   ])('%j (decimals %s) gives %j', (texte, decimales, attendu) => {
     expect(analyserNombre(texte, decimales)).toBe(attendu);
+  });
+
+  it.each<[TypeChamp, unknown, string | null]>([
+    ['montant', 'cinq mille', "« cinq mille » n'est pas un montant."],
+    ['montant', '12,5', "« 12,5 » n'est pas un montant entier."],
+    ['entier', '12,5', "« 12,5 » n'est pas un nombre entier."],
+    ['decimal', '12,5', null],
+    ['montant', 5000, null],
+    ['montant', '', null],
+    ['montant', -1e308, 'Le champ « Prix » dépasse la limite de ±999\u00A0999\u00A0999\u00A0999.'],
+    ['calcule', 1e24, 'Le champ « Prix » dépasse la limite de ±999\u00A0999\u00A0999\u00A0999.'],
+    ['texte', 'cinq mille', null],
+  ])('a %s field holding %j: %j', (type, valeur, attendu) => {
+    expect(erreurNombre({ type, libelle: 'Prix' }, valeur)).toBe(attendu);
   });
 });
 
@@ -94,7 +111,7 @@ describe('règles monétaires', () => {
     ['montant_total', 'calcule', 'Total TTC', [true, true, true]],
     ['reste_a_payer', 'calcule', 'Reste à payer', [true, false, true]],
     ['valeur_stock', 'calcule', 'Valeur stock', [true, false, false]],
-    ['marge_unitaire', 'calcule', 'Marge unitaire', [false, false, false]],
+    ['marge_unitaire', 'calcule', 'Marge unitaire', [true, false, false]],
     ['marge_moyenne_total', 'calcule', 'Marge', [true, false, false]],
     ['Montant_Total', 'calcule', 'Total', [false, true, true]],
     ['benefice', 'calcule', 'Bénéfice (FCFA)', [false, false, true]],
@@ -117,7 +134,7 @@ describe('texte affiché des valeurs', () => {
     [186000, 'montant_total', 'calcule', nbsp('186_000 FCFA')],
     [undefined, 'prix_achat', 'montant', '0 FCFA'],
     [516000, 'valeur_stock', 'calcule', nbsp('516_000 FCFA')],
-    [700, 'marge_unitaire', 'calcule', '700'],
+    [1300, 'marge_unitaire', 'calcule', nbsp('1_300 FCFA')],
     ['29/11/2026', 'date_vente', 'date', '29/11/2026'],
     [true, 'actif', 'booleen', 'true'],
     [undefined, 'nom_client', 'texte', ''],

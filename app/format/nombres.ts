@@ -1,6 +1,7 @@
 /** Money and number boxes: the one amount format of the system, and the display/parsing of number boxes. */
 import { nombre } from '../definitions';
-import { DEVISE_PAR_DEFAUT, type TypeChamp } from './champ';
+import { DEVISE_PAR_DEFAUT, type ChampRendu, type TypeChamp } from './champ';
+import { BORNE_NOMBRE, lireNombreSaisi, messageHorsBornes, motifRefus, nombreAdmis } from './saisieNombre';
 
 const ESPACE_INSECABLE = '\u00A0';
 const ESPACE_FINE_INSECABLE = '\u202F';
@@ -35,12 +36,9 @@ const SANS_ESPACES = /[ \u00A0\u202F]/g;
 let formatDecimal: Intl.NumberFormat | null = null;
 const decimal = (): Intl.NumberFormat => (formatDecimal ??= new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 4 }));
 
-/**
- * The largest magnitude a number box accepts: beyond it whole numbers are no longer exact, and a
- * number's own text turns to an exponent form ("1e+23") that typing would corrupt.
- */
-export const NOMBRE_MAX = Number.MAX_SAFE_INTEGER;
-export const MESSAGE_NOMBRE_TROP_GRAND = `Nombre trop grand : au plus ${grouper(NOMBRE_MAX, ESPACE_INSECABLE)}.`;
+/** The largest magnitude a number box accepts: the bound of every stored amount and number. */
+export const NOMBRE_MAX = BORNE_NOMBRE;
+export const MESSAGE_NOMBRE_TROP_GRAND = `Nombre trop grand : au plus ±${grouper(NOMBRE_MAX, ESPACE_INSECABLE)}.`;
 
 /** A number as plain digits, never in exponent form. */
 function texteSansExposant(n: number): string {
@@ -56,8 +54,10 @@ export function afficherNombre(valeur: unknown, type: TypeChamp, aLeFocus: boole
   const texte = typeof valeur === 'number' && Number.isFinite(valeur) ? texteSansExposant(valeur) : String(valeur);
   if (texte.trim() === '') return '';
   if (aLeFocus) return texte;
-  const n = Number(texte.replace(SANS_ESPACES, '').replace(',', '.'));
-  if (!Number.isFinite(n)) return texte;
+  // A text the field cannot hold is shown as typed, never as the part of it a number could be read from.
+  const lu = typeof valeur === 'number' && Number.isFinite(valeur) ? { ok: true as const, valeur } : lireNombreSaisi(texte, type === 'decimal');
+  if (!lu.ok || lu.valeur === '') return texte;
+  const n = lu.valeur;
   if (type === 'decimal') return decimal().format(n).replace(/[\u00A0 ]/g, ESPACE_FINE_INSECABLE);
   const entier = Math.trunc(Math.abs(n));
   // A value above -1 truncates to 0, which has no sign.
@@ -80,15 +80,29 @@ export function positionBrute(groupe: string, position: number, brut: string): n
 
 /** The typed text spells a number beyond what a number box accepts. */
 export function nombreTropGrand(texte: string, decimalesPermises: boolean): boolean {
-  const n = analyserNombre(texte, decimalesPermises);
-  return n !== '' && Math.abs(n) > NOMBRE_MAX;
+  const r = lireNombreSaisi(texte, decimalesPermises);
+  return !r.ok && r.refus === 'hors_bornes';
 }
 
-/** The value a number box stores for the typed text: a finite number, or empty text. */
-export function analyserNombre(texte: string, decimalesPermises: boolean): number | '' {
-  const sansEspaces = texte.replace(SANS_ESPACES, '').replace(',', '.');
-  const garde = sansEspaces.replace(decimalesPermises ? /[^0-9.-]/g : /[^0-9-]/g, '');
-  if (garde === '' || garde === '-' || garde === '.' || garde === '-.') return '';
-  const n = Number(garde);
-  return Number.isFinite(n) ? n : '';
+/**
+ * The value a number box hands to its form for the typed text: the number it spells, empty text,
+ * or, when it spells no number the field can hold, the text itself, which the form refuses to
+ * save with the field's message (never stored as 0 or as other digits).
+ */
+export function analyserNombre(texte: string, decimalesPermises: boolean): number | string {
+  const r = lireNombreSaisi(texte, decimalesPermises);
+  return r.ok ? r.valeur : texte;
+}
+
+/**
+ * Why a number field's value cannot be saved, or null: a text that spells no number the field can
+ * hold, or a number out of bounds.
+ */
+export function erreurNombre(champ: Pick<ChampRendu, 'type' | 'libelle'>, valeur: unknown): string | null {
+  const saisi = champ.type === 'montant' || champ.type === 'entier' || champ.type === 'decimal';
+  if (!saisi && champ.type !== 'calcule') return null;
+  if (typeof valeur === 'number') return nombreAdmis(valeur) ? null : messageHorsBornes(champ.libelle);
+  if (!saisi || typeof valeur !== 'string') return null;
+  const r = lireNombreSaisi(valeur, champ.type === 'decimal');
+  return r.ok ? null : `${motifRefus(r.refus, valeur, champ.type === 'montant')}.`;
 }

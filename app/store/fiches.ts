@@ -15,9 +15,33 @@ export interface OptionsEnregistrement {
   cause?: string;
 }
 
-function identifiant(valeur: unknown): string | undefined {
+export function identifiant(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null || valeur === '') return undefined;
   return String(valeur);
+}
+
+/**
+ * The record a save stores: the stored one overwritten by the caller's, with the next version; the
+ * caller's version and creation instant are never taken.
+ */
+export function versionSuivante(
+  stockee: FicheStockee | undefined,
+  fiche: Fiche,
+  id: string,
+  opUuid: string,
+  maintenant: string,
+  formation: boolean,
+): FicheStockee {
+  return {
+    ...stockee,
+    ...fiche,
+    id,
+    op_uuid: opUuid,
+    version_enregistrement: (versionEnregistrement(stockee?.version_enregistrement) ?? 0) + 1,
+    cree_le: stockee?.cree_le ?? maintenant,
+    modifie_le: maintenant,
+    est_formation: formation,
+  };
 }
 
 /**
@@ -41,17 +65,8 @@ export function enregistrerFiche(
     return db.transaction('rw', tableFiches, db.journal, db.meta, async (tx) => {
       const stockee = await tableFiches.get(id);
       if (stockee && stockee.op_uuid === opUuid) return stockee;
-      const version = (versionEnregistrement(stockee?.version_enregistrement) ?? 0) + 1;
-      const nouvelle: FicheStockee = {
-        ...stockee,
-        ...fiche,
-        id,
-        op_uuid: opUuid,
-        version_enregistrement: version,
-        cree_le: stockee?.cree_le ?? maintenant,
-        modifie_le: maintenant,
-        est_formation: formation,
-      };
+      const nouvelle = versionSuivante(stockee, fiche, id, opUuid, maintenant, formation);
+      const version = nouvelle.version_enregistrement;
       await tableFiches.put(nouvelle);
       // Memory follows only once the outermost transaction has committed: a rollback leaves it as it was.
       apresValidation(tx, table, remplacer(nouvelle));

@@ -25,6 +25,7 @@ export {
   type DemandeCloture,
   type EcritureEnsemble,
 } from './ensemble';
+export { enregistrerFichesGroupees, type BilanGroupe } from './enregistrementGroupe';
 export { versionEnregistrement } from './enveloppe';
 export { lireProgressions, soumettreEvaluation } from './formation';
 export {

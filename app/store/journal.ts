@@ -18,6 +18,33 @@ import { apresTransaction } from './validation';
 /** Rows shown by the journal screen. */
 export const TAILLE_JOURNAL_RECENT = 80;
 
+/** The journal's last entry, by sequence (inside the caller's transaction when there is one). */
+export function dernierJournal(): Promise<EntreeJournal | undefined> {
+  return base().journal.orderBy('sequence').last();
+}
+
+/** The entry that follows `dernier` (the journal's last entry, none for the first) in the chain. */
+export function entreeSuivante(
+  dernier: EntreeJournal | undefined,
+  utilisateur: string,
+  action: ActionJournal,
+  cible: string,
+  details: string,
+): EntreeJournal {
+  const sansEmpreinte = {
+    id: nouvelUuid(),
+    // The clock as it is, even behind the last entry: the sequence keeps the order.
+    horodatage: new Date(Date.now()).toISOString(),
+    sequence: sequenceSuivante(dernier),
+    utilisateur,
+    action,
+    cible,
+    details,
+    hash_precedent: dernier?.hash_courant ?? HASH_INITIAL,
+  };
+  return { ...sansEmpreinte, hash_courant: empreinteEntree(sansEmpreinte) };
+}
+
 /**
  * Appends one chained entry. Reading the last entry and adding the new one share one read-write
  * transaction (the caller's, when called from a save), so two appends never chain to the same entry.
@@ -32,19 +59,7 @@ export function ajouterJournal(
   return executer(() => {
     const db = base();
     return db.transaction('rw', db.journal, async (tx) => {
-      const dernier = await db.journal.orderBy('sequence').last();
-      const sansEmpreinte = {
-        id: nouvelUuid(),
-        // The clock as it is, even behind the last entry: the sequence keeps the order.
-        horodatage: new Date(Date.now()).toISOString(),
-        sequence: sequenceSuivante(dernier),
-        utilisateur,
-        action,
-        cible,
-        details,
-        hash_precedent: dernier?.hash_courant ?? HASH_INITIAL,
-      };
-      const entree: EntreeJournal = { ...sansEmpreinte, hash_courant: empreinteEntree(sansEmpreinte) };
+      const entree = entreeSuivante(await dernierJournal(), utilisateur, action, cible, details);
       await db.journal.add(entree);
       const total = await db.journal.count();
       apresTransaction(tx, () => ecrireAncre({ total, hash: entree.hash_courant }));

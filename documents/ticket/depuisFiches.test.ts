@@ -28,7 +28,7 @@ describe('receipt figures from sale records', () => {
     const lignes = lignesDuDocument(ventes[0]!, ventes, 'numero_facture');
     expect(lignes.map((l) => l.id)).toEqual(['1', '2']);
     const d = donneesTicket(lignes, {
-      definition: MODULE_VENTES.ticket!,
+      module: { ...MODULE_VENTES, ticket: MODULE_VENTES.ticket! },
       references: catalogue,
       cleCodeReference: 'code_article',
       structure: lireStructure({}),
@@ -42,6 +42,20 @@ describe('receipt figures from sale records', () => {
       { designation: 'Ciment CPJ 42.5', quantite: 3, prixUnitaire: 5200, montant: 15600 },
       { designation: 'Tôle bac alu 3 m', quantite: 2, prixUnitaire: 7500, montant: 15000 },
     ]);
+  });
+
+  it('a quote is titled as one, with its validity, and carries no payment', () => {
+    const devis = { id: 'd', numero_facture: 'VEN-9', statut: 'Devis en attente', date_vente: '05/01/2027', montant_total: 100 };
+    const d = donneesTicket([devis], {
+      module: { ...MODULE_VENTES, ticket: MODULE_VENTES.ticket! },
+      references: [],
+      cleCodeReference: 'code_article',
+      structure: lireStructure({}),
+      devise: 'FCFA',
+      caissier: '',
+      largeurMm: 80,
+    });
+    expect(d.devis).toEqual({ titre: 'DEVIS', validite: "Valable jusqu'au 04/02/2027" });
   });
 
   it('a record without a number is a document of its own', () => {

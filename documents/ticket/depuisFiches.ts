@@ -2,8 +2,9 @@
  * A receipt's figures from a sale's records: every line of the document (the records sharing its
  * number), the article named by its designation, the document's totals. Pure.
  */
-import type { DefinitionTicket, Fiche } from '../../app/definitions/types';
+import type { DefinitionModule, Fiche } from '../../app/definitions/types';
 import { enNombre, libellePrincipal } from '../../app/format';
+import { documentSelonStatut } from '../documentSelonStatut';
 import type { StructureLue } from '../requete';
 import type { DonneesTicket, LargeurTicket, LigneTicket } from './description';
 
@@ -39,7 +40,7 @@ function horodatage(date: string, creeLe: unknown): string {
 export function donneesTicket(
   lignes: readonly Fiche[],
   contexte: {
-    definition: DefinitionTicket;
+    module: Pick<DefinitionModule, 'objetCentral' | 'documentsSelonStatut'> & Required<Pick<DefinitionModule, 'ticket'>>;
     references: readonly Fiche[];
     cleCodeReference: string;
     structure: StructureLue;
@@ -48,8 +49,10 @@ export function donneesTicket(
     largeurMm: LargeurTicket;
   },
 ): DonneesTicket {
-  const d = contexte.definition;
+  const d = contexte.module.ticket;
   const premiere = lignes[0] ?? {};
+  const date = texte(premiere[d.date]);
+  const document = documentSelonStatut(contexte.module, premiere, date);
   const somme = (cle: string) => lignes.reduce((s, l) => s + enNombre(l[cle]), 0);
   const lignesTicket: LigneTicket[] = lignes.map((l) => ({
     designation: designationReference(l[d.article], contexte.references, contexte.cleCodeReference),
@@ -60,7 +63,7 @@ export function donneesTicket(
   return {
     structure: contexte.structure,
     numero: texte(premiere[d.numero]),
-    horodatage: horodatage(texte(premiere[d.date]), premiere.cree_le),
+    horodatage: horodatage(date, premiere.cree_le),
     lignes: lignesTicket,
     total: somme(d.montant),
     verse: somme(d.verse),
@@ -69,5 +72,6 @@ export function donneesTicket(
     caissier: contexte.caissier,
     devise: contexte.devise,
     largeurMm: contexte.largeurMm,
+    ...(document.champsOmis.includes(d.verse) ? { devis: { titre: document.titre.toUpperCase(), validite: document.validite } } : {}),
   };
 }

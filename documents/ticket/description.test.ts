@@ -74,6 +74,15 @@ describe('counter receipt', () => {
     expect(r.codes).toEqual(['VEN-2027-0012']);
   });
 
+  it('of a quote is titled DEVIS with its validity, and has no payment rows', async () => {
+    const r = await lire({ ...vente, devis: { titre: 'DEVIS', validite: "Valable jusqu'au 04/02/2027" } });
+    expect(r.texte).toContain('DEVIS');
+    expect(r.texte).toContain("Valable jusqu'au 04/02/2027");
+    expect(r.texte).not.toContain('Ticket de caisse');
+    for (const absent of ['Encaissé', 'Reste à payer', 'Paiement', 'MTN Mobile Money']) expect(r.texte).not.toContain(absent);
+    expect(r.codes).toEqual(['VEN-2027-0012']);
+  });
+
   it('grows with its lines instead of adding pages', async () => {
     const lignes = Array.from({ length: 40 }, (_, i) => ({ designation: `Article ${i + 1}`, quantite: 1, prixUnitaire: 100, montant: 100 }));
     const r = await lire({ ...vente, lignes });

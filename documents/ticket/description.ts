@@ -32,6 +32,8 @@ export interface DonneesTicket {
   caissier: string;
   devise: string;
   largeurMm: LargeurTicket;
+  /** A quote's receipt is titled as one ("Devis"), with its validity and no payment rows. */
+  devis?: { titre: string; validite?: string };
 }
 
 const POINTS_PAR_MM = 72 / 25.4;
@@ -73,15 +75,16 @@ export function descriptionTicket(d: DonneesTicket): DescriptionDocument {
     ...(d.structure.nomOrganisme ? [{ text: d.structure.nomOrganisme, style: 'organisation' }] : []),
     ...(entete.length ? [{ text: entete.join('\n'), style: 'mentions' }] : []),
     filet(largeur),
-    paire('Ticket de caisse', d.numero, true),
+    paire(d.devis ? d.devis.titre : 'Ticket de caisse', d.numero, true),
     { text: d.horodatage, margin: [0, 1, 0, 0] },
+    ...(d.devis?.validite ? [{ text: d.devis.validite, margin: [0, 1, 0, 0] }] : []),
     filet(largeur),
     ...lignes,
     filet(largeur),
     paire('Total', montant(d.total), true),
-    paire('Encaissé', montant(d.verse)),
-    paire('Reste à payer', montant(d.reste)),
-    paire('Paiement', d.modePaiement || '—'),
+    ...(d.devis
+      ? []
+      : [paire('Encaissé', montant(d.verse)), paire('Reste à payer', montant(d.reste)), paire('Paiement', d.modePaiement || '—')]),
     filet(largeur),
     { text: `Caissier : ${d.caissier || '—'}`, margin: [0, 1, 0, 0] },
     { text: 'Merci de votre visite', style: 'merci' },

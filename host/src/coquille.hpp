@@ -46,6 +46,9 @@ class CoquilleFenetre {
     virtual std::optional<std::string> creerFenetre(const ProprietesFenetre& proprietes) = 0;
     // Runs the window's event loop until the window is closed.
     virtual void executer() = 0;
+    // When `descripteur` becomes readable (another start of the program asks for the window):
+    // `accepter` takes the request, then the window comes to the front.
+    virtual void presenterSurDemande(int descripteur, std::function<void()> accepter) = 0;
 };
 
 std::unique_ptr<CoquilleFenetre> creerCoquilleFenetre();

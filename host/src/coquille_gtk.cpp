@@ -1,5 +1,6 @@
 // GTK 3 + WebKitGTK 4.1 window shell.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -215,7 +216,21 @@ class CoquilleGtk final : public CoquilleFenetre {
 
     void executer() override { gtk_main(); }
 
+    void presenterSurDemande(int descripteur, std::function<void()> accepter) override {
+        accepterDemande_ = std::move(accepter);
+        g_unix_fd_add(descripteur, G_IO_IN, &CoquilleGtk::demandePremierPlan, this);
+    }
+
   private:
+    static gboolean demandePremierPlan(gint, GIOCondition, gpointer donnees) {
+        auto* self = static_cast<CoquilleGtk*>(donnees);
+        if (self->accepterDemande_) self->accepterDemande_();
+        if (self->fenetre_ != nullptr) gtk_window_present(GTK_WINDOW(self->fenetre_));
+        return G_SOURCE_CONTINUE;
+    }
+
+    std::function<void()> accepterDemande_;
+
     // --- Page files -------------------------------------------------------------------------
 
     static void servir(WebKitURISchemeRequest* requete, gpointer donnees) {

@@ -9,6 +9,8 @@
 #include "lan/wifi_runtime.hpp"
 #include "commandes_application.hpp"
 #include "coquille.hpp"
+#include "instance_unique.hpp"
+#include "lan/fichier_etat.hpp"
 #include "impression_ticket_gtk.hpp"
 #include "page_embarquee.hpp"
 #include "plateforme.hpp"
@@ -41,6 +43,14 @@ void enregistrerCommandesWifi(ferrolia::TableCommandes& table, lan::WifiRuntime&
 
 int main() {
     using namespace ferrolia;
+
+    // A second start brings the first window to the front and leaves, before touching the
+    // database or the LAN state.
+    std::optional<InstanceUnique> instance;
+    if (const auto donnees = lan::dossierDonneesParDefaut()) {
+        instance = InstanceUnique::prendre(*donnees / "ZELVAR");
+        if (!instance) return EXIT_SUCCESS;
+    }
 
     // ==== Service Wi-Fi Équipe (host/lan) ================================================
     // Created before the window and the table (the handlers capture it by reference), it lives
@@ -77,7 +87,12 @@ int main() {
     ProprietesFenetre proprietes;
     proprietes.impression = &impression;
     if (auto erreur = coquille->creerFenetre(proprietes)) arreterAuDemarrage(*erreur);
+    if (instance && instance->ecoute() >= 0) {
+        coquille->presenterSurDemande(instance->ecoute(), [&] { instance->accepterDemande(); });
+    }
     // Closing the window ends the loop and the process, LAN service included.
     coquille->executer();
+    // The window is gone: a new start may take over while this process winds down.
+    instance.reset();
     return EXIT_SUCCESS;
 }

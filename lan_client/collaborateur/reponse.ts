@@ -59,6 +59,9 @@ export type ResultatMutation =
 /** Send mutation: what the service's answer means for the change (and for a queued operation). */
 export function resultatMutation(reponse: ReponseBrute): ResultatMutation {
   const lue = lireReponse(reponse);
+  // The service could not write the change (its disk): kept here and sent again, as offline.
+  const refusEcriture = !reponse.reseau && reponse.statut === 503 ? lireReponse({ ...reponse, statut: 200 }) : null;
+  if (refusEcriture?.service) return { issue: 'horsLigne', erreur: erreurOu(refusEcriture.json, MESSAGE_RESEAU_MUTATION) };
   if (!lue.service) return { issue: 'horsLigne', erreur: MESSAGE_RESEAU_MUTATION };
   const { statut, json } = lue;
   if (statut === 401) return { issue: 'revoque', erreur: erreurOu(json, 'Session révoquée ou expirée.') };

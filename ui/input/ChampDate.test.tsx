@@ -58,6 +58,16 @@ describe('saisie au clavier', () => {
     expect(erreur()).toBeNull();
   });
 
+  it('completes a one-digit day and month closed by a slash: typing 4/1/2027 gives 04/01/2027', async () => {
+    const notes: string[] = [];
+    render(<Formulaire notes={notes} />);
+    await userEvent.type(boite(), '4/1/2027');
+    expect(boite().value).toBe('04/01/2027');
+    expect(notes.at(-1)).toBe('04/01/2027');
+    expect(boite().selectionStart).toBe(10);
+    expect(erreur()).toBeNull();
+  });
+
   it.each([
     ['32', 'Le jour doit être compris entre 01 et 31.'],
     ['00', 'Le jour doit être compris entre 01 et 31.'],

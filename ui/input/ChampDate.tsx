@@ -10,6 +10,7 @@ import {
   LONGUEUR_DATE,
   aujourdhuiTexte,
   chiffresAvant,
+  completerJourMois,
   composerDateTexte,
   isoVersDateTexte,
   masquerDate,
@@ -127,13 +128,14 @@ export function ChampDate({
   const saisir = (e: ChangeEvent<HTMLInputElement>) => {
     const element = e.target;
     const brut = element.value;
-    const masque = masquerDate(brut);
     // The caret stays after the same number of digits, so that correcting the day or the month in
     // the middle of the text does not send the next keystrokes to its end. Writing the masked text
     // into the box here keeps React from rewriting it (and moving the caret) after the change.
     const curseur = element.selectionStart;
+    const masque = masquerDate(brut, curseur ?? brut.length);
     if (curseur !== null && masque !== brut && document.activeElement === element) {
-      const position = positionApresChiffres(masque, chiffresAvant(brut, curseur));
+      const complete = completerJourMois(brut, curseur);
+      const position = positionApresChiffres(masque, chiffresAvant(complete.texte, complete.curseur));
       element.value = masque;
       element.setSelectionRange(position, position);
     }

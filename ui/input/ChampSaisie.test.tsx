@@ -98,13 +98,19 @@ describe('un widget par type de champ', () => {
     expect(boite('prix_achat').value).toBe('1\u202F250\u202F000');
   });
 
-  it('entier: a typed comma disappears and the digits join up', async () => {
+  it.each<[ChampRendu['type'], string, unknown, string, string | null]>([
+    ['montant', '5000,00', 5000, '5\u202F000', null],
+    ['entier', '12,5', '12,5', '12,5', "« 12,5 » n'est pas un nombre entier."],
+    ['montant', 'cinq mille', 'cinq mille', 'cinq mille', "« cinq mille » n'est pas un montant."],
+    ['montant', '12abc3', '12abc3', '12abc3', "« 12abc3 » n'est pas un montant."],
+  ])('%s: typing %j hands %j to the form, shows %j after leaving, message %j', async (type, tape, note, affiche, erreur) => {
     const notes: unknown[] = [];
-    render(<Formulaire champ={{ cle: 'quantite', libelle: 'Quantité', type: 'entier' }} notes={notes} />);
-    await userEvent.type(boite('quantite'), '12,5');
-    expect(notes.at(-1)).toBe(125);
+    render(<Formulaire champ={{ cle: 'prix', libelle: 'Prix', type }} notes={notes} />);
+    await userEvent.type(boite('prix'), tape);
+    expect(notes.at(-1)).toBe(note);
     await userEvent.click(screen.getByText('ailleurs'));
-    expect(boite('quantite').value).toBe('125');
+    expect(boite('prix').value).toBe(affiche);
+    expect(screen.queryByTestId('erreur-prix')?.textContent ?? null).toBe(erreur);
   });
 
   it('decimal: the comma survives typing; a lone minus stores empty text', async () => {
@@ -122,19 +128,20 @@ describe('un widget par type de champ', () => {
     expect(boite('poids').value).toBe('-12,5');
   });
 
-  it('refuses a keystroke that makes the number too large, with a message, and never shows an exponent', async () => {
+  it('refuses a keystroke that takes the number out of bounds, with a message, and never shows an exponent', async () => {
     const notes: unknown[] = [];
     render(<Formulaire champ={{ cle: 'prix_achat', libelle: 'Prix achat', type: 'montant' }} notes={notes} />);
-    await userEvent.type(boite('prix_achat'), '12345678901234567');
-    expect(notes.at(-1)).toBe(1234567890123456);
-    expect(boite('prix_achat').value).toBe('1234567890123456');
-    expect(screen.getByTestId('erreur-prix_achat').textContent).toBe('Nombre trop grand : au plus 9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0991.');
+    await userEvent.type(boite('prix_achat'), '9999999999999');
+    expect(notes.at(-1)).toBe(999999999999);
+    expect(boite('prix_achat').value).toBe('999999999999');
+    expect(screen.getByTestId('erreur-prix_achat').textContent).toBe('Nombre trop grand : au plus ±999\u00a0999\u00a0999\u00a0999.');
     await userEvent.type(boite('prix_achat'), '{Backspace}');
     expect(screen.queryByTestId('erreur-prix_achat')).toBeNull();
     cleanup();
 
     const imports: unknown[] = [];
     render(<Formulaire champ={{ cle: 'quantite', libelle: 'Quantité', type: 'entier' }} initial={1e23} notes={imports} />);
+    expect(screen.getByTestId('erreur-quantite').textContent).toBe('Le champ « Quantité » dépasse la limite de ±999\u00a0999\u00a0999\u00a0999.');
     await userEvent.click(boite('quantite'));
     expect(boite('quantite').value).toMatch(/^\d{23}$/);
     await userEvent.type(boite('quantite'), '4');

@@ -8,7 +8,7 @@ import { BlocChamp, type PlaceChamp } from './BlocChamp';
 import { DEVISE_PAR_DEFAUT, type ChampRendu } from '../../app/format/champ';
 import { ChampDate } from './ChampDate';
 import { estCleTelephone, libelleChamp, type LibelleChamp } from '../../app/format/libelles';
-import { afficherNombre, analyserNombre, formaterMontant, MESSAGE_NOMBRE_TROP_GRAND, nombreTropGrand, positionBrute } from '../../app/format/nombres';
+import { afficherNombre, analyserNombre, erreurNombre, formaterMontant, MESSAGE_NOMBRE_TROP_GRAND, nombreTropGrand, positionBrute } from '../../app/format/nombres';
 import { texteValeur } from '../../app/format/affichage';
 
 export interface ChampSaisieProps extends PlaceChamp {
@@ -50,7 +50,7 @@ function BoiteNombre({ id, champ, valeur, onChange, onTropGrand, titre, placehol
   id: string;
   champ: ChampRendu;
   valeur: unknown;
-  onChange: (v: number | '') => void;
+  onChange: (v: number | string) => void;
   /** A keystroke was refused because the number would be too large (true), or a later one was accepted (false). */
   onTropGrand: (refuse: boolean) => void;
   titre: string;
@@ -156,7 +156,8 @@ export function ChampSaisie({
 
   const libelles = libelleChamp(champ, devise);
   const id = `champ-${cleId}`;
-  const message = tropGrand ? MESSAGE_NOMBRE_TROP_GRAND : erreur;
+  // A number box holding text that spells no number says so at once, as the save will.
+  const message = tropGrand ? MESSAGE_NOMBRE_TROP_GRAND : (erreurNombre(champ, valeur) ?? erreur);
   const invalide = Boolean(message);
   const commun = {
     id,

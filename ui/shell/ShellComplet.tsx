@@ -52,6 +52,7 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
         key={`${config.id}-${navigation.etat.ouvertureModule}`}
         config={config}
         utilisateur={session.compte?.identifiant ?? ''}
+        nomUtilisateur={session.compte?.nom_affiche || session.compte?.nom_complet}
         role={session.compte?.role}
         structure={session.profil}
         modeFormation={modeFormation}

@@ -179,7 +179,7 @@ describe('module workspace', () => {
     await act(async () => liberer());
     await waitFor(() => expect(enregistrees).toHaveLength(2));
     render(<EspaceModule {...proprietes} />);
-    expect(await screen.findByText('2 ligne(s) importée(s) depuis le fichier CSV.')).toBeTruthy();
+    expect(await screen.findByText('2 ligne(s) importée(s) depuis le fichier CSV. Encodage lu : UTF-8.')).toBeTruthy();
     // The module's list state of the earlier flows is remembered: show everything again.
     const effacer = screen.queryByRole('button', { name: 'Effacer les filtres' });
     if (effacer) fireEvent.click(effacer);

@@ -1,5 +1,5 @@
 import './espace.css';
-import { useEffect, useMemo, useRef, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { BarreAlignement, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
@@ -14,7 +14,10 @@ import { LigneMessage } from './composants/LigneMessage';
 import { useDocumentsEspace } from './useDocumentsEspace';
 import { BarreContexte, BarreSelection } from './composants/BarresEspace';
 import { ActionsFiche, OutilsListe } from './composants/OutilsDocuments';
+import { outilsCaisse } from './composants/outilsCaisse';
+import { DialogueEtiquettes } from './composants/DialogueEtiquettes';
 import { CreationRapide } from './composants/CreationRapide';
+import { ResumeImportCsv } from './composants/ResumeImportCsv';
 import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
 import { EnTeteEspace } from './composants/EnTeteEspace';
 import { FeuilleActions } from './composants/FeuilleActions';
@@ -30,6 +33,8 @@ export interface ProprietesEspaceModule {
   config: ModuleEspace;
   /** Account identifier written into the journal. */
   utilisateur: string;
+  /** The account's name as people read it (the cashier on a receipt); the identifier when absent. */
+  nomUtilisateur?: string;
   role?: string;
   devise?: string;
   structure: Pick<ProfilOrganisation, 'nomOrganisme'> & Partial<ProfilOrganisation>;
@@ -58,6 +63,7 @@ export interface ProprietesEspaceModule {
 export function EspaceModule({
   config,
   utilisateur,
+  nomUtilisateur,
   role = 'proprietaire',
   devise: deviseDonnee,
   structure,
@@ -79,6 +85,8 @@ export function EspaceModule({
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
   const csv = useCsvEspace({ config, modeFormation, acces, hote, peutEcrire: e.droits.peutEcrire, signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees });
   const { etroit, telephone } = useProfilFenetre();
+  const [etiquettesOuvertes, setEtiquettesOuvertes] = useState(false);
+  const selectionnees = () => liste.affichees.filter((x) => liste.idsSelection.has(String(x.id)));
   // A selection or an open record sheet puts PDF buttons in front of the user: the engine loads and
   // warms up while they choose, rather than after the click.
   const pdfEnVue = liste.selection.length > 0 || (e.vue === 'fiche' && e.ficheOuverte !== null);
@@ -119,6 +127,7 @@ export function EspaceModule({
   };
   const cible = e.cibleActions;
   const ouverte = e.ficheOuverte;
+  const caisse = outilsCaisse({ config, e, liste, structure, devise, caissier: nomUtilisateur || utilisateur });
 
   return (
     <div className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue}>
@@ -148,6 +157,11 @@ export function EspaceModule({
       {etroit && e.vue !== 'liste' && <BarreContexte vue={e.vue} edition={f.idEdition !== null} objetCentral={config.objetCentral} quitter={e.quitterVue} />}
 
       <LigneMessage message={e.message} progression={d.progression} fermer={() => e.setMessage('')} />
+      {config.ticket && e.vue === 'liste' && e.derniereEnregistree && (
+        <div className="zelvar-actions-apres zelvar-non-imprime" data-testid="actions-apres-enregistrement">
+          {caisse.ticket(e.derniereEnregistree)}
+        </div>
+      )}
 
       {e.vue === 'liste' && (
         <>
@@ -161,6 +175,7 @@ export function EspaceModule({
             statut={liste.statut}
             peutEcrire={e.droits.peutEcrire}
             onRecherche={liste.changerRecherche}
+            onValiderRecherche={caisse.validerRecherche}
             onFiltre={liste.changerFiltre}
             onAjouter={e.ouvrirNouveau}
           />
@@ -169,7 +184,8 @@ export function EspaceModule({
               nombre={liste.selection.length}
               peutSupprimer={e.droits.peutSupprimer}
               pdfEnCours={d.enCours}
-              exporter={() => void d.exporterListe(liste.affichees.filter((x) => liste.idsSelection.has(String(x.id))), true)}
+              exporter={() => void d.exporterListe(selectionnees(), true)}
+              etiquettes={config.etiquettes ? () => setEtiquettesOuvertes(true) : undefined}
               supprimer={() => suppression.demander(liste.selection, `${liste.selection.length} élément(s) sélectionné(s)`)}
             />
           )}
@@ -235,7 +251,12 @@ export function EspaceModule({
           onSupprimer={() => suppression.demander([String(ouverte.id)], `cette fiche (${config.objetCentral})`)}
           onModifier={() => e.ouvrirEdition(ouverte)}
           onPartager={() => void partager(ouverte)}
-          actionsDocuments={<ActionsFiche d={d} fiche={ouverte} telephone={telephone} />}
+          actionsDocuments={
+            <>
+              <ActionsFiche d={d} fiche={ouverte} telephone={telephone} />
+              {caisse.ticket(ouverte)}
+            </>
+          }
         />
       )}
 
@@ -275,6 +296,16 @@ export function EspaceModule({
           onFermer={d.fermerApercu}
         />
       )}
+      {etiquettesOuvertes && (
+        <DialogueEtiquettes
+          module={config}
+          fiches={selectionnees()}
+          devise={devise}
+          sauvegarder={hote.enregistrerContenu}
+          signaler={e.setMessage}
+          onFermer={() => setEtiquettesOuvertes(false)}
+        />
+      )}
       {suppression.demande && (
         <DialogueSuppression cible={suppression.demande.cible} onAnnuler={suppression.annuler} onConfirmer={() => void suppression.confirmer()} />
       )}
@@ -290,6 +321,7 @@ export function EspaceModule({
           onFermer={creation.fermer}
         />
       )}
+      {csv.resumeImport && <ResumeImportCsv resume={csv.resumeImport} onDecider={csv.deciderImport} />}
     </div>
   );
 }

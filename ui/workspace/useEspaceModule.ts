@@ -86,6 +86,9 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
   const quitterListe = () => {
     if (lireCadre().vue === 'liste') liste.quitter();
   };
+  // The record saved last, for what follows a save (a sale's receipt); a new module forgets it.
+  const [derniereEnregistree, setDerniereEnregistree] = useState<Fiche | null>(null);
+  useEffect(() => setDerniereEnregistree(null), [config, modeFormation]);
   const formulaire = useFormulaireEspace({
     module: config,
     modeFormation,
@@ -96,6 +99,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     recharger,
     onDonneesModifiees,
     sortir: revenirListe,
+    apresEnregistrement: setDerniereEnregistree,
   });
   const creation = useCreationRapide({
     module: config,
@@ -188,6 +192,7 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     fiches: donnees.fiches,
     tablesReferencees: donnees.tablesReferencees,
     chargement: donnees.chargement,
+    derniereEnregistree,
     recharger,
     liste,
     formulaire,

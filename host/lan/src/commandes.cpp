@@ -92,8 +92,8 @@ ResultatCommande demarrerServeurWifi(WifiRuntime& runtime, const json& arguments
         runtime.service().accepter();
     }
     const std::lock_guard verrou(runtime.verrou);
-    return ResultatCommande::texte(
-        ecrireJson(statut(runtime.etat, runtime.actif.load(), runtime.maintenant())));
+    return ResultatCommande::texte(ecrireJson(
+        statut(runtime.etat, runtime.actif.load(), runtime.maintenant(), runtime.etatStockage())));
 }
 
 ResultatCommande arreterServeurWifi(WifiRuntime& runtime, const json&) {
@@ -105,8 +105,8 @@ ResultatCommande arreterServeurWifi(WifiRuntime& runtime, const json&) {
 
 ResultatCommande etatServeurWifi(WifiRuntime& runtime, const json&) {
     const std::lock_guard verrou(runtime.verrou);
-    return ResultatCommande::texte(
-        ecrireJson(statut(runtime.etat, runtime.actif.load(), runtime.maintenant())));
+    return ResultatCommande::texte(ecrireJson(
+        statut(runtime.etat, runtime.actif.load(), runtime.maintenant(), runtime.etatStockage())));
 }
 
 namespace {
@@ -198,27 +198,31 @@ ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments)
         const Acquittement acquittement = lireAcquittement(*texteAcquittement);
         {
             const std::lock_guard verrou(runtime.verrou);
-            json entree = acquitter(runtime.etat, acquittement);
+            runtime.oublierEcrits();
+            const auto entree = acquitter(runtime.etat, acquittement);
             document = tirerSansRetirer(runtime.etat, runtime.maintenant());
-            if (!entree.empty()) sequence = runtime.consigner(std::move(entree));
+            document.document["stockage"] = runtime.etatStockage();
+            if (entree) sequence = runtime.consigner(*entree);
         }
+        // Not undone should it fail: what the page committed stays dropped, and reaches the
+        // disk with the next whole image.
         runtime.attendreDurable(sequence);
         return ResultatCommande::texte(document.texte());
     }
     {
         const std::lock_guard verrou(runtime.verrou);
+        runtime.oublierEcrits();
         document = tirer(runtime.etat, runtime.maintenant());
+        document.document["stockage"] = runtime.etatStockage();
         // The queue now lives in the owner's page: the files must not hand it out again.
-        json retirees = json::array();
+        EntreeTirage entree;
         for (const auto& mutation : document.mutations) {
-            retirees.push_back(mutation->value("op_uuid", ""));
+            entree.retirees.push_back(mutation->value("op_uuid", ""));
         }
-        const bool comptes = !document.document["comptes_maj"].is_null();
-        const bool invitations = !document.document["invitations_maj"].is_null();
-        if (!retirees.empty() || comptes || invitations) {
-            sequence = runtime.consigner({{"retirees", std::move(retirees)},
-                                          {"comptes_tires", comptes},
-                                          {"invitations_tirees", invitations}});
+        entree.comptes = !document.document["comptes_maj"].is_null();
+        entree.invitations = !document.document["invitations_maj"].is_null();
+        if (!entree.retirees.empty() || entree.comptes || entree.invitations) {
+            sequence = runtime.consigner(entree);
         }
     }
     runtime.attendreDurable(sequence);
@@ -231,7 +235,7 @@ ResultatCommande revoquerSessionWifi(WifiRuntime& runtime, const json& arguments
     {
         const std::lock_guard verrou(runtime.verrou);
         revoquerParJeton(runtime.etat, jeton);
-        sequence = runtime.consigner({{"revoquer", jeton}});
+        sequence = runtime.consigner(EntreeRevocation{jeton});
     }
     // Answered once the revocation would survive a power cut.
     runtime.attendreDurable(sequence);

@@ -1,7 +1,6 @@
 #include "lan/etat_service.hpp"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "lan/reponse.hpp"
@@ -12,6 +11,13 @@ namespace lan {
 void EtatService::noterOperation(const std::string& op) {
     ops_.push_back(op);
     index_.insert(op);
+}
+
+void EtatService::oublierOperation(const std::string& op) {
+    const auto it = std::find(ops_.rbegin(), ops_.rend(), op);
+    if (it == ops_.rend()) return;
+    ops_.erase(std::next(it).base());
+    index_.erase(index_.find(op));
 }
 
 void EtatService::garderDernieresOperations(std::size_t n) {
@@ -119,9 +125,6 @@ bool estVrai(const json& objet, std::string_view cle) {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kClesIdentifiants{
-    "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"};
-
 // How far an invitation has gone. A status set by the service is laid over the owner's list only
 // when it goes further, so the owner's own later decision (a cancellation) always stands.
 int rangStatut(std::string_view statut) {
@@ -169,11 +172,10 @@ bool estActive(const json& session, std::int64_t maintenant) {
     if (!session.is_object() || estVrai(session, "revoquee")) return false;
     const auto expire = entier(session, "expire_le_ms");
     if (!expire || *expire <= maintenant) return false;
-    const auto derniere = entier(session, "derniere_activite_ms");
-    std::int64_t inactif = derniere ? maintenant - *derniere : maintenant;
-    if (inactif < 0) inactif = 0;
-    return inactif <= kInactiviteMaxMs;
+    return !inactiviteDepassee(session, maintenant);
 }
+
+}  // namespace
 
 void remplacerSession(EtatService& etat, const json& session) {
     const std::string jeton = texte(session, "token");
@@ -186,7 +188,13 @@ void remplacerSession(EtatService& etat, const json& session) {
     etat.sessions.push_back(session);
 }
 
-}  // namespace
+bool inactiviteDepassee(const json& session, std::int64_t maintenant) {
+    const auto derniere = entier(session, "derniere_activite_ms");
+    const std::int64_t inactif = derniere ? maintenant - *derniere : maintenant;
+    // A clock behind the session's own times was set back: its durations are unknown.
+    const auto creee = entier(session, "cree_le_ms");
+    return inactif < 0 || inactif > kInactiviteMaxMs || (creee && *creee > maintenant);
+}
 
 json* trouverCompteParId(EtatService& etat, std::string_view id) {
     for (auto& compte : etat.comptes) {
@@ -232,11 +240,13 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         }
         if (auto it = snapshot.find("comptes"); it != snapshot.end() && it->is_array()) {
             etat.comptes = *it;
+            reprendreComptes(etat);
             poserSurComptes(etat);
             accorderSessionsAuxComptes(etat);
         }
         if (auto it = snapshot.find("invitations"); it != snapshot.end() && it->is_array()) {
             etat.invitations = *it;
+            reprendreInvitations(etat);
             poserSurInvitations(etat);
         }
         bool donnees = false;
@@ -257,7 +267,7 @@ json appliquerSnapshot(EtatService& etat, json snapshot) {
         if (donnees) {
             // Accepted changes not yet pulled by the owner stay visible to collaborators, deletes
             // with their tombstones.
-            appliquerMutations(etat.tables, etat.tombstones, etat.file());
+            appliquerMutations(etat.tables, etat.tombstones, etat.file(), reprendreFiches(etat));
             etat.fiches.oublier();
             etat.tombes.oublier();
             etat.donneesModifiees();
@@ -296,69 +306,6 @@ DocumentAvecFile documentFichier(const EtatService& etat, std::int64_t maintenan
     };
     if (etat.dernier_port > 0) document["port"] = etat.dernier_port;
     return {std::move(document), etat.file()};
-}
-
-void rejouerEntree(EtatService& etat, const json& entree) {
-    if (!entree.is_object()) return;
-    if (auto it = entree.find("mutation"); it != entree.end() && it->is_object()) {
-        const std::string op = texte(*it, "op_uuid");
-        if (!op.empty() && !etat.operationAppliquee(op)) etat.noterOperation(op);
-        etat.mettreEnFile(*it);
-        if (texte(*it, "type") == "upsert") etat.garderDernieresOperations(kOperationsGardees);
-    }
-    if (auto it = entree.find("session"); it != entree.end() && it->is_object()) {
-        remplacerSession(etat, *it);
-    }
-    if (auto it = entree.find("activite"); it != entree.end() && it->is_object()) {
-        const auto jeton = vueTexte(*it, "token");
-        const auto ms = it->find("derniere_activite_ms");
-        for (auto& session : etat.sessions) {
-            if (!jeton.empty() && ms != it->end() && vueTexte(session, "token") == jeton) {
-                session["derniere_activite_ms"] = *ms;
-            }
-        }
-    }
-    if (auto it = entree.find("revoquer"); it != entree.end() && it->is_string()) {
-        revoquerParJeton(etat, it->get<std::string>());
-    }
-    if (auto it = entree.find("compte"); it != entree.end() && it->is_object()) {
-        json& maj = etat.identifiants_maj[texte(*it, "id")];
-        for (const auto cle : kClesIdentifiants) {
-            if (const auto c = it->find(cle); c != it->end()) maj[cle] = *c;
-        }
-    }
-    if (auto it = entree.find("invitation"); it != entree.end() && it->is_object()) {
-        etat.statuts_invitations[texte(*it, "code")] = texte(*it, "statut");
-    }
-    if (auto it = entree.find("retirees"); it != entree.end() && it->is_array()) {
-        std::vector<std::string> operations;
-        for (const auto& op : *it) {
-            if (op.is_string()) operations.push_back(op.get<std::string>());
-        }
-        etat.retirerDeLaFile(operations);
-    }
-    // An acknowledgement clears only the entries still as they were handed out.
-    if (auto it = entree.find("identifiants_acquittes"); it != entree.end() && it->is_object()) {
-        for (const auto& [id, cles] : it->items()) {
-            if (const auto c = etat.identifiants_maj.find(id);
-                c != etat.identifiants_maj.end() && *c == cles) {
-                etat.identifiants_maj.erase(c);
-            }
-        }
-    }
-    if (auto it = entree.find("statuts_acquittes"); it != entree.end() && it->is_object()) {
-        for (const auto& [code, statut] : it->items()) {
-            if (const auto c = etat.statuts_invitations.find(code);
-                c != etat.statuts_invitations.end() && *c == statut) {
-                etat.statuts_invitations.erase(c);
-            }
-        }
-    }
-    if (estVrai(entree, "comptes_tires")) etat.identifiants_maj = json::object();
-    if (estVrai(entree, "invitations_tirees")) etat.statuts_invitations = json::object();
-    if (const auto revision = entier(entree, "revision"); revision && *revision > etat.revision) {
-        etat.revision = *revision;
-    }
 }
 
 std::uint64_t restaurerFichier(EtatService& etat, const json& document,
@@ -405,11 +352,14 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
     }
     // Entries the image already holds (a log it covers, left by a stop before its removal) and
     // any seen twice are skipped by their numbers.
-    for (const auto& entree : journal) {
-        const auto n = entier(entree, "n");
-        if (!n || *n <= 0 || static_cast<std::uint64_t>(*n) <= sequence) continue;
-        rejouerEntree(etat, entree);
-        sequence = std::max(sequence, static_cast<std::uint64_t>(*n));
+    for (const auto& ligne : journal) {
+        const EntreeJournal entree = lireEntree(ligne);
+        if (!entree.n || *entree.n <= 0 || static_cast<std::uint64_t>(*entree.n) <= sequence) {
+            continue;
+        }
+        if (entree.changement) rejouer(etat, *entree.changement);
+        if (entree.revision && *entree.revision > etat.revision) etat.revision = *entree.revision;
+        sequence = std::max(sequence, static_cast<std::uint64_t>(*entree.n));
     }
 
     json gardees = json::array();
@@ -448,22 +398,57 @@ json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
 namespace {
 // What a pull hands the owner's page: the given changes, the account and invitation lists when
 // the service changed them, the active sessions.
+// Accounts and invitations wait while a sign-in or a join is not on disk yet: it may be undone.
+bool comptesEcrits(const EtatService& etat) {
+    return std::none_of(etat.enAttente.begin(), etat.enAttente.end(), [](const auto& c) {
+        return std::holds_alternative<AnnulationComptes>(c.annulation);
+    });
+}
+
 DocumentAvecFile documentTire(const EtatService& etat, FileMutations mutations,
                               std::int64_t maintenant) {
     json document = json::object();
-    document["comptes_maj"] = etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
+    const bool prets = comptesEcrits(etat);
+    document["comptes_maj"] =
+        !prets || etat.identifiants_maj.empty() ? json(nullptr) : etat.comptes;
     document["invitations_maj"] =
-        etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
+        !prets || etat.statuts_invitations.empty() ? json(nullptr) : etat.invitations;
     document["sessions"] = sessionsActives(etat, maintenant);
     document["revision"] = etat.revision;
     return {std::move(document), std::move(mutations)};
 }
 }  // namespace
 
+namespace {
+// The queued changes that are on disk, which alone the owner's page may take.
+FileMutations ecrites(const EtatService& etat) {
+    if (etat.enAttente.empty()) return etat.file();
+    std::unordered_set<std::string_view> attente;
+    for (const auto& c : etat.enAttente) {
+        if (const auto* m = std::get_if<AnnulationMutation>(&c.annulation)) attente.insert(m->op);
+    }
+    FileMutations liste;
+    for (const auto& mutation : etat.file()) {
+        if (!attente.contains(vueTexte(*mutation, "op_uuid"))) liste.push_back(mutation);
+    }
+    return liste;
+}
+}  // namespace
+
 DocumentAvecFile tirer(EtatService& etat, std::int64_t maintenant) {
-    auto document = documentTire(etat, etat.viderFile(), maintenant);
-    etat.identifiants_maj = json::object();
-    etat.statuts_invitations = json::object();
+    FileMutations prises = ecrites(etat);
+    if (prises.size() == etat.file().size()) {
+        prises = etat.viderFile();
+    } else {
+        std::vector<std::string> ops;
+        for (const auto& mutation : prises) ops.push_back(texte(*mutation, "op_uuid"));
+        etat.retirerDeLaFile(ops);
+    }
+    auto document = documentTire(etat, std::move(prises), maintenant);
+    if (comptesEcrits(etat)) {
+        etat.identifiants_maj = json::object();
+        etat.statuts_invitations = json::object();
+    }
     return document;
 }
 
@@ -483,29 +468,33 @@ Acquittement lireAcquittement(std::string_view texte) {
     return a;
 }
 
-json acquitter(EtatService& etat, const Acquittement& acquittement) {
-    json entree = json::object();
-    if (!acquittement.operations.empty()) {
-        json retirees = json::array();
-        for (const auto& op : acquittement.operations) {
-            if (etat.enFile(op)) retirees.push_back(op);
-        }
-        if (!retirees.empty()) entree["retirees"] = std::move(retirees);
+std::optional<EntreeAcquittement> acquitter(EtatService& etat, const Acquittement& acquittement) {
+    EntreeAcquittement entree;
+    for (const auto& op : acquittement.operations) {
+        if (etat.enFile(op)) entree.retirees.push_back(op);
     }
     if (acquittement.comptes && !etat.identifiants_remis.empty()) {
-        entree["identifiants_acquittes"] = std::exchange(etat.identifiants_remis, json::object());
+        entree.identifiants = std::exchange(etat.identifiants_remis, json::object());
     }
     if (acquittement.invitations && !etat.statuts_remis.empty()) {
-        entree["statuts_acquittes"] = std::exchange(etat.statuts_remis, json::object());
+        entree.statuts = std::exchange(etat.statuts_remis, json::object());
     }
-    rejouerEntree(etat, entree);
+    if (entree.retirees.empty() && entree.identifiants.empty() && entree.statuts.empty()) {
+        return std::nullopt;
+    }
+    rejouer(etat, entree);
     return entree;
 }
 
 DocumentAvecFile tirerSansRetirer(EtatService& etat, std::int64_t maintenant) {
-    auto document = documentTire(etat, etat.file(), maintenant);
-    etat.identifiants_remis = etat.identifiants_maj;
-    etat.statuts_remis = etat.statuts_invitations;
+    auto document = documentTire(etat, ecrites(etat), maintenant);
+    if (comptesEcrits(etat)) {
+        etat.identifiants_remis = etat.identifiants_maj;
+        etat.statuts_remis = etat.statuts_invitations;
+    } else {
+        etat.identifiants_remis = json::object();
+        etat.statuts_remis = json::object();
+    }
     return document;
 }
 
@@ -516,7 +505,7 @@ void revoquerParJeton(EtatService& etat, std::string_view jeton) {
     }
 }
 
-json statut(const EtatService& etat, bool actif, std::int64_t maintenant) {
+json statut(const EtatService& etat, bool actif, std::int64_t maintenant, const json& stockage) {
     return {
         {"actif", actif},
         {"ip", etat.adresse},
@@ -525,6 +514,7 @@ json statut(const EtatService& etat, bool actif, std::int64_t maintenant) {
          actif ? "http://" + etat.adresse + ":" + std::to_string(etat.port) : std::string()},
         {"sessions", sessionsActives(etat, maintenant)},
         {"revision", etat.revision},
+        {"stockage", stockage},
         {"port_precedent", etat.port_precedent > 0 ? json(etat.port_precedent) : json(nullptr)},
     };
 }

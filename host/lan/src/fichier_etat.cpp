@@ -40,6 +40,17 @@ std::optional<nlohmann::json> lireFichierEtat(const std::filesystem::path& chemi
     return document;
 }
 
+std::string mettreDeCoteIllisible(const std::filesystem::path& chemin, std::int64_t maintenant) {
+    std::error_code erreur;
+    if (!std::filesystem::exists(chemin, erreur)) return {};
+    auto copie = chemin;
+    copie += ".illisible-" + std::to_string(maintenant);
+    std::filesystem::rename(chemin, copie, erreur);
+    if (erreur) return {};
+    synchroniserDossier(chemin.parent_path());
+    return copie.filename().string();
+}
+
 namespace {
 
 // Closes a descriptor on every path out.
@@ -64,12 +75,17 @@ bool ecrireTout(int fd, std::string_view contenu) {
     return true;
 }
 
+bool EcrivainFichiers::synchroniserDonnees(int fd) {
+    return ::fdatasync(fd) == 0;
+}
+
 bool synchroniserDossier(const std::filesystem::path& dossier) {
     Descripteur d{::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     return d.fd >= 0 && ::fsync(d.fd) == 0;
 }
 
-bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu) {
+bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view contenu,
+                           const EcrivainFichiers& ecrivain) {
     std::error_code erreur;
     std::filesystem::create_directories(chemin.parent_path(), erreur);
     if (erreur) return false;
@@ -82,7 +98,8 @@ bool ecrireFichierAtomique(const std::filesystem::path& chemin, std::string_view
     // Synced before the rename and the folder after it: once this returns true, a power cut
     // leaves the new file, never an empty or partial one.
     const bool ecrit = ::fchmod(temporaire.fd, S_IRUSR | S_IWUSR) == 0 &&
-                       ecrireTout(temporaire.fd, contenu) && ::fsync(temporaire.fd) == 0;
+                       ecrivain.ecrire(temporaire.fd, contenu) &&
+                       ecrivain.synchroniser(temporaire.fd);
     const bool ferme = ::close(temporaire.fd) == 0;
     temporaire.fd = -1;
     if (!ecrit || !ferme || ::rename(modele.c_str(), chemin.c_str()) != 0) {

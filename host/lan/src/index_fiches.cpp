@@ -117,6 +117,13 @@ void IndexTombstones::retirer(json& tombstones, std::string_view table, std::str
     taille_ = tombstones.size();
 }
 
+bool IndexTombstones::contient(const json& tombstones, std::string_view table,
+                               std::string_view id) {
+    if (!tombstones.is_array()) return false;
+    suivre(tombstones);
+    return nombres_.contains(cleTombstone(table, id));
+}
+
 void IndexTombstones::poser(json& tombstones, json tombstone) {
     const std::string table(vueTexte(tombstone, "table"));
     const std::string id(vueTexte(tombstone, "id"));
@@ -170,9 +177,13 @@ void appliquerMutations(json& tables, json& tombstones, const json& mutations) {
     for (const auto& mutation : mutations) applicateur.appliquer(mutation);
 }
 
-void appliquerMutations(json& tables, json& tombstones, const FileMutations& mutations) {
+void appliquerMutations(json& tables, json& tombstones, const FileMutations& mutations,
+                        const std::function<void(const json&)>& avant) {
     Applicateur applicateur(tables, tombstones);
-    for (const auto& mutation : mutations) applicateur.appliquer(*mutation);
+    for (const auto& mutation : mutations) {
+        if (avant) avant(*mutation);
+        applicateur.appliquer(*mutation);
+    }
 }
 
 }  // namespace lan

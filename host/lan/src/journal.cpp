@@ -1,6 +1,7 @@
 #include "lan/journal.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,10 +91,13 @@ int ouvrirJournal(const std::filesystem::path& chemin) {
 }  // namespace
 
 JournalEtat::JournalEtat(std::function<void()> avantSynchro, std::size_t journalMinimal,
-                         std::function<void(PhaseImage)> pendantImage)
+                         std::function<void(PhaseImage)> pendantImage, EcrivainFichiers ecrivain,
+                         std::function<void()> surEchec)
     : avantSynchro_(std::move(avantSynchro)),
       journalMinimal_(journalMinimal),
       pendantImage_(std::move(pendantImage)),
+      ecrivain_(std::move(ecrivain)),
+      surEchec_(std::move(surEchec)),
       fil_([this] { ecrire(); }),
       filImage_([this] { ecrireImages(); }) {}
 
@@ -115,6 +119,7 @@ void JournalEtat::ouvrir(const std::filesystem::path& fichierEtat, std::uint64_t
     fichier_ = fichierEtat;
     sequence_ = std::max(sequence_, derniereSequence);
     sequenceDurable_ = std::max(sequenceDurable_, derniereSequence);
+    sequenceTraitee_ = std::max(sequenceTraitee_, derniereSequence);
     // Never append after what an earlier run left: its last line may be torn.
     generation_ = std::max(generation_, plusRecent + 1);
     // The first image there folds in the logs just read back.
@@ -128,6 +133,7 @@ std::optional<std::filesystem::path> JournalEtat::fichierEtat() const {
 
 std::uint64_t JournalEtat::ajouter(nlohmann::json entree) {
     std::unique_lock garde(verrou_);
+    if (enErreur_) return kRefusee;
     entree["n"] = ++sequence_;
     if (lignes_.empty() || lignes_.back().first != generation_)
         lignes_.emplace_back(generation_, "");
@@ -147,7 +153,8 @@ std::uint64_t JournalEtat::remplacerParImage(
     std::unique_lock garde(verrou_);
     if (!fichier_) return 0;
     // A waiting image not yet started is replaced: this one holds more.
-    image_ = Image{++images_, sequence_, ++generation_, *fichier_, std::move(texte)};
+    image_ =
+        Image{++images_, sequence_, ++generation_, *fichier_, std::move(texte), echecs_.size()};
     imageEnCours_ = true;
     octetsJournal_ = 0;
     imageRequise_ = false;
@@ -164,24 +171,87 @@ void JournalEtat::attendreImage(std::uint64_t image) {
 
 bool JournalEtat::imageUtile() const {
     const std::lock_guard garde(verrou_);
-    if (imageEnCours_) return false;
+    if (imageEnCours_ || enErreur_) return false;
     return imageRequise_ || octetsJournal_ > std::max(journalMinimal_, 2 * tailleImage_);
 }
 
-void JournalEtat::quandDurable(std::uint64_t sequence, std::function<void()> suite) {
+bool JournalEtat::echoueeSansVerrou(std::uint64_t sequence) const {
+    if (sequence == kRefusee) return true;
+    return std::any_of(echecs_.begin(), echecs_.end(), [&](const auto& plage) {
+        return plage.first <= sequence && sequence <= plage.second;
+    });
+}
+
+bool JournalEtat::traitee(std::uint64_t sequence) const {
+    return sequence == kRefusee || sequence <= sequenceTraitee_;
+}
+
+void JournalEtat::quandDurable(std::uint64_t sequence, std::function<void(bool)> suite) {
+    bool ecrit = false;
     {
         const std::lock_guard garde(verrou_);
-        if (sequence > sequenceDurable_) {
+        if (!traitee(sequence)) {
             attentes_.emplace_back(sequence, std::move(suite));
             return;
         }
+        ecrit = !echoueeSansVerrou(sequence);
     }
-    suite();
+    suite(ecrit);
 }
 
-void JournalEtat::attendre(std::uint64_t sequence) {
+bool JournalEtat::attendre(std::uint64_t sequence) {
     std::unique_lock garde(verrou_);
-    durable_.wait(garde, [&] { return sequenceDurable_ >= sequence; });
+    durable_.wait(garde, [&] { return traitee(sequence); });
+    return !echoueeSansVerrou(sequence);
+}
+
+void JournalEtat::attendreFinDeTour(std::uint64_t sequence) {
+    std::unique_lock garde(verrou_);
+    durable_.wait(garde, [&] { return traitee(sequence) || echoueeSansVerrou(sequence); });
+}
+
+bool JournalEtat::enErreur() const {
+    const std::lock_guard garde(verrou_);
+    return enErreur_;
+}
+
+bool JournalEtat::echouee(std::uint64_t sequence) const {
+    const std::lock_guard garde(verrou_);
+    return sequence <= sequence_ && echoueeSansVerrou(sequence);
+}
+
+void JournalEtat::echecTraite() {
+    const std::lock_guard garde(verrou_);
+    sequenceTraitee_ = std::max(sequenceTraitee_, sequence_);
+    resoudreAttentes();
+}
+
+void JournalEtat::resoudreAttentes() {
+    auto fin = std::stable_partition(attentes_.begin(), attentes_.end(),
+                                     [&](const auto& a) { return !traitee(a.first); });
+    for (auto it = fin; it != attentes_.end(); ++it) it->second(!echoueeSansVerrou(it->first));
+    attentes_.erase(fin, attentes_.end());
+    durable_.notify_all();
+}
+
+std::uint64_t JournalEtat::ecritesJusqua() const {
+    const std::lock_guard garde(verrou_);
+    return sequenceDurable_;
+}
+
+bool JournalEtat::ecrite(std::uint64_t sequence) const {
+    const std::lock_guard garde(verrou_);
+    return traitee(sequence) && !echoueeSansVerrou(sequence);
+}
+
+void JournalEtat::echouer() {
+    // Everything numbered after the last change on disk: this round and what came meanwhile.
+    if (sequence_ > sequenceDurable_) echecs_.emplace_back(sequenceDurable_ + 1, sequence_);
+    lignes_.clear();
+    enErreur_ = true;
+    imageRequise_ = true;
+    // Never append after a line that may be torn.
+    ++generation_;
 }
 
 std::uint64_t JournalEtat::derniereSequence() const {
@@ -209,7 +279,9 @@ void JournalEtat::ecrire() {
         garde.unlock();
 
         bool ok = fichier.has_value();
-        for (std::size_t i = 0; fichier && i < morceaux.size(); ++i) {
+        // Where each log stood before this round, to cut a failed round off again.
+        std::vector<std::pair<std::filesystem::path, off_t>> avant;
+        for (std::size_t i = 0; ok && i < morceaux.size(); ++i) {
             const auto chemin = cheminJournal(*fichier, morceaux[i].first);
             if (fd >= 0 && cheminFd != chemin) {
                 ::close(fd);
@@ -219,25 +291,43 @@ void JournalEtat::ecrire() {
                 fd = ouvrirJournal(chemin);
                 cheminFd = chemin;
             }
-            if (fd < 0) {
+            struct stat etat {};
+            if (fd < 0 || ::fstat(fd, &etat) != 0) {
                 ok = false;
-                continue;
+                break;
             }
-            ok = ecrireTout(fd, morceaux[i].second) && ok;
+            avant.emplace_back(chemin, etat.st_size);
+            ok = ecrivain_.ecrire(fd, morceaux[i].second);
             if (i + 1 == morceaux.size() && avantSynchro_) avantSynchro_();
-            ok = ::fdatasync(fd) == 0 && ok;
+            ok = ok && ecrivain_.synchroniser(fd);
+        }
+        if (!ok) {
+            // Lines not known to be on disk must not replay after a restart: their changes are
+            // answered as failed and undone.
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+            for (const auto& [chemin, taille] : avant) {
+                if (::truncate(chemin.c_str(), taille) == 0) {
+                    const int f = ::open(chemin.c_str(), O_WRONLY | O_CLOEXEC);
+                    if (f >= 0) {
+                        ::fdatasync(f);  // best effort: the image that ends the error covers it
+                        ::close(f);
+                    }
+                }
+            }
         }
 
         garde.lock();
-        // A failed write never holds an answer back (the change is in memory and reaches the
-        // owner's page with the next pull); the next change asks for a whole image instead.
-        if (!ok) imageRequise_ = true;
-        sequenceDurable_ = std::max(sequenceDurable_, jusqua);
-        auto fin = std::stable_partition(attentes_.begin(), attentes_.end(),
-                                         [&](const auto& a) { return a.first > sequenceDurable_; });
-        for (auto it = fin; it != attentes_.end(); ++it) it->second();
-        attentes_.erase(fin, attentes_.end());
-        durable_.notify_all();
+        if (ok) {
+            sequenceDurable_ = std::max(sequenceDurable_, jusqua);
+            sequenceTraitee_ = std::max(sequenceTraitee_, jusqua);
+        } else {
+            echouer();
+            // Answered once undone, so that a resend never meets the change still in memory.
+            if (!surEchec_) sequenceTraitee_ = sequence_;
+        }
+        resoudreAttentes();
+        if (!ok && surEchec_) surEchec_();
     }
     if (fd >= 0) ::close(fd);
 }
@@ -252,11 +342,26 @@ void JournalEtat::ecrireImages() {
         if (!image_) break;  // stopping, nothing left
         Image image = std::move(*image_);
         image_.reset();
+
+        // An image holds the changes made up to its number: it waits for them to be on disk, and
+        // is dropped when one of them failed after it was asked for (it holds an undone change).
+        durable_.wait(garde, [&] { return traitee(image.sequence); });
+        bool valable = true;
+        for (std::size_t i = image.echecsAvant; i < echecs_.size(); ++i) {
+            if (echecs_[i].first <= image.sequence) valable = false;
+        }
+        if (!valable) {
+            imageRequise_ = true;
+            imageEnCours_ = image_.has_value();
+            imagesFaites_ = std::max(imagesFaites_, image.numero);
+            imageFaite_.notify_all();
+            continue;
+        }
         garde.unlock();
 
         if (pendantImage_) pendantImage_(PhaseImage::Ecriture);
         const std::string texte = image.texte(image.sequence);
-        const bool ok = ecrireFichierAtomique(image.fichier, texte);
+        const bool ok = ecrireFichierAtomique(image.fichier, texte, ecrivain_);
         if (ok) {
             if (pendantImage_) pendantImage_(PhaseImage::Retrait);
             for (const auto& [n, chemin] : journaux(image.fichier)) {
@@ -268,6 +373,8 @@ void JournalEtat::ecrireImages() {
         garde.lock();
         if (ok) {
             tailleImage_ = texte.size();
+            // The whole state is on disk again: changes are taken again.
+            if (image.echecsAvant == echecs_.size()) enErreur_ = false;
         } else {
             imageRequise_ = true;
         }

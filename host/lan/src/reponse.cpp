@@ -22,6 +22,8 @@ std::string_view raison(int code) {
             return "Conflict";
         case 429:
             return "Too Many Requests";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Internal Server Error";
     }

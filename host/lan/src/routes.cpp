@@ -46,8 +46,7 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
                 ? std::string()
                 : R"(,"identifiant_installation":)" + ecrireJson(etat.identifiant_installation);
         debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + installation +
-                R"(,"structure":)" +
-                ecrireJson(etat.structure) + R"(,"compte":)" +
+                R"(,"structure":)" + ecrireJson(etat.structure) + R"(,"compte":)" +
                 ecrireJson(comptePublic(*verification.compte)) + R"(,"tables":)";
         fin = etat.finSnapshot();
     }
@@ -66,20 +65,19 @@ Reponse snapshot(WifiRuntime& runtime, const Requete& requete) {
 
 // Records an accepted change: its identifier, the queue, the revision, the log. The answer
 // waits for the log.
-std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation) {
+std::uint64_t accepter(WifiRuntime& runtime, const json& session, json mutation,
+                       AnnulationMutation annulation) {
     auto& etat = runtime.etat;
     const bool upsert = texte(mutation, "type") == "upsert";
     etat.noterOperation(texte(mutation, "op_uuid"));
     if (upsert) etat.garderDernieresOperations(kOperationsGardees);
     // The session's new activity time is all that changed of it.
-    json entree{{"mutation", mutation},
-                {"activite",
-                 {{"token", texte(session, "token")},
-                  {"derniere_activite_ms", session.value("derniere_activite_ms", json())}}}};
+    EntreeMutation entree{mutation, texte(session, "token"),
+                          session.value("derniere_activite_ms", json()), std::nullopt};
     etat.mettreEnFile(std::move(mutation));
     etat.revision += 1;
     etat.donneesModifiees();
-    return runtime.consigner(std::move(entree));
+    return runtime.consigner(std::move(entree), std::move(annulation));
 }
 
 Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutation,
@@ -88,13 +86,13 @@ Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutatio
     auto& etat = runtime.etat;
     const std::string id = texte(mutation, "id");
     if (id.empty()) return reponseErreur(400, "Identifiant à supprimer manquant.");
+    auto annulation = annulationMutation(etat, table, id, op);
     if (auto it = etat.tables.find(table); it != etat.tables.end() && it->is_array()) {
         etat.fiches.retirer(table, *it, id);
     }
-    etat.tombes.poser(etat.tombstones, {{"table", table},
-                                        {"id", id},
-                                        {"deleted_at", maintenant},
-                                        {"deleted_by", utilisateur}});
+    etat.tombes.poser(
+        etat.tombstones,
+        {{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
     // The queued delete keeps its instant, so that its tombstone can be laid again over a later
     // snapshot or after a restart.
     const auto sequence = accepter(runtime, session,
@@ -103,7 +101,8 @@ Reponse supprimer(WifiRuntime& runtime, const json& session, const json& mutatio
                                     {"table", table},
                                     {"id", id},
                                     {"utilisateur", utilisateur},
-                                    {"deleted_at", maintenant}});
+                                    {"deleted_at", maintenant}},
+                                   std::move(annulation));
     Reponse r = reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
     r.durableJusqua = sequence;
     return r;
@@ -172,6 +171,7 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     fiche["cree_le"] = creeLe;
     fiche["modifie_le"] = maintenant;
     fiche["est_formation"] = false;
+    auto annulation = annulationMutation(etat, table, id, op);
     etat.fiches.poser(table, liste, fiche);
     etat.tombes.retirer(etat.tombstones, table, id);
     const auto sequence = accepter(runtime, session,
@@ -179,7 +179,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
                                     {"type", "upsert"},
                                     {"table", table},
                                     {"record", fiche},
-                                    {"utilisateur", utilisateur}});
+                                    {"utilisateur", utilisateur}},
+                                   std::move(annulation));
     Reponse r =
         reponseJson(200, {{"ok", true}, {"record", std::move(fiche)}, {"revision", etat.revision}});
     r.durableJusqua = sequence;
@@ -215,7 +216,7 @@ Reponse muter(WifiRuntime& runtime, const Requete& requete) {
     }
     // Only business records travel this way: never accounts, settings or the journal.
     if (!estTableModule(table)) return reponseErreur(400, "Table inconnue : " + table);
-    const std::string maintenant = instantIso(instant);
+    const std::string maintenant = instantIso(runtime.maintenantMur());
     if (type == "delete") {
         return supprimer(runtime, session, mutation, table, op, utilisateur, maintenant);
     }
@@ -229,7 +230,9 @@ Reponse deconnexion(WifiRuntime& runtime, const Requete& requete) {
     const std::lock_guard verrou(runtime.verrou);
     revoquerParJeton(runtime.etat, requete.jeton);
     Reponse r = reponseJson(200, {{"ok", true}});
-    if (!requete.jeton.empty()) r.durableJusqua = runtime.consigner({{"revoquer", requete.jeton}});
+    if (!requete.jeton.empty()) {
+        r.durableJusqua = runtime.consigner(EntreeRevocation{requete.jeton});
+    }
     return r;
 }
 

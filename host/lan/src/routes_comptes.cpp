@@ -43,10 +43,13 @@ bool invitationExiste(const EtatService& etat, std::string_view code) {
 }
 
 // The status of an invitation as the service sets it, kept until the owner's page pulls it.
-std::uint64_t changerStatut(WifiRuntime& runtime, const std::string& code,
-                            std::string_view statut) {
+// `annulable`: a change the answer acknowledges, undone should it not reach the disk.
+std::uint64_t changerStatut(WifiRuntime& runtime, const std::string& code, std::string_view statut,
+                            bool annulable) {
+    std::optional<Annulation> annulation;
+    if (annulable) annulation = annulationComptes(runtime.etat, "", code);
     noterStatutInvitation(runtime.etat, code, statut);
-    return runtime.consigner({{"invitation", {{"code", code}, {"statut", statut}}}});
+    return runtime.consigner(EntreeInvitation{{code, std::string(statut)}}, std::move(annulation));
 }
 
 std::string role(const json& compte) {
@@ -100,11 +103,13 @@ Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
     }
     if (statutInvitation == "annulee") return reponseErreur(400, "Cette invitation a été annulée.");
     const auto expire = entier(*invitation, "expire_le_ms");
-    if (expire && *expire != 0 && *expire < instant) {
+    // An invitation made later than now was made before the clock was set back: expired too.
+    if (expire && *expire != 0 && (*expire < instant || *expire - kDureeInvitationMs > instant)) {
         Reponse r = reponseErreur(
             400,
             "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
-        r.durableJusqua = changerStatut(runtime, code, "expiree");
+        // A refusal acknowledges nothing: the status reaches the disk with the next write.
+        changerStatut(runtime, code, "expiree", false);
         return r;
     }
     const std::string collaborateurId = texte(*invitation, "collaborateur_id");
@@ -131,7 +136,7 @@ Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
                                   {"a_mot_de_passe", aMotDePasse(*compte)},
                                   {"sel_hex", texte(*compte, "sel_hex")}});
     // Kept on disk with the other changes the owner's page has not pulled yet.
-    r.durableJusqua = changerStatut(runtime, code, "reservee");
+    r.durableJusqua = changerStatut(runtime, code, "reservee", true);
     return r;
 }
 
@@ -188,27 +193,31 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
     }
     auto jeton = nouveauJeton();
     if (!jeton) return reponseErreur(500, "Source aléatoire du système indisponible.");
-    json entree = json::object();
+    const bool invitation = !codeInvite.empty() && invitationExiste(etat, codeInvite);
+    auto annulation = annulationComptes(etat, premierAcces ? texte(*compte, "id") : std::string(),
+                                        invitation ? codeInvite : std::string());
+    EntreeConnexion entree;
     if (premierAcces) {
         const json cles{{"sel_hex", nouveauSel},
                         {"pin_hash_hex", nouveauPin},
                         {"mot_de_passe_hash_hex", nouveauMdp},
                         {"premier_acces", false}};
         noterIdentifiants(etat, *compte, cles);
-        entree["compte"] = cles;
-        entree["compte"]["id"] = texte(*compte, "id");
+        entree.identifiants = cles;
+        (*entree.identifiants)["id"] = texte(*compte, "id");
     }
-    if (!codeInvite.empty() && invitationExiste(etat, codeInvite)) {
+    if (invitation) {
         noterStatutInvitation(etat, codeInvite, "consommee");
-        entree["invitation"] = {{"code", codeInvite}, {"statut", "consommee"}};
+        entree.invitation = StatutInvitation{codeInvite, "consommee"};
     }
-    entree["session"] = creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
+    entree.session = creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
+    annulation.jeton = *jeton;
     Reponse r = reponseJson(200, {{"ok", true},
                                   {"token", *jeton},
                                   {"compte", comptePublic(*compte)},
                                   {"structure", etat.structure},
                                   {"revision", etat.revision}});
-    r.durableJusqua = runtime.consigner(std::move(entree));
+    r.durableJusqua = runtime.consigner(std::move(entree), std::move(annulation));
     return r;
 }
 

@@ -165,9 +165,15 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
         lectures_.desinscrire(*this);
         prolonger();
         // An acknowledged change leaves only once it is on disk; the other answers at once.
-        runtime_.journal().quandDurable(reponse_.durableJusqua, [self = shared_from_this()] {
-            asio::post(self->socket_.get_executor(), [self] { self->envoyer(); });
-        });
+        // One that did not reach the disk was undone: it is answered as not made.
+        runtime_.journal().quandDurable(
+            reponse_.durableJusqua, [self = shared_from_this()](bool ecrit) {
+                asio::post(self->socket_.get_executor(), [self, ecrit] {
+                    if (!ecrit)
+                        self->reponse_ = reponseErreur(503, kMessageEnregistrementImpossible);
+                    self->envoyer();
+                });
+            });
     }
 
     void envoyer() {

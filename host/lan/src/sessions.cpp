@@ -121,10 +121,7 @@ Verification verifierSession(EtatService& etat, std::string_view jeton, std::int
         (*session)["revoquee"] = true;
         return {.refus = "Session expirée (durée maximale de 24 heures atteinte)."};
     }
-    const auto derniere = entier(*session, "derniere_activite_ms");
-    std::int64_t inactif = derniere ? maintenant - *derniere : maintenant;
-    if (inactif < 0) inactif = 0;
-    if (inactif > kInactiviteMaxMs) {
+    if (inactiviteDepassee(*session, maintenant)) {
         (*session)["revoquee"] = true;
         return {.refus = "Session expirée après 5 minutes d'inactivité."};
     }

@@ -200,6 +200,7 @@ ServiceEnMarche::ServiceEnMarche(std::chrono::milliseconds delai, std::size_t co
     options.connexionsMax = connexionsMax;
     options.delaiTete = delaiTete;
     options.corpsEnAttenteMax = corpsEnAttenteMax;
+    options.monotone = horloge_.fonction();  // both clocks move together
     demarrer(std::move(options), snapshotExemple());
 }
 
@@ -212,6 +213,11 @@ void ServiceEnMarche::demarrer(OptionsRuntime options, const json& snapshot) {
         demarrerServeurWifi(*runtime_, {{"port", portLibre()}, {"snapshotJson", snapshot.dump()}});
     if (!r.ok) throw std::runtime_error(r.erreur);
     port_ = static_cast<std::uint16_t>(json::parse(r.valeur.get<std::string>())["port"].get<int>());
+}
+
+ServiceEnMarche::ServiceEnMarche(OptionsRuntime options, const json& snapshot) {
+    std::ofstream(pages_.chemin() / "index.html") << "<!doctype html><html><head></head></html>";
+    demarrer(std::move(options), snapshot);
 }
 
 ServiceEnMarche::~ServiceEnMarche() {

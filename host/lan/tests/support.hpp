@@ -82,6 +82,8 @@ class ServiceEnMarche {
                              std::size_t connexionsMax = 1024,
                              std::chrono::milliseconds delaiTete = std::chrono::seconds(10),
                              std::size_t corpsEnAttenteMax = 32 * 1024 * 1024);
+    // With these options (the system clock, folders and port are the helper's own).
+    explicit ServiceEnMarche(OptionsRuntime options, const json& snapshot = snapshotExemple());
     ~ServiceEnMarche();
 
     std::uint16_t port() const { return port_; }

@@ -178,8 +178,9 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EXPECT_EQ(etat.mutations().size(), 3U);
 
     // The page committed o1 and o3; o2 failed and waits, in front of what came since.
-    const json entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
-    EXPECT_EQ(entree, json({{"retirees", {"o1", "o3"}}}));
+    const auto entree = acquitter(etat, {{"o1", "o3", "inconnue"}, false, false});
+    ASSERT_TRUE(entree);
+    EXPECT_EQ(enJson(*entree), json({{"retirees", {"o1", "o3"}}}));
     etat.mettreEnFile(mutationVente("o4", "v4"));
     tirage = tirerSansRetirer(etat, kDebut).enJson();
     ASSERT_EQ(tirage["mutations"].size(), 2U);
@@ -191,7 +192,7 @@ TEST(TirerAcquitte, RedonneDansLOrdreCeQuiNAPasEteAcquitte) {
     EXPECT_NE(
         std::find(etat.tables["ventes"].begin(), etat.tables["ventes"].end(), json({{"id", "v2"}})),
         etat.tables["ventes"].end());
-    EXPECT_EQ(acquitter(etat, {}), json::object());
+    EXPECT_FALSE(acquitter(etat, {}));
 }
 
 TEST(TirerAcquitte, ComptesEtInvitationsEffacesSeulementSiInchangesDepuis) {
@@ -284,15 +285,14 @@ TEST(SessionsActives, LimitesDeDureeEtDInactivite) {
     sansActivite.erase("derniere_activite_ms");
     json revoquee = session("r", "c");
     revoquee["revoquee"] = true;
-    etat.sessions = {expireMaintenant,
-                     sansActivite,
-                     revoquee,
+    etat.sessions = {expireMaintenant, sansActivite, revoquee,
                      session("juste", "c", kDebut - kInactiviteMaxMs),
                      session("trop", "c", kDebut - kInactiviteMaxMs - 1),
-                     session("futur", "c", kDebut + 10'000)};  // clock went backwards
+                     // the clock went back since: how long it has been idle is unknown
+                     session("futur", "c", kDebut + 10'000)};
     json tokens = json::array();
     for (const auto& s : sessionsActives(etat, kDebut)) tokens.push_back(s["token"]);
-    EXPECT_EQ(tokens, json::array({"juste", "futur"}));
+    EXPECT_EQ(tokens, json::array({"juste"}));
 }
 
 TEST(RevoquerParJeton, MarqueToutesLesSessionsDuJeton) {

@@ -66,6 +66,7 @@ class FichierEtat : public testing::Test {
     std::unique_ptr<WifiRuntime> nouveauRuntime() {
         OptionsRuntime options;
         options.horloge = horloge.fonction();
+        options.monotone = horloge.fonction();
         options.dossierDonnees = dossier.chemin();
         options.journalMinimal = 64 * 1024;  // several images within a few thousand changes
         auto runtime = std::make_unique<WifiRuntime>(std::move(options));
@@ -114,11 +115,14 @@ TEST_F(FichierEtat, ActiviteDesSessionsRelue) {
     {
         const std::lock_guard verrou(premier->verrou);
         auto& etat = premier->etat;
-        premier->consigner({{"session", creerSession(etat, etat.comptes[1], "t1", "Tel", kDebut)}});
-        premier->attendreDurable(premier->consigner(
-            {{"activite", {{"token", "t1"}, {"derniere_activite_ms", kDebut + 250'000}}}}));
+        premier->consigner(
+            EntreeConnexion{creerSession(etat, etat.comptes[1], "t1", "Tel", kDebut), {}, {}});
+        const json mutation{{"op_uuid", "o1"}, {"type", "delete"}, {"table", "t"}, {"id", "x"}};
+        premier->attendreDurable(
+            premier->consigner(EntreeMutation{mutation, "t1", kDebut + 250'000, std::nullopt}));
     }
-    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
+    premier
+        .reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     ASSERT_EQ(second->etat.sessions.size(), 1U);
@@ -135,6 +139,43 @@ TEST_F(FichierEtat, FichierAbsentOuCorrompuNeChangeRien) {
     runtime->chargerFichierEtat();
     EXPECT_EQ(runtime->etat.sessions.size(), 1U);
     EXPECT_EQ(runtime->etat.revision, 2);
+}
+
+// A state file cut short or garbage is kept beside, under a name the owner is told; the service
+// starts with what its logs still hold, and its next image does not write over the copy.
+TEST_F(FichierEtat, FichierIllisibleGardeDeCoteEtJournauxRelus) {
+    // A sign-in in the log after the image (the first change of a run goes into an image).
+    const auto sessionDansLeJournal = [&] {
+        auto premier = nouveauRuntime();
+        const std::lock_guard verrou(premier->verrou);
+        premier->chargerFichierEtat();
+        premier->attendreDurable(premier->consigner(EntreeRevocation{"autre"}));
+        premier->sauvegarderFichierEtat();
+        premier->attendreDurable(premier->consigner(EntreeConnexion{
+            creerSession(premier->etat, premier->etat.comptes[1], "t1", "Tel", kDebut), {}, {}}));
+    };
+    sessionDansLeJournal();
+    for (const std::string illisible :
+         {std::string(R"({"sessions": [ {"tok)"), std::string("\x00\x01"), std::string("[1, 2]")}) {
+        std::ofstream(chemin(), std::ios::trunc) << illisible;
+        const std::string nom = "wifi_state.json.illisible-" + std::to_string(horloge.ms->load());
+        auto runtime = nouveauRuntime();
+        {
+            const std::lock_guard verrou(runtime->verrou);
+            runtime->chargerFichierEtat();
+            EXPECT_EQ(runtime->etatStockage()["fichier_illisible"], nom) << illisible;
+            ASSERT_EQ(runtime->etat.sessions.size(), 1U) << illisible;
+            EXPECT_EQ(runtime->etat.sessions[0]["token"], "t1");
+            runtime->sauvegarderFichierEtat();
+        }
+        std::ifstream copie(chemin().parent_path() / nom);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copie), {}), illisible);
+        EXPECT_TRUE(lireFichierEtat(chemin())->is_object());  // a new image in its place
+        horloge.avancer(1);
+        // The new image folded the logs in: a log entry again for the next case.
+        std::filesystem::remove(chemin());
+        sessionDansLeJournal();
+    }
 }
 
 TEST_F(FichierEtat, SansDossierDeDonneesNiLuNiEcrit) {
@@ -160,16 +201,18 @@ TEST_F(FichierEtat, LesChangementsNonTiresSurviventAUnArret) {
                       {"utilisateur", "oper"}};
         etat.mettreEnFile(mutation);
         etat.noterOperation("o1");
-        premier->consigner({{"mutation", mutation}});
+        premier->consigner(EntreeMutation{mutation, {}, {}, {}});
         noterIdentifiants(etat, etat.comptes[5], {{"sel_hex", "s2"}, {"premier_acces", false}});
         premier->consigner(
-            {{"compte", {{"id", "c-nouveau"}, {"sel_hex", "s2"}, {"premier_acces", false}}}});
+            EntreeConnexion{creerSession(etat, etat.comptes[5], "t5", "Tel", kDebut),
+                            json{{"id", "c-nouveau"}, {"sel_hex", "s2"}, {"premier_acces", false}},
+                            {}});
         noterStatutInvitation(etat, "123456", "consommee");
-        premier->attendreDurable(
-            premier->consigner({{"invitation", {{"code", "123456"}, {"statut", "consommee"}}}}));
+        premier->attendreDurable(premier->consigner(EntreeInvitation{{"123456", "consommee"}}));
     }
 
-    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
+    premier
+        .reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     EXPECT_EQ(second->etat.tables["ventes"], json::array({{{"id", "v1"}}}));
@@ -192,13 +235,14 @@ TEST_F(FichierEtat, LesAcquittementsSurviventAUnArret) {
             json mutation{{"op_uuid", op}, {"type", "delete"}, {"table", "ventes"}, {"id", op}};
             premier->etat.mettreEnFile(mutation);
             premier->etat.noterOperation(op);
-            premier->consigner({{"mutation", mutation}});
+            premier->consigner(EntreeMutation{mutation, {}, {}, {}});
         }
         tirerSansRetirer(premier->etat, kDebut);
         premier->attendreDurable(
-            premier->consigner(acquitter(premier->etat, {{"o2"}, false, false})));
+            premier->consigner(*acquitter(premier->etat, {{"o2"}, false, false})));
     }
-    premier.reset();  // a restart: the first run ends, its image finished, before its files are read
+    premier
+        .reset();  // a restart: the first run ends, its image finished, before its files are read
     auto second = nouveauRuntime();
     second->chargerFichierEtat();
     const json tirage = tirerSansRetirer(second->etat, kDebut).enJson();
@@ -236,7 +280,7 @@ TEST_F(FichierEtat, JournalPuisImageRelusALIdentique) {
             premier->etat.mettreEnFile(mutation);
             premier->etat.noterOperation(mutation["op_uuid"]);
             premier->etat.revision += 1;
-            derniere = premier->consigner({{"mutation", mutation}});
+            derniere = premier->consigner(EntreeMutation{mutation, {}, {}, {}});
         }
         premier->attendreDurable(derniere);
     }

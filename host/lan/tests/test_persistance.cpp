@@ -191,7 +191,7 @@ TEST(Persistance, UnArretPendantUneImageNePerdRien) {
             const std::lock_guard garde(runtime.verrou);
             runtime.etat.noterOperation(op);
             runtime.etat.mettreEnFile(mutationVente(op));
-            sequence = runtime.consigner({{"mutation", mutationVente(op)}});
+            sequence = runtime.consigner(EntreeMutation{mutationVente(op), {}, {}, {}});
         }
         auto durable = std::async(std::launch::async, [&] { runtime.attendreDurable(sequence); });
         return durable.wait_for(10s) == std::future_status::ready;

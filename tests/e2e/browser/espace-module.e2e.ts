@@ -73,8 +73,8 @@ describe('catalogue list, form and sheet', () => {
     await creerArticle('Ciment Portland CPJ 42.5', '4300', '5000');
     await expect.poll(() => ligneCompte().innerText()).toBe('1 élément');
     await expect.poll(() => lignes().first().innerText()).toContain('Ciment Portland CPJ 42.5');
-    // The margin is not money by the display rule: a plain number, whereas prices are amounts.
-    expect((await lignes().first().innerText()).split('\t').slice(4, 7)).toEqual(['4\u00a0300 FCFA', '5\u00a0000 FCFA', '700']);
+    // The computed margin is money like the prices: shown as an amount.
+    expect((await lignes().first().innerText()).split('\t').slice(4, 7)).toEqual(['4\u00a0300 FCFA', '5\u00a0000 FCFA', '700 FCFA']);
   });
 
   it('refuses a form with a missing required field and saves nothing', async () => {
@@ -211,19 +211,26 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
   it('imports a semicolon file with a quoted semicolon, quotes and a line break', async () => {
     await ouvrirModule('module1');
     await id('choix-csv').setInputFiles({ name: 'articles.csv', mimeType: 'text/csv', buffer: Buffer.from(CSV_IMPORT, 'utf8') });
-    await expect.poll(() => message().innerText()).toBe('3 ligne(s) importée(s) depuis le fichier CSV.');
+    // An amount with a fraction is an anomaly the summary names before anything is written.
+    await expect.poll(() => id('resume-import-anomalies').innerText()).toBe(
+      "ligne 4 — « Prix vente » : « 9500,50 » n'est pas un montant entier, importé comme 9500,5",
+    );
+    await id('btn-confirmer-import').click();
+    await expect.poll(() => message().innerText()).toBe('3 ligne(s) importée(s) depuis le fichier CSV. Encodage lu : UTF-8.');
     await expect.poll(() => ligneCompte().innerText()).toBe('6 éléments');
   });
 
-  it('refuses a file that is not UTF-8 and imports nothing', async () => {
+  it('reads a file that is not UTF-8 as Windows-1252, and imports nothing when its summary is cancelled', async () => {
     await id('choix-csv').setInputFiles({
       name: 'latin1.csv',
       mimeType: 'text/csv',
-      buffer: Buffer.from([...Buffer.from('designation\n'), 0x44, 0xe9, 0x70, 0xf4, 0x74, 0x0a]),
+      buffer: Buffer.from([...Buffer.from('designation;prix_achat\n'), 0x44, 0xe9, 0x70, 0xf4, 0x74, 0x3b, 0x78, 0x0a]),
     });
-    await expect.poll(() => message().innerText()).toBe(
-      "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
-    );
+    await expect.poll(() => id('resume-import-csv').innerText()).toContain('1 ligne(s) à importer (encodage lu : Windows-1252).');
+    await expect(id('resume-import-anomalies').innerText()).resolves.toBe("ligne 2 — « Prix achat » : « x » n'est pas un montant, importé comme 0");
+    await id('btn-annuler-import').click();
+    await expect.poll(() => message().innerText()).toBe('Import CSV annulé : aucune ligne importée.');
+    await expect(id('resume-import-csv').count()).resolves.toBe(0);
     await id('choix-csv').setInputFiles({ name: 'vide.csv', mimeType: 'text/csv', buffer: Buffer.from('designation;prix_achat\r\n') });
     await expect.poll(() => message().innerText()).toBe('Le fichier CSV ne contient aucune donnée à importer.');
     await expect.poll(() => ligneCompte().innerText()).toBe('6 éléments');
@@ -286,7 +293,11 @@ describe('CSV, search, filter, sort, selection and deletion on the catalogue', (
     expect(texte.endsWith('\r\n')).toBe(false);
 
     await id('choix-csv').setInputFiles({ name: nom, mimeType: 'text/csv', buffer: contenu });
-    await expect.poll(() => message().innerText()).toBe('3 ligne(s) importée(s) depuis le fichier CSV.');
+    // Their codes exist: the summary says so, and "Importer tout" keeps creating copies by default.
+    await expect.poll(() => id('resume-import-anomalies').innerText()).toContain('ligne 2 — « Code article » : « IMP-');
+    await expect(id('choix-creer-fiches').isChecked()).resolves.toBe(true);
+    await id('btn-confirmer-import').click();
+    await expect.poll(() => message().innerText()).toBe('3 ligne(s) importée(s) depuis le fichier CSV. Encodage lu : UTF-8.');
     await expect.poll(() => ligneCompte().innerText()).toBe('6 éléments');
     await recherche.fill('rangée bac');
     await expect.poll(() => colonne(2)).toEqual(['Vis 4;40 mm "inox"', 'Vis 4;40 mm "inox"']);

@@ -6,7 +6,7 @@ import { afterAll, describe, expect, it } from 'vitest';
 import { chargerMoteur, rendreAvec } from '../../../documents/fixtures/moteur.test-utils';
 import { lireStructure } from '../../../documents/requete';
 import { descriptionTicket, type DonneesTicket } from '../../../documents/ticket/description';
-import { fenetreInstallee, fermerFenetre } from '../support/etapesFenetre';
+import { cliquer, fenetreInstallee, fermerFenetre, saisir, sel, texte } from '../support/etapesFenetre';
 import { maisonFenetre } from '../support/maisonFenetre';
 import { attendre, binaireHote, type SessionFenetre } from '../support/webdriver';
 
@@ -17,6 +17,7 @@ import { attendre, binaireHote, type SessionFenetre } from '../support/webdriver
 const imprimante = process.env.FERROLIA_IMPRIMANTE_ESSAI ?? '';
 const sortie = process.env.FERROLIA_CUPS_PDF_SORTIE ?? '';
 const maison = maisonFenetre('impression');
+const comptoir = maisonFenetre('impression-comptoir');
 const travail = mkdtempSync(join(tmpdir(), 'ferrolia-ticket-cups-'));
 afterAll(() => rmSync(travail, { recursive: true, force: true }));
 
@@ -102,6 +103,50 @@ describe.skipIf(!imprimante || !existsSync(binaireHote))('receipt printing throu
     }
     const inconnue = await imprimer(fenetre, pdf, 'Imprimante fantôme', hauteurMm);
     expect(inconnue).toEqual({ ok: false, erreur: 'Imprimante inconnue : Imprimante fantôme' });
+    await fermerFenetre(fenetre);
+  }, 180_000);
+
+  it('from a sale in the window, "Imprimer le ticket" prints on the chosen receipt printer and says so once the queue took it', async () => {
+    const { fenetre } = await fenetreInstallee(comptoir);
+    await cliquer(fenetre, sel('bouton-parametres'));
+    await fenetre.trouver(`${sel('param-imprimante-ticket')} option[value="${imprimante}"]`, 30_000);
+    await fenetre.executer(
+      `const choix = document.querySelector('[data-testid="param-imprimante-ticket"]');
+       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(choix, arguments[0]);
+       choix.dispatchEvent(new Event('change', { bubbles: true }));`,
+      imprimante,
+    );
+    await cliquer(fenetre, sel('nav-module2'));
+    await fenetre.trouver('[data-testid="espace-module"][data-module="module2"]');
+    await cliquer(fenetre, 'button[aria-label="Ajouter Vente / Facture"]');
+    await saisir(fenetre, sel('champ-nom_client'), 'Comptoir');
+    await saisir(fenetre, sel('champ-code_article'), 'Ciment CPJ 42.5');
+    await saisir(fenetre, sel('champ-quantite'), '2');
+    await saisir(fenetre, sel('champ-prix_unitaire'), '5200');
+    await saisir(fenetre, sel('champ-montant_verse'), '10400');
+    await cliquer(fenetre, sel('enregistrer-fiche'));
+    await texte(fenetre, `${sel('message-espace')} span`, (t) => t === 'Enregistrement créé avec succès.', 'vente enregistrée');
+
+    const avant = new Set(existsSync(sortie) ? readdirSync(sortie) : []);
+    await cliquer(fenetre, `${sel('actions-apres-enregistrement')} ${sel('bouton-imprimer-ticket')}`);
+    await texte(fenetre, `${sel('message-espace')} span`, (t) => t === `Ticket envoyé à ${imprimante}.`, 'ticket envoyé');
+    let fichier = '';
+    await attendre(() => {
+      const nouveaux = existsSync(sortie) ? readdirSync(sortie).filter((f) => !avant.has(f) && f.endsWith('.pdf')) : [];
+      fichier = nouveaux[0] ? join(sortie, nouveaux[0]) : '';
+      return fichier !== '' && statSync(fichier).size > 0;
+    }, 'le ticket imprimé par CUPS-PDF', 30_000);
+    await new Promise((ok) => setTimeout(ok, 500));
+    const [, largeurPt] = /Page size:\s+([\d.]+) x/.exec(pdfDe(fichier).info)!;
+    expect((Number(largeurPt) * 25.4) / 72).toBeCloseTo(80, 0);
+
+    execFileSync('cupsreject', [imprimante]);
+    try {
+      await cliquer(fenetre, `${sel('actions-apres-enregistrement')} ${sel('bouton-imprimer-ticket')}`);
+      await texte(fenetre, `${sel('message-espace')} span`, (t) => t.startsWith('Ticket non imprimé : ') && t.includes(imprimante), 'refus rapporté');
+    } finally {
+      execFileSync('cupsaccept', [imprimante]);
+    }
     await fermerFenetre(fenetre);
   }, 180_000);
 });

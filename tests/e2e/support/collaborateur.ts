@@ -1,3 +1,4 @@
+import { pbkdf2Sync, randomBytes } from 'node:crypto';
 import type { Page } from 'playwright-core';
 import { expect } from 'vitest';
 import { attendre, type SessionFenetre } from './webdriver';
@@ -58,6 +59,45 @@ export async function personnaliser(page: Page, e: { mdp: string; pin: string; n
   await t('wifi-new-pin').fill(e.nouveauPin);
   await t('wifi-new-pin-confirm').fill(e.nouveauPin);
   await t('btn-connexion-collaborateur-wifi').tap();
+}
+
+/** A secret hashed as the page hashes credentials (PBKDF2-HMAC-SHA-256, 600 000 iterations). */
+export function hacherSecret(secret: string, selHex: string): string {
+  return pbkdf2Sync(secret, Buffer.from(selHex, 'hex'), 600_000, 32, 'sha256').toString('hex');
+}
+
+/** One call to the LAN service from a plain HTTP client: its status and JSON body. */
+export async function appelHttp(base: string, chemin: string, corps?: unknown, jeton?: string) {
+  const r = await fetch(`${base}${chemin}`, {
+    method: corps === undefined ? 'GET' : 'POST',
+    headers: { 'content-type': 'application/json', ...(jeton ? { authorization: `Bearer ${jeton}` } : {}) },
+    body: corps === undefined ? undefined : JSON.stringify(corps),
+  });
+  return { statut: r.status, corps: (await r.json()) as Record<string, unknown> };
+}
+
+/** A plain HTTP client joins with the invitation and signs in for the first time with its own password and PIN; gives its token. */
+export async function premiereConnexionHttp(
+  base: string,
+  code: string,
+  c: { identifiant: string; mdp: string; pin: string; nouveauMdp: string; nouveauPin: string; appareil: string },
+): Promise<string> {
+  const rejoint = await appelHttp(base, '/api/wifi/rejoindre', { code, device_label: c.appareil });
+  if (rejoint.statut !== 200) throw new Error(`rejoindre : ${rejoint.statut} ${JSON.stringify(rejoint.corps)}`);
+  const selInitial = String(rejoint.corps.sel_hex);
+  const nouveauSel = randomBytes(16).toString('hex');
+  const connexion = await appelHttp(base, '/api/wifi/login', {
+    identifiant: c.identifiant,
+    pin_hash_hex: hacherSecret(c.pin, selInitial),
+    mot_de_passe_hash_hex: hacherSecret(c.mdp, selInitial),
+    nouveau_sel_hex: nouveauSel,
+    nouveau_pin_hash_hex: hacherSecret(c.nouveauPin, nouveauSel),
+    nouveau_mdp_hash_hex: hacherSecret(c.nouveauMdp, nouveauSel),
+    code_invite: code,
+    device_label: c.appareil,
+  });
+  if (connexion.statut !== 200) throw new Error(`connexion : ${connexion.statut} ${JSON.stringify(connexion.corps)}`);
+  return String(connexion.corps.token);
 }
 
 /** The owner's stored sales, read from the window's database. */

@@ -1,10 +1,11 @@
-import { execFileSync } from 'node:child_process';
-import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { appelHttp, hacherSecret, premiereConnexionHttp } from '../support/collaborateur';
 import * as etapes from '../support/etapesFenetre';
 import { sel } from '../support/etapesFenetre';
 import { attendre, binaireHote, environnementIsole, PiloteWebKit, type SessionFenetre } from '../support/webdriver';
@@ -47,18 +48,8 @@ async function creerCollaborateur(nom: string, identifiant: string, motDePasse: 
   await attendreTexte('message-equipe', (t) => t.startsWith('Collaborateur créé'), 'collaborateur créé');
 }
 
-function hacher(secret: string, selHex: string): string {
-  return pbkdf2Sync(secret, Buffer.from(selHex, 'hex'), 600_000, 32, 'sha256').toString('hex');
-}
-
-async function appel(base: string, chemin: string, corps?: unknown, jeton?: string) {
-  const r = await fetch(`${base}${chemin}`, {
-    method: corps === undefined ? 'GET' : 'POST',
-    headers: { 'content-type': 'application/json', ...(jeton ? { authorization: `Bearer ${jeton}` } : {}) },
-    body: corps === undefined ? undefined : JSON.stringify(corps),
-  });
-  return { statut: r.status, corps: (await r.json()) as Record<string, unknown> };
-}
+const hacher = hacherSecret;
+const appel = appelHttp;
 
 /** Holds port 47820 when it is free, so the service must take one of the next ones. */
 function tenirPort(): Promise<Server | undefined> {
@@ -112,6 +103,21 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
     await expect.poll(() => texte('btn-toggle-wifi')).toBe('Arrêter le partage Wi-Fi');
   }, 60_000);
 
+  it('a second start of the program leaves at once; the first window and its one LAN service go on', async () => {
+    const debut = Date.now();
+    const second = spawnSync(binaireHote, [], {
+      env: environnementIsole(racine, { XDG_DATA_HOME: join(racine, 'donnees'), XDG_CONFIG_HOME: join(racine, 'config'), TMPDIR: racine }),
+      cwd: racine,
+      timeout: 20_000,
+    });
+    expect(second.status, String(second.stderr)).toBe(0);
+    expect(Date.now() - debut).toBeLessThan(5_000);
+    expect(String(second.stderr)).toBe('');
+    // The first window still answers and its one service still runs on its port.
+    expect(await texte('badge-serveur-wifi')).toBe(`Actif · ${base}`);
+    expect((await appel(base, '/api/wifi/info')).statut).toBe(200);
+  }, 60_000);
+
   it('creates a collaborator whose QR code reads back as the link', async () => {
     await creerCollaborateur('Awa Ndinga', 'Caisse1', 'initial1', '246810');
     code = await attendreTexte('code-invitation-genere', (t) => /^\d{6}$/.test(t), 'un code');
@@ -139,22 +145,9 @@ describe.skipIf(!existsSync(binaireHote))("Équipe & Wi-Fi local dans la fenêtr
   }, 90_000);
 
   it('a plain HTTP client joins, personalises, signs in, and its change reaches the open list under its name', async () => {
-    const rejoint = await appel(base, '/api/wifi/rejoindre', { code, device_label: 'Client HTTP' });
-    expect(rejoint.statut, JSON.stringify(rejoint.corps)).toBe(200);
-    const selInitial = String(rejoint.corps.sel_hex);
-    const nouveauSel = randomBytes(16).toString('hex');
-    const connexion = await appel(base, '/api/wifi/login', {
-      identifiant: 'caisse1',
-      pin_hash_hex: hacher('246810', selInitial),
-      mot_de_passe_hash_hex: hacher('initial1', selInitial),
-      nouveau_sel_hex: nouveauSel,
-      nouveau_pin_hash_hex: hacher('135790', nouveauSel),
-      nouveau_mdp_hash_hex: hacher('perso-22', nouveauSel),
-      code_invite: code,
-      device_label: 'Client HTTP',
+    jeton = await premiereConnexionHttp(base, code, {
+      identifiant: 'caisse1', mdp: 'initial1', pin: '246810', nouveauMdp: 'perso-22', nouveauPin: '135790', appareil: 'Client HTTP',
     });
-    expect(connexion.statut, JSON.stringify(connexion.corps)).toBe(200);
-    jeton = String(connexion.corps.token);
 
     await attendre(
       async () => (await fenetre.executer<string>('return document.body.innerText;')).includes('Appareils secondaires connectés (1)'),

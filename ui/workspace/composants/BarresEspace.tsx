@@ -15,19 +15,26 @@ export function BarreContexte({ vue, edition, objetCentral, quitter }: { vue: Vu
   );
 }
 
-/** Shown while records are selected: their PDF, and their deletion for a role that may delete. */
-export function BarreSelection({ nombre, peutSupprimer, pdfEnCours, exporter, supprimer }: {
+/** Shown while records are selected: their PDF, their labels (articles), and their deletion for a role that may delete. */
+export function BarreSelection({ nombre, peutSupprimer, pdfEnCours, exporter, supprimer, etiquettes }: {
   nombre: number;
   peutSupprimer: boolean;
   pdfEnCours: boolean;
   exporter: () => void;
   supprimer: () => void;
+  /** A module of articles: its labels' dialog. */
+  etiquettes?: () => void;
 }) {
   return (
     <div className="zelvar-barre-selection">
       <button type="button" className="zelvar-bouton" data-testid="exporter-pdf-selection" disabled={pdfEnCours} onClick={exporter}>
         Exporter PDF sélection
       </button>
+      {etiquettes && (
+        <button type="button" className="zelvar-bouton" data-testid="bouton-etiquettes" onClick={etiquettes}>
+          Étiquettes code-barres
+        </button>
+      )}
       {peutSupprimer && (
         <button type="button" className="zelvar-bouton zelvar-danger" onClick={supprimer}>
           Supprimer ({nombre})

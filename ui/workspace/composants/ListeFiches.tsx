@@ -11,6 +11,7 @@ export function BarreListe({
   statut,
   peutEcrire,
   onRecherche,
+  onValiderRecherche,
   onFiltre,
   onAjouter,
 }: {
@@ -21,6 +22,8 @@ export function BarreListe({
   statut: ChampModule | undefined;
   peutEcrire: boolean;
   onRecherche: (t: string) => void;
+  /** Enter in the search box: what a barcode scanner sends after a code. */
+  onValiderRecherche?: (t: string) => void;
   onFiltre: (f: string) => void;
   onAjouter: () => void;
 }) {
@@ -33,6 +36,12 @@ export function BarreListe({
         aria-label={`Rechercher dans ${nom}`}
         value={recherche}
         onChange={(e) => onRecherche(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === 'Enter' && onValiderRecherche) {
+            e.preventDefault();
+            onValiderRecherche(e.currentTarget.value);
+          }
+        }}
       />
       {statut?.options && statut.options.length > 0 && (
         <select aria-label="Filtrer par statut" value={filtreStatut} onChange={(e) => onFiltre(e.target.value)}>

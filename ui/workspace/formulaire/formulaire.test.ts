@@ -57,8 +57,16 @@ describe('validation', () => {
     ['bad date', { date_maj: '31/02/2026' }, { date_maj: "La date 31/02/2026 n'existe pas dans le calendrier." }],
     ['partial date', { date_maj: '20/1' }, { date_maj: 'Format attendu : JJ/MM/AAAA (ex. 20/11/2026).' }],
     ['empty required date', { date_maj: '' }, { date_maj: 'Le champ « Date inventaire » est obligatoire.' }],
+    ['text that spells no amount', { prix_unitaire: 'cinq mille' }, { prix_unitaire: "« cinq mille » n'est pas un montant." }],
+    ['fraction in a whole number', { quantite_stock: '2,5' }, { quantite_stock: "« 2,5 » n'est pas un nombre entier." }],
+    ['amount out of bounds', { prix_unitaire: -1e308 }, { prix_unitaire: 'Le champ « Coût unitaire » dépasse la limite de ±999\u00A0999\u00A0999\u00A0999.' }],
+    [
+      'computed value out of bounds',
+      { quantite_stock: 999_999_999_999, prix_unitaire: 999_999_999_999 },
+      { valeur_stock: 'Le champ « Valeur stock » dépasse la limite de ±999\u00A0999\u00A0999\u00A0999.' },
+    ],
   ])('%s', (_n, changement, attendu) => {
-    expect(validerValeurs(stocks.champs, { ...base(), ...changement })).toEqual(attendu);
+    expect(validerValeurs(stocks.champs, valeursEffectives(stocks, { ...base(), ...changement }))).toEqual(attendu);
   });
 });
 

@@ -1,5 +1,5 @@
 import { aujourdhui, calculerChamps } from '../../../app/definitions';
-import { libellePrincipal, validerDate } from '../../../app/format';
+import { erreurNombre, libellePrincipal, validerDate } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
 
 /** Form values: field key → text, number or empty text (plus `id` when editing). */
@@ -64,6 +64,8 @@ export function validerValeurs(
     } else if (champ.type === 'date' && !estVide(v)) {
       const r = validerDate(String(v));
       if (!r.valide) erreurs[champ.cle] = r.erreur ?? '';
+    } else if (erreurNombre(champ, v)) {
+      erreurs[champ.cle] = erreurNombre(champ, v) ?? '';
     } else if ((champ.type === 'entier' || champ.type === 'montant') && v !== '' && v !== undefined && Number(v) < 0) {
       erreurs[champ.cle] = `Le champ « ${champ.libelle} » ne peut pas être négatif.`;
     }
@@ -123,6 +125,8 @@ export function validerCreationRapide(module: ModuleEspace, valeurs: ValeursForm
       const r = validerDate(String(v));
       if (!r.valide) return { erreur: `${champ.libelle} : ${r.erreur ?? ''}` };
     }
+    const nombre = erreurNombre(champ, v);
+    if (nombre) return { erreur: `${champ.libelle} : ${nombre}` };
   }
   return { fiche: { ...effectives, est_exemple: false } };
 }

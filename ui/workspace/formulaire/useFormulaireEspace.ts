@@ -30,6 +30,8 @@ export interface OptionsFormulaire {
   onDonneesModifiees?: () => void;
   /** The form was left (saved, cancelled, abandoned, conflict): the workspace shows its list. */
   sortir: () => void;
+  /** The record as it was stored, once a save succeeded (a sale's receipt is offered from it). */
+  apresEnregistrement?: (fiche: Fiche) => void;
 }
 
 /**
@@ -87,6 +89,7 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
       oublierBrouillonEdition();
       o.signaler(r.message ?? (idEdition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
       envoyer({ type: 'enregistre' });
+      if (r.record) o.apresEnregistrement?.(r.record);
       await o.recharger();
       o.onDonneesModifiees?.();
       o.sortir();

@@ -62,7 +62,8 @@ describe('sorting by column type', () => {
     ['quantite_stock', [10, 9, 100], 'desc', [100, 10, 9]],
     ['prix', ['1200', 900, 'abc'], 'asc', ['abc', 900, '1200']],
     ['valeur_stock', [1200, 900], 'asc', [900, 1200]],
-    ['marge_unitaire', [900, 1200], 'asc', [1200, 900]],
+    // Every computed field is a number, money or not: never "1300, 5000, 700, 900, 9000".
+    ['marge_unitaire', [1300, 5000, 700, 900, 9000], 'asc', [700, 900, 1300, 5000, 9000]],
     ['date_vente', ['05/12/2026', '28/11/2026', '01/01/2025'], 'asc', ['01/01/2025', '28/11/2026', '05/12/2026']],
     ['date_vente', ['28/11/2026', '05/12/2026'], 'desc', ['05/12/2026', '28/11/2026']],
     ['designation', ['éclat', 'Zinc', 'eau', 'Étai'], 'asc', ['eau', 'éclat', 'Étai', 'Zinc']],

@@ -11,7 +11,8 @@ type Genre = 'nombre' | 'date' | 'texte';
 function genreColonne(module: Pick<ModuleEspace, 'champs'>, cle: string): Genre {
   const champ = champDe(module, cle);
   if (!champ) return 'texte';
-  if (estArgentAffichage(champ) || champ.type === 'entier' || champ.type === 'decimal') return 'nombre';
+  // A computed field is always a number, whether or not it is shown as money.
+  if (estArgentAffichage(champ) || champ.type === 'entier' || champ.type === 'decimal' || champ.type === 'calcule') return 'nombre';
   if (champ.type === 'date') return 'date';
   return 'texte';
 }

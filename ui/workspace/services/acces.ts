@@ -1,4 +1,4 @@
-import { enregistrerFiche, lireTable, nouvelUuid, supprimerFiches } from '../../../app/store';
+import { enregistrerFiche, enregistrerFichesGroupees, lireTable, nouvelUuid, supprimerFiches, type BilanGroupe } from '../../../app/store';
 import type { Fiche } from '../types';
 
 export interface ResultatEnregistrement {
@@ -23,6 +23,11 @@ export interface AccesDonnees {
   lire(table: string): Promise<Fiche[]>;
   enregistrer(table: string, fiche: Fiche, versionBase?: number): Promise<ResultatEnregistrement>;
   supprimer(table: string, ids: readonly string[]): Promise<ResultatSuppression>;
+  /**
+   * Many records in one transaction, all or none (a CSV import), read from `lots` as the writing
+   * goes. Only the local store has it; elsewhere records are saved one by one.
+   */
+  enregistrerGroupe?(table: string, lots: Iterable<readonly Fiche[]>, suivi?: (faites: number) => void): Promise<BilanGroupe>;
 }
 
 /** The page's own database: saves journaled under the signed-in account, training kept apart. */
@@ -39,6 +44,9 @@ export function accesLocal(utilisateur: string, formation: boolean): AccesDonnee
     async supprimer(table, ids) {
       await supprimerFiches(table, ids, utilisateur, formation);
       return { ok: true };
+    },
+    enregistrerGroupe(table, lots, suivi) {
+      return enregistrerFichesGroupees(table, lots, utilisateur, formation, suivi);
     },
   };
 }

@@ -2,6 +2,7 @@
 // its caller (see WifiRuntime).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -12,7 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lan/annulation.hpp"
 #include "lan/compression.hpp"
+#include "lan/entree_journal.hpp"
 #include "lan/index_fiches.hpp"
 
 namespace lan {
@@ -21,6 +24,9 @@ using json = nlohmann::json;
 
 inline constexpr std::int64_t kInactiviteMaxMs = 300'000;
 inline constexpr std::size_t kOperationsGardees = 1000;
+// What a first access changes of an account.
+inline constexpr std::array<std::string_view, 4> kClesIdentifiants{
+    "sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex", "premier_acces"};
 
 struct EtatService {
     std::string app_nom = "ZELVAR";
@@ -56,6 +62,10 @@ struct EtatService {
     IndexFiches fiches;
     IndexTombstones tombes;
 
+    // Changes made but not known to be on disk yet, in order, with what undoes each. Their queued
+    // mutations are not handed to the owner's page until they are on disk.
+    std::deque<ChangementEnAttente> enAttente;
+
     // The last operation identifiers accepted, oldest first (a bounded history).
     const std::deque<std::string>& operationsAppliquees() const { return ops_; }
     // A replay: the identifier is still queued, or among the history of the last accepted.
@@ -63,6 +73,7 @@ struct EtatService {
         return enFile_.contains(op) || index_.contains(op);
     }
     void noterOperation(const std::string& op);
+    void oublierOperation(const std::string& op);  // the last time it was noted
     void garderDernieresOperations(std::size_t n);
     void remplacerOperations(std::deque<std::string> ops);
 
@@ -104,6 +115,10 @@ std::optional<std::int64_t> entier(const json& objet, std::string_view cle);
 std::string texte(const json& objet, std::string_view cle);
 bool estVrai(const json& objet, std::string_view cle);
 
+// More than 5 minutes since the session's last accepted request, or a clock earlier than the
+// session's own times (set back since: how long it has been idle is not known).
+bool inactiviteDepassee(const json& session, std::int64_t maintenant);
+
 // The account with this `id`; null when there is none.
 json* trouverCompteParId(EtatService& etat, std::string_view id);
 
@@ -117,10 +132,12 @@ void noterStatutInvitation(EtatService& etat, std::string_view code, std::string
 json appliquerSnapshot(EtatService& etat, json snapshot);
 
 // What wifi_state.json holds: the last image of the state, without the sessions that can never
-// be used again (revoked or past their lifetime). The changes made since are entries of its log;
-// `rejouerEntree` replays one of them.
+// be used again (revoked or past their lifetime). The changes made since are entries of its log
+// (see entree_journal.hpp).
 DocumentAvecFile documentFichier(const EtatService& etat, std::int64_t maintenant);
-void rejouerEntree(EtatService& etat, const json& entree);
+
+// Replaces the session with the same token, or appends it.
+void remplacerSession(EtatService& etat, const json& session);
 
 // Start-up: the image (when there is one) and the log entries written after it, laid over the
 // state of the snapshot just applied. Gives the highest sequence number found.
@@ -143,13 +160,15 @@ Acquittement lireAcquittement(std::string_view texte);
 
 // Drops what the page acknowledged: its changes, and the first-access keys and invitation
 // statuses of the last pull that have not changed since. Gives the log entry of what it
-// dropped (an empty object when nothing).
-json acquitter(EtatService& etat, const Acquittement& acquittement);
+// dropped (nothing when it dropped nothing).
+std::optional<EntreeAcquittement> acquitter(EtatService& etat, const Acquittement& acquittement);
 
 // A pull that takes nothing out: the queue, the first-access keys and the statuses stay until
 // acknowledged, and are handed out again in order by every pull until then.
 DocumentAvecFile tirerSansRetirer(EtatService& etat, std::int64_t maintenant);
 void revoquerParJeton(EtatService& etat, std::string_view jeton);
-json statut(const EtatService& etat, bool actif, std::int64_t maintenant);
+// `stockage`: the state of the service's files (WifiRuntime::etatStockage).
+json statut(const EtatService& etat, bool actif, std::int64_t maintenant,
+            const json& stockage = json::object());
 
 }  // namespace lan

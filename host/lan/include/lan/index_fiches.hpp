@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -55,6 +56,7 @@ class IndexTombstones {
     void retirer(json& tombstones, std::string_view table, std::string_view id);
     // Removes the record's older tombstones and appends this one.
     void poser(json& tombstones, json tombstone);
+    bool contient(const json& tombstones, std::string_view table, std::string_view id);
     void oublier() { taille_ = kInconnue; }
 
   private:
@@ -72,6 +74,8 @@ void appliquerMutations(json& tables, json& tombstones, const json& mutations);
 // Accepted changes in acceptance order. Each is shared and never changed once queued, so a copy
 // of the queue (for a state image or a pull being written) costs pointers, not records.
 using FileMutations = std::vector<std::shared_ptr<const json>>;
-void appliquerMutations(json& tables, json& tombstones, const FileMutations& mutations);
+// `avant` runs before each change is laid.
+void appliquerMutations(json& tables, json& tombstones, const FileMutations& mutations,
+                        const std::function<void(const json&)>& avant = {});
 
 }  // namespace lan

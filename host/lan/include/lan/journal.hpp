@@ -7,6 +7,11 @@
 // Files: the image `wifi_state.json` (its key "sequence" is the last change it holds) and the
 // logs `wifi_state.journal.{n}`, numbered in writing order (`wifi_state.journal` counts as 0).
 // Reading back takes the image, then every log's entries numbered after it.
+//
+// A change is acknowledged only once it is on disk. When a write or a sync fails, that round's
+// changes and every later one not yet written fail (their lines are cut off the log again), and
+// the log refuses changes until a whole image has been written: the owner of the state undoes
+// the failed changes, then writes images until one succeeds (the disk has room again).
 #pragma once
 
 #include <condition_variable>
@@ -20,10 +25,15 @@
 #include <thread>
 #include <vector>
 
+#include "lan/fichier_etat.hpp"
+
 namespace lan {
 
 // Where an image stands, for tests that stop the process there.
 enum class PhaseImage { Ecriture, Retrait };
+
+// The number of a change the log refused (it is in error): never on disk.
+inline constexpr std::uint64_t kRefusee = UINT64_MAX;
 
 class JournalEtat {
   public:
@@ -34,9 +44,12 @@ class JournalEtat {
     // `avantSynchro` runs on the writing thread before each sync; `pendantImage` on the image
     // thread before the image is written and before the older logs are removed (tests hold
     // them back).
+    // `surEchec` runs on the writing thread when a round failed: it must only hand work over.
+    // The failed changes are answered once `echecTraite` says they were undone.
     explicit JournalEtat(std::function<void()> avantSynchro = {},
                          std::size_t journalMinimal = kJournalMinimal,
-                         std::function<void(PhaseImage)> pendantImage = {});
+                         std::function<void(PhaseImage)> pendantImage = {},
+                         EcrivainFichiers ecrivain = {}, std::function<void()> surEchec = {});
     ~JournalEtat();  // writes what is pending, then stops
     JournalEtat(const JournalEtat&) = delete;
     JournalEtat& operator=(const JournalEtat&) = delete;
@@ -46,7 +59,8 @@ class JournalEtat {
     void ouvrir(const std::filesystem::path& fichierEtat, std::uint64_t derniereSequence);
     std::optional<std::filesystem::path> fichierEtat() const;
 
-    // Adds one change; its key "n" is set to the returned sequence number.
+    // Adds one change; its key "n" is set to the returned sequence number. `kRefusee` while the
+    // log is in error: the change is not written.
     std::uint64_t ajouter(nlohmann::json entree);
 
     // The whole state as of the last change added: `texte` makes it (out of every lock, on the
@@ -61,11 +75,26 @@ class JournalEtat {
     // being written.
     bool imageUtile() const;
 
-    // Runs `suite` once every change up to `sequence` is on disk (at once when it already is),
-    // on the writing thread: it must only hand work over, never block.
-    void quandDurable(std::uint64_t sequence, std::function<void()> suite);
-    void attendre(std::uint64_t sequence);
+    // Runs `suite` once the change `sequence` is on disk (true) or failed (false), at once when
+    // that is known, else on the writing thread: it must only hand work over, never block.
+    void quandDurable(std::uint64_t sequence, std::function<void(bool ecrit)> suite);
+    // Returns once the change is on disk (true) or failed (false).
+    bool attendre(std::uint64_t sequence);
+    // Returns once the change's round is over, written or failed, without waiting for a failure
+    // to be undone (which needs the state's lock its caller may hold).
+    void attendreFinDeTour(std::uint64_t sequence);
     std::uint64_t derniereSequence() const;
+
+    // A write failed and no image has been written since: changes are refused.
+    bool enErreur() const;
+    // The change failed to reach the disk, or is on it (known only once its round is over).
+    bool echouee(std::uint64_t sequence) const;
+    bool ecrite(std::uint64_t sequence) const;
+    // Every change up to this number is on disk (those that failed were undone before any later
+    // one could be written).
+    std::uint64_t ecritesJusqua() const;
+    // The changes of the last failure are undone: their waiters learn they failed.
+    void echecTraite();
 
     // Drops the waiting continuations (the network side stops and cannot send anymore).
     void abandonnerAttentes();
@@ -77,14 +106,22 @@ class JournalEtat {
         std::uint64_t generation = 0;  // the first log it does not cover
         std::filesystem::path fichier;
         std::function<std::string(std::uint64_t)> texte;
+        std::size_t echecsAvant = 0;  // failures known when it was asked for
     };
 
     void ecrire();
     void ecrireImages();
+    // With `verrou_` held: the round's changes and every later one fail.
+    void echouer();
+    void resoudreAttentes();
+    bool echoueeSansVerrou(std::uint64_t sequence) const;
+    bool traitee(std::uint64_t sequence) const;
 
     std::function<void()> avantSynchro_;
     const std::size_t journalMinimal_;
     std::function<void(PhaseImage)> pendantImage_;
+    EcrivainFichiers ecrivain_;
+    std::function<void()> surEchec_;
     mutable std::mutex verrou_;
     std::condition_variable travail_;
     std::condition_variable durable_;
@@ -93,6 +130,10 @@ class JournalEtat {
     std::optional<std::filesystem::path> fichier_;
     std::uint64_t sequence_ = 0;
     std::uint64_t sequenceDurable_ = 0;
+    std::uint64_t sequenceTraitee_ = 0;  // on disk or failed
+    // Numbers that failed, as ranges (first, last), in order.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> echecs_;
+    bool enErreur_ = false;
     std::uint64_t generation_ = 1;
     // Lines to write, by log, in order.
     std::vector<std::pair<std::uint64_t, std::string>> lignes_;
@@ -103,7 +144,7 @@ class JournalEtat {
     bool imageRequise_ = true;
     std::size_t octetsJournal_ = 0;
     std::size_t tailleImage_ = 0;
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> attentes_;
+    std::vector<std::pair<std::uint64_t, std::function<void(bool)>>> attentes_;
     bool arret_ = false;
     std::thread fil_;
     std::thread filImage_;

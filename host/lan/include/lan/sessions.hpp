@@ -11,6 +11,7 @@
 namespace lan {
 
 inline constexpr std::int64_t kDureeSessionMs = 86'400'000;
+inline constexpr std::int64_t kDureeInvitationMs = 900'000;
 inline constexpr std::size_t kLibelleAppareilMax = 80;
 
 // 32 bytes of the system's secure random source as 64 lower-case hexadecimal characters;

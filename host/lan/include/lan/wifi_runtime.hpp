@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "lan/etat_service.hpp"
 #include "lan/journal.hpp"
@@ -21,12 +23,19 @@ namespace lan {
 
 class ServiceHttp;
 
+// The answer to a change that could not be written (HTTP 503).
+inline constexpr std::string_view kMessageEnregistrementImpossible =
+    "Enregistrement impossible sur l'appareil maître (disque plein ?).";
+
 // Milliseconds since 1970 (never negative).
 using Horloge = std::function<std::int64_t()>;
 std::int64_t horlogeSysteme();
+// Milliseconds from an arbitrary start, never going back whatever the system clock does.
+std::int64_t horlogeMonotone();
 
 struct OptionsRuntime {
     Horloge horloge = horlogeSysteme;
+    Horloge monotone = horlogeMonotone;
     // Where wifi_state.json goes; nothing = the state is neither loaded nor saved.
     std::optional<std::filesystem::path> dossierDonnees = dossierParDefaut();
     SourcePages pagesEmbarquees;
@@ -47,6 +56,10 @@ struct OptionsRuntime {
     std::size_t journalMinimal = JournalEtat::kJournalMinimal;
     // Runs on the image thread at each step of an image (tests stop there).
     std::function<void(PhaseImage)> pendantImage;
+    // How the state's files are written (tests make them fail).
+    EcrivainFichiers ecrivain;
+    // After a failed write, how often the whole state is tried again.
+    std::chrono::milliseconds repriseStockage{2000};
 
     static std::optional<std::filesystem::path> dossierParDefaut();
 };
@@ -64,22 +77,39 @@ class WifiRuntime {
     LimiteurTentatives tentatives;     // sign-in and join attempts, guarded by `verrou`
     PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
+    // The service's time: the system clock read at start-up, moved on by the monotonic clock, so
+    // that its durations (sessions, invitations, attempts) hold whatever the system clock does
+    // while it runs. Times it keeps and compares (sessions) are in this time.
     std::int64_t maintenant() const;
+    // The system clock itself: the instants written into records.
+    std::int64_t maintenantMur() const;
 
     // With `verrou` held. Failures are ignored: the service goes on with its memory state.
     void chargerFichierEtat();
     std::optional<std::filesystem::path> cheminFichierEtat() const;
 
-    // With `verrou` held: records one change of the state (an entry of the log, see
-    // `rejouerEntree`) and gives the number to wait for before the change may be acknowledged;
-    // 0 when the state is not kept on disk.
-    std::uint64_t consigner(json entree);
+    // With `verrou` held: records one change of the state (an entry of the log, replayed by
+    // `rejouer`) and gives the number to wait for before the change may be acknowledged;
+    // 0 when the state is not kept on disk. Every change of the log is written here.
+    // `annulation` undoes the change, already made in `etat`, should it not reach the disk; a
+    // change without one stays made in memory and reaches the disk with the next whole image.
+    // `kRefusee` when the log is in error (the change is undone at once).
+    std::uint64_t consigner(Changement changement,
+                            std::optional<Annulation> annulation = std::nullopt);
+
+    // With `verrou` held: the state of the service's storage for the owner's window: {ok,
+    // erreur} of its writes, and `fichier_illisible`, the name its unreadable state file was
+    // kept under at start-up ("" when none).
+    json etatStockage() const;
+    // With `verrou` held: forgets what undoes changes now on disk (before a pull, which hands out
+    // only those).
+    void oublierEcrits();
 
     // With `verrou` held: writes the whole state now and returns once it is on disk.
     void sauvegarderFichierEtat();
 
-    // Without `verrou`: returns once the changes up to `sequence` are on disk.
-    void attendreDurable(std::uint64_t sequence);
+    // Without `verrou`: returns once the change is on disk (true) or failed (false).
+    bool attendreDurable(std::uint64_t sequence);
     JournalEtat& journal() { return journal_; }
 
     // The desktop host hands over its packaged page files before starting the service.
@@ -95,12 +125,23 @@ class WifiRuntime {
   private:
     // With `verrou` held: starts writing the whole state; gives its number for attendreImage.
     std::uint64_t lancerImage();
+    // After a failed write: undoes the failed changes, then writes the whole state until the
+    // disk takes it.
+    void reprendreStockage();
 
     OptionsRuntime options_;
+    std::int64_t ancreMur_ = 0;
+    std::int64_t ancreMonotone_ = 0;
+    std::string copieIllisible_;  // guarded by `verrou`
     mutable std::mutex verrouPages_;
     std::shared_ptr<const Pages> pages_;
     std::mutex verrouDemarrage_;
+    std::mutex verrouReprise_;
+    std::condition_variable reprise_;
+    bool echecSignale_ = false;
+    bool arretReprise_ = false;
     JournalEtat journal_;
+    std::thread filReprise_;
     std::unique_ptr<ServiceHttp> service_;  // last: stopped before the state goes away
 };
 
