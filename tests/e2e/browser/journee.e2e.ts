@@ -223,6 +223,38 @@ describe('the shop’s day on the owner’s window', () => {
   });
 });
 
+describe('supplier debts and statements', () => {
+  it('pays a supplier from the debts screen, prints a customer statement, and reaches both from the workspaces', async () => {
+    const { page, erreurs } = await ouvrirBoutique();
+    await id(page, 'nav-module2').click();
+    await id(page, 'bouton-credits-clients').click();
+    await id(page, 'ecran-credits').waitFor();
+    const [releve] = await Promise.all([page.waitForEvent('download', { timeout: 120_000 }), id(page, 'releve-1').click()]);
+    const t = nb(lirePdf(await readFile(await releve.path())).texte);
+    expect(t).toContain('RELEVÉ DE COMPTE CLIENT — KODJO');
+    expect(t).toMatch(/FAC-0\s+\d\d\/\d\d\/\d{4}\s+30 000 FCFA\s+10 000 FCFA\s+20 000 FCFA/);
+    expect(t).toMatch(/TOTAL \(2\)\s+80 000 FCFA\s+55 000 FCFA\s+25 000 FCFA/);
+
+    await id(page, 'nav-accueil').click();
+    await id(page, 'kpi-dettes-fournisseurs').click();
+    await id(page, 'ecran-dettes').waitFor();
+    expect(await id(page, 'relance-whatsapp-1').count()).toBe(0);
+    await id(page, 'payer-dette-1').click();
+    await id(page, 'champ-montant-encaisse').fill('50000');
+    await id(page, 'btn-confirmer-encaissement').click();
+    await expect.poll(() => id(page, 'ecran-dettes').innerText()).toContain('La boutique ne doit rien à ses fournisseurs.');
+    expect((await lire(page, 'achats_grossistes'))[0]).toMatchObject({ montant_verse: 80000, reste_a_payer: 0, statut: 'Payé comptant' });
+    const sortie = (await lire(page, 'caisse_quincaillerie')).find((f) => f.type_operation === 'Règlement fournisseur');
+    expect(sortie).toMatchObject({ libelle_operation: 'Règlement fournisseur — CIMTOGO (ACH-1)', montant_sortie: 50000, montant_entree: 0 });
+    expect(await violationsAxe(page)).toEqual([]);
+
+    await id(page, 'nav-module5').click();
+    await id(page, 'bouton-cloture-caisse').click();
+    await expect.poll(() => texte(page, 'especes-attendues')).toBe('55 000 FCFA');
+    expect(erreurs).toEqual([]);
+  });
+});
+
 describe('the chart at 390 px', () => {
   it.each(['clair', 'sombre'])('is legible in the %s theme, without sideways scrolling', async (theme) => {
     const { page } = await ouvrirBoutique({ largeur: 390, hauteur: 844 });

@@ -1,4 +1,5 @@
 import { useCallback, useMemo, useState } from 'react';
+import type { ProfilOrganisation } from '../../../app/accounts';
 import { MODES_PAIEMENT } from '../../../app/definitions/communs';
 import { formaterMontant, formaterNombre } from '../../../app/format';
 import { ouvrirWhatsApp } from '../../../app/hote/hote';
@@ -18,6 +19,7 @@ import {
 import { ajouterJournal, enregistrerEnsemble } from '../../../app/store';
 import { Dialogue } from '../../widgets/Dialogue';
 import { ROLES, TABLES, numeroPieceCaisse, useTablesJournee, type LireTables } from './donneesJournee';
+import { enregistrerReleve } from './releveCompte';
 import './journee.css';
 
 export interface ProprietesReglements {
@@ -28,6 +30,8 @@ export interface ProprietesReglements {
   utilisateur: string;
   devise: string;
   organisation: string;
+  /** The profile the A4 statements are headed with. */
+  structure: Partial<ProfilOrganisation>;
   peutEcrire: boolean;
   /** After a payment was written (home counts, the collaborators' snapshot). */
   apresEcriture: () => void;
@@ -39,7 +43,7 @@ const TEXTES = {
 } as const;
 
 /** Who owes the shop (or whom it owes): one row per party, a reminder and a payment spread over the oldest documents. */
-export function EcranReglements({ genre, lire, signal, utilisateur, devise, organisation, peutEcrire, apresEcriture }: ProprietesReglements) {
+export function EcranReglements({ genre, lire, signal, utilisateur, devise, organisation, structure, peutEcrire, apresEcriture }: ProprietesReglements) {
   const [ecritures, definirEcritures] = useState(0);
   const tables = useTablesJournee(lire, `${String(signal)}-${ecritures}`);
   const [message, definirMessage] = useState('');
@@ -125,6 +129,17 @@ export function EcranReglements({ genre, lire, signal, utilisateur, devise, orga
                           Relancer sur WhatsApp
                         </button>
                       )}
+                      <button
+                        type="button"
+                        className="zelvar-bouton"
+                        data-testid={`releve-${i + 1}`}
+                        onClick={() => {
+                          definirMessage('Relevé PDF en préparation…');
+                          void enregistrerReleve(genre, p, ROLES!, structure, devise).then(definirMessage);
+                        }}
+                      >
+                        Relevé PDF
+                      </button>
                       {peutEcrire && (
                         <button
                           type="button"

@@ -62,6 +62,7 @@ export function useJourneeShell(session: SessionShell, navigation: NavigationShe
       utilisateur={utilisateur}
       devise={devise}
       organisation={session.profil.nomOrganisme}
+      structure={session.profil}
       peutEcrire={session.permissions.peutEcrire}
       apresEcriture={apresEcriture}
     />
