@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { MODULES } from '../definitions/modules';
 import type { Fiche } from '../definitions/types';
-import { bilanCloture, chiffresCloture, chiffresDuJour, clePartie, detailsCloture, ecrituresReglement, grouperParPartie, jourLocal, joursPrecedents, lireBilan, messageRelance, modificationsApresCloture, PaiementRefuse, repartirPaiement, rolesJournee, serieJours, type TablesJournee } from './index';
+import { estJourValide, bilanCloture, chiffresCloture, chiffresDuJour, clePartie, detailsCloture, ecrituresReglement, grouperParPartie, jourLocal, joursPrecedents, lireBilan, messageRelance, modificationsApresCloture, PaiementRefuse, repartirPaiement, rolesJournee, serieJours, type TablesJournee } from './index';
 
 const roles = rolesJournee(MODULES)!;
 const JOUR = '05/01/2027';
@@ -228,4 +228,15 @@ describe('a repayment on an invoice of the same day', () => {
     expect(chiffresCloture(t, roles, JOUR).totalEncaisse).toBe(47000);
     expect(serieJours(t, roles, JOUR).at(-1)!.solde).toBe(47000);
   });
+});
+
+describe('a day to close', () => {
+  it.each([
+    ['05/01/2027', true],
+    ['29/02/2028', true],
+    ['29/02/2027', false],
+    ['32/01/2027', false],
+    ['5/1/2027', false],
+    ['', false],
+  ])('%j is a day: %s', (jour, attendu) => expect(estJourValide(jour)).toBe(attendu));
 });

@@ -40,3 +40,9 @@ export function serieJours(tables: TablesJournee, roles: RolesJournee, jour: str
   }
   return [...points.values()];
 }
+
+/** A real calendar day written JJ/MM/AAAA ("31/02/2027" is not one). */
+export function estJourValide(jour: string): boolean {
+  const d = versDate(jour);
+  return d !== undefined && versTexte(d) === jour;
+}

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { violationsAxe } from '../support/axe';
 import { lirePdf } from '../support/pdf';
 import { analyserLisibilite } from './lisibilite';
-import { bancNavigateur, id } from './outils-shell';
+import { ajouterCollaborateur, bancNavigateur, deverrouiller, id, lireTable } from './outils-shell';
 
 const banc = bancNavigateur();
 
@@ -38,25 +38,7 @@ function ecrire(page: Page, tables: Record<string, Record<string, unknown>[]>): 
   );
 }
 
-function lire(page: Page, table: string): Promise<Record<string, unknown>[]> {
-  return page.evaluate(
-    (table) =>
-      new Promise<Record<string, unknown>[]>((ok, ko) => {
-        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
-        req.onerror = () => ko(req.error);
-        req.onsuccess = () => {
-          const db = req.result;
-          const r = db.transaction(table).objectStore(table).getAll();
-          r.onsuccess = () => {
-            db.close();
-            ok(r.result as Record<string, unknown>[]);
-          };
-          r.onerror = () => ko(r.error);
-        };
-      }),
-    table,
-  );
-}
+const lire = lireTable;
 
 async function capturer(page: Page, nom: string): Promise<void> {
   const dossier = process.env.FERROLIA_CAPTURES;
@@ -252,6 +234,29 @@ describe('supplier debts and statements', () => {
     await id(page, 'bouton-cloture-caisse').click();
     await expect.poll(() => texte(page, 'especes-attendues')).toBe('55 000 FCFA');
     expect(erreurs).toEqual([]);
+  });
+});
+
+describe('who closes the day', () => {
+  it.each([
+    ['operateur', false],
+    ['gestionnaire', true],
+  ])('a %s reaches the credits from the menu; sees the close: %s', async (role, cloture) => {
+    const { page } = await ouvrirBoutique({ largeur: 800, hauteur: 800 });
+    await ajouterCollaborateur(page, `${role}1`, '246810', role);
+    await id(page, 'bouton-verrouiller').click();
+    await deverrouiller(page, `${role}1`, '246810');
+    await id(page, 'journee').waitFor();
+    await expect.poll(() => texte(page, 'kpi-ventes-jour')).toBe('70 000 FCFA');
+    expect(await id(page, 'bouton-cloture-caisse').count()).toBe(cloture ? 1 : 0);
+    await id(page, 'bouton-menu-mobile').click();
+    await id(page, 'drawer-modules').getByRole('button', { name: 'Crédits clients' }).click();
+    await id(page, 'ecran-credits').waitFor();
+    await expect.poll(() => id(page, 'encaisser-credit-1').count()).toBe(1);
+    await id(page, 'bouton-menu-mobile').click();
+    await id(page, 'drawer-modules').getByRole('button', { name: /Caisse journalière/ }).click();
+    await id(page, 'espace-module').waitFor();
+    expect(await id(page, 'bouton-cloture-caisse').count()).toBe(cloture ? 1 : 0);
   });
 });
 

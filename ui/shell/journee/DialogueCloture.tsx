@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import type { ProfilOrganisation } from '../../../app/accounts';
 import { formaterMontant } from '../../../app/format';
-import { chiffresCloture, jourLocal, montantSaisi, type MontantParMode } from '../../../app/journee';
+import { chiffresCloture, estJourValide, jourLocal, montantSaisi, type MontantParMode } from '../../../app/journee';
 import { JourneeDejaCloturee } from '../../../app/store';
 import { Dialogue } from '../../widgets/Dialogue';
 import { ROLES, useTablesJournee, type LireTables } from './donneesJournee';
@@ -42,13 +42,15 @@ export function DialogueCloture({ lire, utilisateur, devise, structure, fermer, 
   const [lu, definirLu] = useState(0);
   const tables = useTablesJournee(lire, lu);
   const m = (n: number) => formaterMontant(n, devise);
-  const chiffres = useMemo(() => (tables && ROLES ? chiffresCloture(tables, ROLES, jour) : null), [tables, jour]);
+  const jourValide = estJourValide(jour);
+  const chiffres = useMemo(() => (tables && ROLES && jourValide ? chiffresCloture(tables, ROLES, jour) : null), [tables, jour, jourValide]);
   const comptees = montantSaisi(saisie);
   const ecart = chiffres && Number.isFinite(comptees) ? comptees - chiffres.especesAttendues : null;
 
   useEffect(() => {
     let actuel = true;
     definirCloture(null);
+    if (!jourValide) return undefined;
     lireCloture(jour).then(
       (c) => actuel && definirCloture(c ?? null),
       () => undefined,
@@ -56,7 +58,7 @@ export function DialogueCloture({ lire, utilisateur, devise, structure, fermer, 
     return () => {
       actuel = false;
     };
-  }, [jour, lu]);
+  }, [jour, jourValide, lu]);
 
   async function cloturerJournee() {
     if (!chiffres || ecart === null) return definirMessage('Saisissez les espèces comptées dans le tiroir.');
@@ -89,7 +91,18 @@ export function DialogueCloture({ lire, utilisateur, devise, structure, fermer, 
         <h2 className="zelvar-dialogue-titre">Clôture de caisse</h2>
         <div className="zelvar-cloture-champs">
           <label htmlFor="champ-jour-cloture">Journée (JJ/MM/AAAA)</label>
-          <input id="champ-jour-cloture" data-testid="champ-jour-cloture" value={jour} onChange={(e) => definirJour(e.target.value.trim())} inputMode="numeric" />
+          <input
+            id="champ-jour-cloture"
+            data-testid="champ-jour-cloture"
+            value={jour}
+            onChange={(e) => definirJour(e.target.value.trim())}
+            inputMode="numeric"
+            aria-invalid={!jourValide}
+            aria-describedby="aide-jour-cloture"
+          />
+          <span id="aide-jour-cloture" className="zelvar-session-erreur">
+            {jourValide ? '' : 'Saisissez une date réelle au format JJ/MM/AAAA.'}
+          </span>
         </div>
         {chiffres && (
           <table data-testid="chiffres-cloture">
