@@ -94,7 +94,9 @@ export function EcranReglements({ genre, lire, signal, utilisateur, devise, orga
             <thead>
               <tr>
                 <th scope="col">{t.partie}</th>
-                <th scope="col">Reste dû</th>
+                <th scope="col" className="zelvar-montant">
+                  Reste dû
+                </th>
                 <th scope="col">{t.documents}</th>
                 <th scope="col">Plus ancienne</th>
                 <th scope="col">Actions</th>
