@@ -240,3 +240,16 @@ describe('a day to close', () => {
     ['', false],
   ])('%j is a day: %s', (jour, attendu) => expect(estJourValide(jour)).toBe(attendu));
 });
+
+describe('a document of several lines', () => {
+  it('is named once in the reminder and the cash-book record', () => {
+    const lignes = [
+      vente({ id: 'l1', numero_facture: 'FAC-9', date_vente: JOUR, reste_a_payer: 1000, nom_client: 'Ama' }),
+      vente({ id: 'l2', numero_facture: 'FAC-9', date_vente: JOUR, reste_a_payer: 2000, nom_client: 'Ama' }),
+    ];
+    const ama = grouperParPartie(lignes, roles.ventes)[0]!;
+    expect(messageRelance(ama, roles, 'Boutique', String)).toContain('sur les factures FAC-9 (05/01/2027)');
+    const e = ecrituresReglement({ genre: 'clients', partie: ama, somme: 3000, mode: 'Espèces', jour: JOUR, numeroPiece: 'P' }, roles, { ventes: 'V', achats: 'A', caisse: 'C', stock: 'S' });
+    expect(e.at(-1)!.fiche.libelle_operation).toBe('Recouvrement crédit artisan — Ama (FAC-9)');
+  });
+});

@@ -40,7 +40,8 @@ export interface Reglement {
   numeroPiece: string;
 }
 
-const numeros = (fiches: readonly Fiche[], cle: string) => fiches.map((f) => texte(f[cle]) || String(f.id)).join(', ');
+// A document of several lines is one number.
+const numeros = (fiches: readonly Fiche[], cle: string) => [...new Set(fiches.map((f) => texte(f[cle]) || String(f.id)))].join(', ');
 
 /** The documents paid (oldest first) and the one cash-book record; refuses (`PaiementRefuse`) a wrong amount. */
 export function ecrituresReglement(r: Reglement, roles: RolesJournee, tables: TablesParRole): Ecriture[] {
