@@ -87,3 +87,8 @@ export function montantSaisi(saisie: string): number {
   const t = saisie.replace(/[\s\u00a0\u202f]/g, '');
   return /^\d{1,15}$/.test(t) ? Number(t) : Number.NaN;
 }
+
+/** A party's open documents, the lines of one document counted once. */
+export function nombreDocuments(partie: Partie, cleNumero: string): number {
+  return new Set(partie.ouverts.map((f) => texte(f[cleNumero]) || String(f.id))).size;
+}

@@ -9,6 +9,7 @@ import {
   grouperParPartie,
   jourLocal,
   messageRelance,
+  nombreDocuments,
   montantSaisi,
   PaiementRefuse,
   tablesRetenues,
@@ -122,7 +123,7 @@ export function EcranReglements({ genre, lire, signal, utilisateur, devise, orga
                   <td className="zelvar-montant" data-libelle="Reste dû">
                     {m(p.reste)}
                   </td>
-                  <td data-libelle={t.documents}>{formaterNombre(p.ouverts.length)}</td>
+                  <td data-libelle={t.documents}>{formaterNombre(nombreDocuments(p, role.numero))}</td>
                   <td data-libelle="Plus ancienne">{p.plusAncienne}</td>
                   <td>
                     <div className="zelvar-reglements-actions">
@@ -171,7 +172,8 @@ export function EcranReglements({ genre, lire, signal, utilisateur, devise, orga
             const ecrits = ecrituresReglement({ genre, partie: paiement, somme, mode, jour: jourLocal(new Date()), numeroPiece: numeroPieceCaisse() }, ROLES, TABLES);
             await enregistrerEnsemble(ecrits, utilisateur, `${genre === 'clients' ? 'Recouvrement' : 'Règlement'} ${paiement.nom}`);
             definirPaiement(null);
-            definirMessage(`${m(somme)} ${genre === 'clients' ? 'encaissés' : 'payés'} — ${paiement.nom} (${ecrits.length - 1} document${ecrits.length > 2 ? 's' : ''}).`);
+            const n = new Set(ecrits.slice(0, -1).map((e) => texte(e.fiche[role.numero]) || String(e.fiche.id))).size;
+            definirMessage(`${m(somme)} ${genre === 'clients' ? 'encaissés' : 'payés'} — ${paiement.nom} (${n} document${n > 1 ? 's' : ''}).`);
             definirEcritures((n) => n + 1);
             apresEcriture();
           }}
