@@ -101,6 +101,10 @@ describe('the shop’s day on the owner’s window', () => {
     await id(page, 'liste-alertes-stock').getByRole('button', { name: 'Ciment CPJ 42.5' }).click();
     await expect.poll(() => page.getByTestId('espace-module').getAttribute('data-vue')).toBe('fiche');
     expect(await page.getByTestId('espace-module').innerText()).toContain('Ciment CPJ 42.5');
+    // Opened again from the menu, the module shows its list.
+    await id(page, 'nav-accueil').click();
+    await id(page, 'nav-module3').click();
+    await expect.poll(() => page.getByTestId('espace-module').getAttribute('data-vue')).toBe('liste');
     expect(erreurs).toEqual([]);
   });
 

@@ -29,7 +29,8 @@ export function useJourneeShell(session: SessionShell, navigation: NavigationShe
   const signal = session.compteurs;
   const tables = useTablesJournee(lire, signal);
   const [clotureOuverte, definirClotureOuverte] = useState(false);
-  const [demande, definirDemande] = useState<{ moduleId: string; id: string } | null>(null);
+  // Tied to the opening it asked for: a later opening of the same module shows its list as usual.
+  const [demande, definirDemande] = useState<{ moduleId: string; id: string; ouverture: number } | null>(null);
   const [modifiee, definirModifiee] = useState<string[]>([]);
   const local = !session.estCollaborateur;
   const peutCloturer = local && ROLES_CLOTURE.includes(session.compte?.role ?? '');
@@ -73,7 +74,7 @@ export function useJourneeShell(session: SessionShell, navigation: NavigationShe
         tables={tables}
         devise={devise}
         ouvrirFiche={(moduleId, id) => {
-          definirDemande({ moduleId, id });
+          definirDemande({ moduleId, id, ouverture: navigation.etat.ouvertureModule + 1 });
           navigation.ouvrirModule(moduleId);
         }}
         ouvrirCredits={local ? () => navigation.allerA('credits') : undefined}
@@ -111,7 +112,7 @@ export function useJourneeShell(session: SessionShell, navigation: NavigationShe
       return null;
     },
     ficheAOuvrir(moduleId) {
-      return demande && demande.moduleId === moduleId ? demande.id : undefined;
+      return demande && demande.moduleId === moduleId && demande.ouverture === navigation.etat.ouvertureModule ? demande.id : undefined;
     },
   };
 }
