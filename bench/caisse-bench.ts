@@ -15,6 +15,7 @@ import { chargerMoteur, rendreAvec } from '../documents/fixtures/moteur.test-uti
 import { descriptionTicket, type DonneesTicket } from '../documents/ticket/description';
 import { lireStructure } from '../documents/requete';
 import { chercherCode } from '../ui/workspace/regles/scan';
+import { creerProprietaire, ecrireFiches } from '../tests/e2e/support/pageProprietaire';
 
 const essais = Number(process.argv[2] ?? 5);
 const ms = (n: number) => `${n.toFixed(1)} ms`;
@@ -44,26 +45,6 @@ const lignesVente = [1, 2, 3].map((n) => ({
   mode_paiement: 'Espèces',
   statut: 'Payée & Livrée',
 }));
-
-async function ecrire(page: Page, table: string, fiches: Record<string, unknown>[]) {
-  await page.evaluate(
-    ({ table, fiches }) =>
-      new Promise<void>((ok, ko) => {
-        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
-        req.onerror = () => ko(req.error);
-        req.onsuccess = () => {
-          const db = req.result;
-          const tx = db.transaction(table, 'readwrite');
-          const t = tx.objectStore(table);
-          const maintenant = new Date().toISOString();
-          for (const f of fiches) t.put({ op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: maintenant, modifie_le: maintenant, est_exemple: false, est_formation: false, ...f });
-          tx.oncomplete = () => (db.close(), ok());
-          tx.onerror = () => ko(tx.error);
-        };
-      }),
-    { table, fiches },
-  );
-}
 
 // In the page: when a file is handed to the download, and when a scanned code's sheet is drawn.
 const SONDES = () => {
@@ -95,12 +76,9 @@ try {
   const id = (x: string) => page.getByTestId(x);
   await page.addInitScript(SONDES);
   await page.goto(pages.url);
-  await id('champ-identifiant').fill('patron');
-  await id('champ-pin').fill('123456');
-  await id('bouton-creer-proprietaire').click();
-  await id('accueil').waitFor();
-  await ecrire(page, 'catalogue_quincaillerie', articles);
-  await ecrire(page, 'ventes_quincaillerie', lignesVente);
+  await creerProprietaire(page);
+  await ecrireFiches(page, 'catalogue_quincaillerie', articles);
+  await ecrireFiches(page, 'ventes_quincaillerie', lignesVente);
   await page.reload();
   await id('accueil').waitFor();
   console.log(`Banc du comptoir — Chromium ${navigateur.version()}, ${N_ARTICLES} articles, charge de la machine ${loadavg().map((c) => c.toFixed(1)).join(' / ')}`);

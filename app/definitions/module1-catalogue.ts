@@ -113,4 +113,5 @@ export const MODULE_CATALOGUE: DefinitionModule = {
     },
   ],
   parametres: [],
+  statutsHorsChoix: ['Archivé'],
 };

@@ -160,4 +160,70 @@ export interface DefinitionModule {
   /** A module of articles offers shelf labels of its selected records: their code, name and price. */
   etiquettes?: { code: string; designation: string; prix: string };
   journee?: RoleJournee;
+  /** Records with these statuses are not offered when a reference to this module is chosen. */
+  statutsHorsChoix?: readonly string[];
+  /** Present when one document of this module may hold several articles. */
+  lignes?: DefinitionLignes;
+  /** Present when this module's records are stock whose quantity follows sales and purchases. */
+  stock?: DefinitionStockSuivi;
+}
+
+/**
+ * A document of several articles is several ordinary records sharing the value of the first field:
+ * one per line, the fields not listed here equal on every line.
+ */
+export interface DefinitionLignes {
+  /** Fields entered per line, in order; the computed fields are per line as well. */
+  champs: readonly string[];
+  /** The line's reference field: choosing it copies the referenced record's `prixSource` into `prix`. */
+  reference: string;
+  prixSource: string;
+  prix: string;
+  quantite: string;
+  total: string;
+  /** The document's one payment, allocated to the lines in order. */
+  paye: string;
+  reste: string;
+  date: string;
+  /** Fields printed in the client or supplier block. */
+  partie: readonly string[];
+  libellePartie: string;
+  modePaiement?: string;
+  /**
+   * The document's title; a status named by the module's `documentsSelonStatut` (a quote) takes
+   * that document's title, validity and omitted fields instead, as the record's own sheet does.
+   */
+  titre: string;
+  /** "Arrêtée la présente facture à la somme de", before the amount in words; by status where it differs. */
+  phraseMontant: string;
+  phrasesMontantParStatut?: Readonly<Record<string, string>>;
+  mouvement?: DefinitionMouvement;
+  /** A quote turned into a sale: status by the payment entered. */
+  transformation?: { depuis: string; payee: string; partielle: string; sansPaiement: string };
+}
+
+/** How a line moves stock. */
+export interface DefinitionMouvement {
+  /** Names the cause in the stock record's journal entry ("Vente VEN-2027-0012 : −12"). */
+  cause: string;
+  sens: 1 | -1;
+  /** The stock table. */
+  table: string;
+  /**
+   * The stock record's field naming the same record as the line's reference; absent when the
+   * line's reference names the stock record itself.
+   */
+  lienStock?: string;
+  /** Statuses of lines that move nothing (a quote, a cancelled record). */
+  statutsSansMouvement: readonly string[];
+}
+
+export interface DefinitionStockSuivi {
+  quantite: string;
+  seuil: string;
+  unite: string;
+  /** Status followed on a crossing: ≤ 0, ≤ threshold, above. */
+  rupture: string;
+  bas: string;
+  disponible: string;
 }

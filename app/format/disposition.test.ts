@@ -38,7 +38,7 @@ describe('disposition large des formulaires du système', () => {
     ['module3', [
       [['code_stock', 22], ['designation', 45], ['rayon', 33]],
       [['unite', 33], ['quantite_stock', 17], ['seuil_alerte', 17], ['prix_unitaire', 33]],
-      [['valeur_stock', 34], ['date_maj', 33], ['statut', 33]],
+      [['valeur_stock', 25], ['date_maj', 25], ['statut', 25], ['code_article', 25]],
       [['observations', 100]],
     ]],
     ['module4', [

@@ -25,6 +25,14 @@ export {
   type DemandeCloture,
   type EcritureEnsemble,
 } from './ensemble';
+export {
+  enregistrerDocument,
+  ConflitVersion,
+  type ChangementDocument,
+  type LigneAEnregistrer,
+  type LigneASupprimer,
+  type OptionsDocument,
+} from './documents';
 export { enregistrerFichesGroupees, type BilanGroupe } from './enregistrementGroupe';
 export { versionEnregistrement } from './enveloppe';
 export { lireProgressions, soumettreEvaluation } from './formation';
@@ -69,7 +77,7 @@ export {
   ecrireMeta,
 } from './lectures';
 export { CLE_ANCRE_JOURNAL } from './ancre-journal';
-export { ajouterJournal, verifierJournal, lireJournalRecent, TAILLE_JOURNAL_RECENT } from './journal';
+export { ajouterJournal, verifierJournal, lireJournalRecent, auteursCibles, TAILLE_JOURNAL_RECENT } from './journal';
 export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,

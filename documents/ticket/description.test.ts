@@ -4,30 +4,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import { chargerMoteur, rendreAvec } from '../fixtures/moteur.test-utils';
-import { lireStructure } from '../requete';
+import { VENTE_TICKET } from '../fixtures/ticket.test-utils';
 import { descriptionTicket, nomFichierTicket, type DonneesTicket } from './description';
 
 const dossier = mkdtempSync(join(tmpdir(), 'ferrolia-ticket-'));
 afterAll(() => rmSync(dossier, { recursive: true, force: true }));
 const moteur = chargerMoteur();
 
-const vente: DonneesTicket = {
-  structure: lireStructure({ nomOrganisme: 'Quincaillerie Le Bon Clou', niveaux: ['Lomé — Bè Kpota'], mentionsDroite: 'Tél. 90 00 00 00' }),
-  numero: 'VEN-2027-0012',
-  horodatage: '05/01/2027 14:32',
-  lignes: [
-    { designation: 'Ciment CPJ 42.5 (sac 50 kg)', quantite: 12, prixUnitaire: 5200, montant: 62400 },
-    { designation: 'Tôle bac alu 3 m', quantite: 4, prixUnitaire: 7500, montant: 30000 },
-    { designation: 'Pointes 70 mm (kg)', quantite: 2, prixUnitaire: 1250, montant: 2500 },
-  ],
-  total: 94900,
-  verse: 90000,
-  reste: 4900,
-  modePaiement: 'MTN Mobile Money',
-  caissier: 'Afi Mensah',
-  devise: 'FCFA',
-  largeurMm: 80,
-};
+const vente = VENTE_TICKET;
 
 /** The receipt rendered, with its page size, text and decoded barcodes. */
 async function lire(donnees: DonneesTicket) {

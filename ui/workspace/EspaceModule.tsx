@@ -28,6 +28,9 @@ import { BarreListe, ZoneListe } from './composants/ListeFiches';
 import { TableCompacte } from './composants/TableCompacte';
 import { TableLarge } from './composants/TableLarge';
 import { useProfilFenetre } from './composants/useProfilFenetre';
+import { ActionsFicheDocument, BoutonSaisieLignes, VueSaisieLignes } from './lignes/ActionsDocument';
+import { auteursJournal, MouvementsStock } from './lignes/MouvementsStock';
+import { useSaisieLignes } from './lignes/useSaisieLignes';
 
 export interface ProprietesEspaceModule {
   config: ModuleEspace;
@@ -84,6 +87,16 @@ export function EspaceModule({
   const { liste, formulaire: f, creation, suppression } = e;
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
   const csv = useCsvEspace({ config, modeFormation, acces, hote, peutEcrire: e.droits.peutEcrire, signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees });
+  const l = useSaisieLignes({
+    config, acces, peutEcrire: e.droits.peutEcrire, peutSupprimer: e.droits.peutSupprimer, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
+    signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange,
+    exporter: d.exporter, imprimer: d.imprimer, apercu: (fiches, requete) => d.ouvrirApercu('fiche', fiches, false, requete),
+    onEnregistre: () => e.vue === 'fiche' && e.fermerFiche(),
+  });
+  // The multi-line form stands in for the list, form or sheet while it is open.
+  const vue = l.saisie ? null : e.vue;
+  const vueEntete = l.saisie ? 'formulaire' : e.vue;
+  const quitter = () => (l.saisie ? l.fermer() : e.quitterVue());
   const { etroit, telephone } = useProfilFenetre();
   const [etiquettesOuvertes, setEtiquettesOuvertes] = useState(false);
   const selectionnees = () => liste.affichees.filter((x) => liste.idsSelection.has(String(x.id)));
@@ -134,7 +147,7 @@ export function EspaceModule({
       <EnTeteEspace
         nom={config.nom}
         ligneCompte={ligneCompte(liste.affichees, e.droits.peutEcrire)}
-        vue={e.vue}
+        vue={vueEntete}
         // A phone held sideways has a narrow height: its tools wait in the drawer too.
         etroit={etroit || telephone}
         outilsOuverts={e.outilsOuverts}
@@ -150,11 +163,13 @@ export function EspaceModule({
           fermerOutils();
           void csv.exporter(liste.affichees);
         }}
-        onRetourListe={e.quitterVue}
+        onRetourListe={quitter}
         outilsDocuments={<OutilsListe moduleId={config.id} d={d} affichees={liste.affichees} fermerOutils={fermerOutils} />}
       />
 
-      {etroit && e.vue !== 'liste' && <BarreContexte vue={e.vue} edition={f.idEdition !== null} objetCentral={config.objetCentral} quitter={e.quitterVue} />}
+      {etroit && vueEntete !== 'liste' && (
+        <BarreContexte vue={vueEntete} edition={f.idEdition !== null || (l.saisie?.originales.length ?? 0) > 0} objetCentral={config.objetCentral} quitter={quitter} />
+      )}
 
       <LigneMessage message={e.message} progression={d.progression} fermer={() => e.setMessage('')} />
       {config.ticket && e.vue === 'liste' && e.derniereEnregistree && (
@@ -163,7 +178,8 @@ export function EspaceModule({
         </div>
       )}
 
-      {e.vue === 'liste' && (
+      <VueSaisieLignes etat={l} devise={devise} />
+      {vue === 'liste' && (
         <>
           {actionsJournee && <div className="zelvar-espace-journee">{actionsJournee}</div>}
           <Indicateurs indicateurs={liste.indicateurs} devise={devise} />
@@ -178,6 +194,7 @@ export function EspaceModule({
             onValiderRecherche={caisse.validerRecherche}
             onFiltre={liste.changerFiltre}
             onAjouter={e.ouvrirNouveau}
+            actions={<BoutonSaisieLignes etat={l} />}
           />
           {liste.selection.length > 0 && (
             <BarreSelection
@@ -223,7 +240,7 @@ export function EspaceModule({
         </>
       )}
 
-      {e.vue === 'formulaire' && (
+      {vue === 'formulaire' && (
         <Formulaire
           module={config}
           effectives={f.effectives}
@@ -241,7 +258,7 @@ export function EspaceModule({
         />
       )}
 
-      {e.vue === 'fiche' && ouverte && (
+      {vue === 'fiche' && ouverte && (
         <FicheDetail
           module={config}
           fiche={ouverte}
@@ -253,13 +270,17 @@ export function EspaceModule({
           onPartager={() => void partager(ouverte)}
           actionsDocuments={
             <>
-              <ActionsFiche d={d} fiche={ouverte} telephone={telephone} />
+              <ActionsFicheDocument etat={l} fiche={ouverte} peutEcrire={e.droits.peutEcrire} />
+              <ActionsFiche d={d} fiche={ouverte} telephone={telephone} document={l.documentComplet(ouverte)} />
               {caisse.ticket(ouverte)}
             </>
           }
         />
       )}
 
+      {vue === 'fiche' && ouverte && config.stock && (
+        <MouvementsStock module={config} fiche={ouverte} acces={acces} signal={e.fiches} auteurs={accesDonne ? undefined : auteursJournal} />
+      )}
       {cible && e.vue === 'liste' && (
         <FeuilleActions
           fiche={cible}

@@ -42,6 +42,8 @@ export interface Apercu {
   type: 'liste' | 'fiche';
   fiches: readonly Fiche[];
   selection: boolean;
+  /** A document built elsewhere (the one document of several lines), shown instead of the records' own. */
+  requete?: RequeteDocument;
 }
 
 export interface OptionsDocuments {
@@ -204,11 +206,17 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   const imprimerFiche = (fiche: Fiche) => imprimer(requetePour('fiche', [fiche], false, orientations.fiche));
 
   // ----- Preview -----
-  const ouvrirApercu = (type: 'liste' | 'fiche', fiches: readonly Fiche[], selection = false) => setApercu({ type, fiches, selection });
+  const ouvrirApercu = (type: 'liste' | 'fiche', fiches: readonly Fiche[], selection = false, requete?: RequeteDocument) =>
+    setApercu({ type, fiches, selection, requete });
   const fermerApercu = () => setApercu(null);
   const orientationApercu = apercu ? orientations[apercu.type] : orientations.liste;
   const requeteApercu = useMemo(
-    () => (apercu ? requetePour(apercu.type, apercu.fiches, apercu.selection, orientationApercu) : null),
+    () =>
+      apercu
+        ? apercu.requete
+          ? { ...apercu.requete, orientation: orientationApercu }
+          : requetePour(apercu.type, apercu.fiches, apercu.selection, orientationApercu)
+        : null,
     [apercu, orientationApercu, requetePour],
   );
   const partagerApercu = (partagerFiche: (fiche: Fiche) => Promise<void>) =>
@@ -255,6 +263,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     setPortee,
     appliquerAlignement,
     reinitialiserAlignement,
+    exporter,
     exporterListe,
     exporterFiche,
     ficheVierge,

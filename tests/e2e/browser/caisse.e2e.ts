@@ -1,10 +1,11 @@
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
+import { creerProprietaire, telecharger as telechargerFichier } from '../support/pageProprietaire';
 import { lirePdf } from '../support/pdf';
 import { servirDist, type ServeurStatique } from '../support/serveur';
 
@@ -20,9 +21,8 @@ const id = (testId: string) => page.getByTestId(testId);
 const message = () => id('message-espace').locator('span');
 
 async function telecharger(declencheur: () => Promise<unknown>) {
-  const [telechargement] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), declencheur()]);
-  const contenu = readFileSync(await telechargement.path());
-  return { nom: telechargement.suggestedFilename(), contenu, pdf: lirePdf(contenu) };
+  const fichier = await telechargerFichier(page, declencheur, 60_000);
+  return { ...fichier, pdf: lirePdf(fichier.contenu) };
 }
 
 /** The codes zbarimg reads in a PDF rendered at 300 dpi. */
@@ -39,12 +39,7 @@ beforeAll(async () => {
   ({ contexte, page } = await nouvellePage(navigateur));
   page.on('pageerror', (e) => erreurs.push(String(e)));
   await page.goto(serveur.url);
-  await id('champ-identifiant').fill('patron');
-  await id('champ-pin').fill('123456');
-  await id('bouton-creer-proprietaire').click();
-  await id('accueil').waitFor();
-  await id('charger-exemples-accueil').click();
-  await page.waitForFunction(() => document.querySelector('[data-testid=charger-exemples-accueil]') === null);
+  await creerProprietaire(page, { exemples: true });
 });
 afterAll(async () => {
   await contexte?.close();
@@ -104,9 +99,17 @@ describe('shelf labels', () => {
       await ligne.getByRole('checkbox').check();
       codesAttendus.push((await ligne.textContent())!.match(/ART-FRL-\d{3}/)![0]);
     }
-    await id('bouton-etiquettes').click();
+    // By keyboard: the dialog takes the focus on its first choice; Escape gives it back to the button.
+    await id('bouton-etiquettes').focus();
+    await page.keyboard.press('Enter');
     await id('dialogue-etiquettes').waitFor();
-    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('disposition-etiquettes-3x8');
+    const active = () => page.evaluate(() => document.activeElement?.getAttribute('data-testid'));
+    await expect.poll(active).toBe('disposition-etiquettes-3x8');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => id('dialogue-etiquettes').count()).toBe(0);
+    await expect.poll(active).toBe('bouton-etiquettes');
+    await page.keyboard.press('Enter');
+    await id('dialogue-etiquettes').waitFor();
     await id('disposition-etiquettes-2x7').check();
     await id('champ-copies-etiquettes').fill('0');
     await expect(id('btn-generer-etiquettes').isDisabled()).resolves.toBe(true);

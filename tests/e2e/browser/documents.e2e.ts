@@ -3,6 +3,7 @@ import { readFile } from 'node:fs/promises';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
+import { ecrireFiches as ecrireDansTable } from '../support/pageProprietaire';
 import { lirePdf, type PdfLu } from '../support/pdf';
 import { servirDist, type ServeurStatique } from '../support/serveur';
 
@@ -28,31 +29,8 @@ async function telecharger(declencheur: () => Promise<unknown>): Promise<{ nom: 
   return { nom: telechargement.suggestedFilename(), pdf: lirePdf(contenu) };
 }
 
-/** Puts records straight into a module table, then reloads so the workspace reads them. */
-async function ecrireFiches(table: string, fiches: Record<string, unknown>[]) {
-  await page.evaluate(
-    ({ table, fiches }) =>
-      new Promise<void>((ok, ko) => {
-        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
-        req.onerror = () => ko(req.error);
-        req.onsuccess = () => {
-          const db = req.result;
-          const tx = db.transaction(table, 'readwrite');
-          const magasin = tx.objectStore(table);
-          magasin.clear();
-          const maintenant = new Date().toISOString();
-          for (const f of fiches)
-            magasin.put({ op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: maintenant, modifie_le: maintenant, est_exemple: false, est_formation: false, ...f });
-          tx.oncomplete = () => {
-            db.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-      }),
-    { table, fiches },
-  );
-}
+/** Puts records straight into a module table, emptied first. */
+const ecrireFiches = (table: string, fiches: Record<string, unknown>[]) => ecrireDansTable(page, table, fiches, { vider: true });
 
 async function ecrireProfil(maj: Record<string, unknown>) {
   await page.evaluate(

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import { chargerMoteur, rendreAvec } from '../../../documents/fixtures/moteur.test-utils';
-import { lireStructure } from '../../../documents/requete';
+import { VENTE_TICKET } from '../../../documents/fixtures/ticket.test-utils';
 import { descriptionTicket, type DonneesTicket } from '../../../documents/ticket/description';
 import { cliquer, fenetreInstallee, fermerFenetre, saisir, sel, texte } from '../support/etapesFenetre';
 import { maisonFenetre } from '../support/maisonFenetre';
@@ -21,22 +21,21 @@ const comptoir = maisonFenetre('impression-comptoir');
 const travail = mkdtempSync(join(tmpdir(), 'ferrolia-ticket-cups-'));
 afterAll(() => rmSync(travail, { recursive: true, force: true }));
 
-const vente: DonneesTicket = {
-  structure: lireStructure({ nomOrganisme: 'Quincaillerie Le Bon Clou' }),
-  numero: 'VEN-2027-0042',
-  horodatage: '05/01/2027 18:05',
-  lignes: [
-    { designation: 'Ciment CPJ 42.5', quantite: 3, prixUnitaire: 5200, montant: 15600 },
-    { designation: 'Fil de fer recuit', quantite: 1, prixUnitaire: 1500, montant: 1500 },
-  ],
-  total: 17100,
-  verse: 17100,
-  reste: 0,
-  modePaiement: 'Espèces',
-  caissier: 'Afi Mensah',
-  devise: 'FCFA',
-  largeurMm: 80,
-};
+const vente: DonneesTicket = { ...VENTE_TICKET, numero: 'VEN-2027-0042' };
+
+/** The first PDF the printer wrote that was not in its folder before, once written. */
+async function fichierImprime(avant: Set<string>): Promise<string> {
+  let fichier = '';
+  await attendre(() => {
+    const nouveaux = existsSync(sortie) ? readdirSync(sortie).filter((f) => !avant.has(f) && f.endsWith('.pdf')) : [];
+    fichier = nouveaux[0] ? join(sortie, nouveaux[0]) : '';
+    return fichier !== '' && statSync(fichier).size > 0;
+  }, 'le fichier imprimé par CUPS-PDF', 30_000);
+  await new Promise((ok) => setTimeout(ok, 500)); // the printer finishes writing it
+  return fichier;
+}
+
+const dejaImprimes = () => new Set(existsSync(sortie) ? readdirSync(sortie) : []);
 
 const pdfDe = (chemin: string) => ({
   info: execFileSync('pdfinfo', [chemin], { encoding: 'utf8' }),
@@ -73,16 +72,10 @@ describe.skipIf(!imprimante || !existsSync(binaireHote))('receipt printing throu
     );
     expect(liste.map((i) => i.nom)).toContain(imprimante);
 
-    const avant = new Set(existsSync(sortie) ? readdirSync(sortie) : []);
+    const avant = dejaImprimes();
     const r = await imprimer(fenetre, pdf, imprimante, hauteurMm);
     expect(r).toEqual({ ok: true, valeur: { imprimante } });
-    let fichier = '';
-    await attendre(() => {
-      const nouveaux = existsSync(sortie) ? readdirSync(sortie).filter((f) => !avant.has(f) && f.endsWith('.pdf')) : [];
-      fichier = nouveaux[0] ? join(sortie, nouveaux[0]) : '';
-      return fichier !== '' && statSync(fichier).size > 0;
-    }, 'le fichier imprimé par CUPS-PDF', 30_000);
-    await new Promise((ok) => setTimeout(ok, 500)); // the printer finishes writing it
+    const fichier = await fichierImprime(avant);
     const imprime = pdfDe(fichier);
     const [, largeurPt] = /Page size:\s+([\d.]+) x/.exec(imprime.info)!;
     expect((Number(largeurPt) * 25.4) / 72).toBeCloseTo(80, 0);
@@ -127,16 +120,10 @@ describe.skipIf(!imprimante || !existsSync(binaireHote))('receipt printing throu
     await cliquer(fenetre, sel('enregistrer-fiche'));
     await texte(fenetre, `${sel('message-espace')} span`, (t) => t === 'Enregistrement créé avec succès.', 'vente enregistrée');
 
-    const avant = new Set(existsSync(sortie) ? readdirSync(sortie) : []);
+    const avant = dejaImprimes();
     await cliquer(fenetre, `${sel('actions-apres-enregistrement')} ${sel('bouton-imprimer-ticket')}`);
     await texte(fenetre, `${sel('message-espace')} span`, (t) => t === `Ticket envoyé à ${imprimante}.`, 'ticket envoyé');
-    let fichier = '';
-    await attendre(() => {
-      const nouveaux = existsSync(sortie) ? readdirSync(sortie).filter((f) => !avant.has(f) && f.endsWith('.pdf')) : [];
-      fichier = nouveaux[0] ? join(sortie, nouveaux[0]) : '';
-      return fichier !== '' && statSync(fichier).size > 0;
-    }, 'le ticket imprimé par CUPS-PDF', 30_000);
-    await new Promise((ok) => setTimeout(ok, 500));
+    const fichier = await fichierImprime(avant);
     const [, largeurPt] = /Page size:\s+([\d.]+) x/.exec(pdfDe(fichier).info)!;
     expect((Number(largeurPt) * 25.4) / 72).toBeCloseTo(80, 0);
 

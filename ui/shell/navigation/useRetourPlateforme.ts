@@ -3,8 +3,12 @@ import { calendrierOuvert } from '../../input/fermetureCalendrier';
 
 const MARQUE = 'zelvar-retour';
 
-function dansUnChamp(cible: EventTarget | null): boolean {
-  return cible instanceof HTMLElement && (cible.matches('input, select, textarea') || cible.isContentEditable);
+// Boxes, choices and buttons have no use for Escape: there it is the back, as on any other control.
+const CHAMP_DE_SAISIE = ['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'file'].reduce((s, t) => `${s}:not([type=${t}])`, 'input') + ', select, textarea';
+
+/** Escape in a field where one types (or in a list box) is the field's own. */
+export function dansUnChamp(cible: EventTarget | null): boolean {
+  return cible instanceof HTMLElement && (cible.matches(CHAMP_DE_SAISIE) || cible.isContentEditable === true);
 }
 
 /**

@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { BadgeStatut } from '../../input';
 import { estArgentAffichage, formaterMontant, libelleChamp, texteValeur } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
+import { estNegatif } from './cellules';
 
 function valeurFiche(fiche: Fiche, champ: ChampModule, devise: string): { texte: string; statut: boolean } {
   const v = fiche[champ.cle];
@@ -55,7 +56,7 @@ export function FicheDetail({
           return (
             <div key={champ.cle} className={`zelvar-fiche-case${large ? ' zelvar-pleine' : ''}`} data-testid={`fiche-${champ.cle}`}>
               <dt>{libelleChamp(champ, devise).label}</dt>
-              <dd>{badge ? <BadgeStatut statut={texte} /> : texte}</dd>
+              <dd className={estNegatif(champ, fiche[champ.cle]) ? 'zelvar-negatif' : undefined}>{badge ? <BadgeStatut statut={texte} /> : texte}</dd>
             </div>
           );
         })}

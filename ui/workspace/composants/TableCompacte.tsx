@@ -5,7 +5,7 @@ import { colonneArgentCompacte, colonnesCompactes, enteteCourt } from '../regles
 import { largeursColonnes } from '../regles/largeurs';
 import { totauxCompacts } from '../regles/totaux';
 import { champDe, type ChampModule, type Fiche } from '../types';
-import { ColonnesTable, mesurerColonne, nomSelection } from './cellules';
+import { ColonnesTable, estNegatif, mesurerColonne, nomSelection } from './cellules';
 import { sensAria, type ProprietesTable } from './TableLarge';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
 import { usePlaceTable } from './usePlaceTable';
@@ -24,6 +24,7 @@ function CelluleCompacte({ fiche, champ, argent, devise }: { fiche: Fiche; champ
   const v = champ ? fiche[champ.cle] : undefined;
   if (champ?.type === 'statut' && texteValeur(v) !== '') return <BadgeStatut statut={texteValeur(v)} />;
   if (argent) return <span className="zelvar-nowrap">{formaterMontant(v, devise)}</span>;
+  if (estNegatif(champ, v)) return <span className="zelvar-negatif">{texteValeur(v)}</span>;
   return <>{texteValeur(v)}</>;
 }
 

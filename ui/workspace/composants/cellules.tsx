@@ -9,11 +9,19 @@ export function texteCellule(fiche: Fiche, champ: ChampModule | undefined, devis
   return argent ? formaterMontant(v, devise) : texteValeur(v);
 }
 
+/** A whole number below zero: shown in red wherever records are listed or shown. */
+export function estNegatif(champ: ChampModule | undefined, valeur: unknown): boolean {
+  return champ?.type === 'entier' && typeof valeur === 'number' && valeur < 0;
+}
+
 /** A list cell as text or badge, by the field's type (display money rule). */
 export function ValeurCellule({ fiche, champ, devise }: { fiche: Fiche; champ: ChampModule | undefined; devise: string }) {
   const v = champ ? fiche[champ.cle] : undefined;
   if (champ?.type === 'statut' && texteValeur(v) !== '') return <BadgeStatut statut={texteValeur(v)} />;
-  return <>{texteCellule(fiche, champ, devise, champ !== undefined && estArgentAffichage(champ))}</>;
+  const texte = texteCellule(fiche, champ, devise, champ !== undefined && estArgentAffichage(champ));
+  // Forms refuse negative whole numbers: one shown is a stock that sales took below zero.
+  if (estNegatif(champ, v)) return <span className="zelvar-negatif">{texte}</span>;
+  return <>{texte}</>;
 }
 
 /**

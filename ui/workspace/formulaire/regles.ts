@@ -1,4 +1,4 @@
-import { aujourdhui, calculerChamps } from '../../../app/definitions';
+import { aujourdhui, calculerChamps, moduleParTable } from '../../../app/definitions';
 import { erreurNombre, libellePrincipal, validerDate } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
 
@@ -135,4 +135,14 @@ export function validerCreationRapide(module: ModuleEspace, valeurs: ValeursForm
 export function cleBrouillon(moduleId: string, formation: boolean, idEdition?: string): string {
   const base = `zelvar-draft-${moduleId}-${formation ? 'form' : 'op'}`;
   return idEdition === undefined ? base : `${base}-edition-${idEdition}`;
+}
+
+/**
+ * The names a reference field offers for the records of its table: their main labels (the
+ * designation), each once, without the records whose status the table's module keeps out of
+ * choices (archived articles).
+ */
+export function libellesProposes(table: string, fiches: readonly Fiche[]): string[] {
+  const hors = new Set(moduleParTable(table)?.statutsHorsChoix ?? []);
+  return [...new Set(fiches.filter((f) => !hors.has(String(f.statut ?? ''))).map((f) => libellePrincipal(f)))];
 }

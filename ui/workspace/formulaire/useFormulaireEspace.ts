@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
 import { MESSAGES_REFUS } from '../../../app/accounts';
 import { versionEnregistrement } from '../../../app/store';
-import type { AccesDonnees } from '../services/acces';
+import { enregistrerDocumentPar, type AccesDonnees } from '../services/acces';
 import {
   effacerBrouillonEdition,
   effacerBrouillonFormulaire,
@@ -77,7 +77,10 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
     const { idEdition, versionBase } = lire();
     envoyer({ type: 'envoi' });
     try {
-      const r = await o.acces.enregistrer(module.table, ficheAEnregistrer(effectives, idEdition), idEdition ? versionBase : undefined);
+      // A one-line document: on the owner's store its stock moves with it.
+      const ligne = { fiche: ficheAEnregistrer(effectives, idEdition), versionBase: idEdition ? versionBase : undefined };
+      const document = await enregistrerDocumentPar(o.acces, module.table, { lignes: [ligne] });
+      const r = { ...document, record: document.records?.[0] };
       if (!r.ok) {
         o.signaler(r.message ?? 'Enregistrement non appliqué.');
         if (r.conflit) oublierBrouillonEdition();
