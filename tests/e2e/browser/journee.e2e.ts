@@ -1,7 +1,7 @@
-import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { violationsAxe } from '../support/axe';
+import { ecrireFiches, telecharger } from '../support/pageProprietaire';
 import { lirePdf } from '../support/pdf';
 import { analyserLisibilite } from './lisibilite';
 import { ajouterCollaborateur, bancNavigateur, deverrouiller, id, lireTable } from './outils-shell';
@@ -13,29 +13,9 @@ const AUJOURDHUI = jj(new Date());
 const HIER = jj(new Date(Date.now() - 86_400_000));
 const nb = (t: string) => t.replace(/[\u00a0\u202f]/g, ' ');
 
-/** Records put straight into the tables (as an import would leave them), then a reload reads them. */
-function ecrire(page: Page, tables: Record<string, Record<string, unknown>[]>): Promise<void> {
-  return page.evaluate(
-    (tables) =>
-      new Promise<void>((ok, ko) => {
-        const req = indexedDB.open('zelvar_com_zelvar_ferrolia');
-        req.onerror = () => ko(req.error);
-        req.onsuccess = () => {
-          const db = req.result;
-          const tx = db.transaction(Object.keys(tables), 'readwrite');
-          const maintenant = new Date().toISOString();
-          for (const [table, fiches] of Object.entries(tables))
-            for (const f of fiches)
-              tx.objectStore(table).put({ op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: maintenant, modifie_le: maintenant, est_exemple: false, est_formation: false, ...f });
-          tx.oncomplete = () => {
-            db.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-      }),
-    tables,
-  );
+/** Records put straight into the tables (as an import would leave them); a reload reads them. */
+async function ecrire(page: Page, tables: Record<string, Record<string, unknown>[]>): Promise<void> {
+  for (const [table, fiches] of Object.entries(tables)) await ecrireFiches(page, table, fiches);
 }
 
 const lire = lireTable;
@@ -168,8 +148,8 @@ describe('the shop’s day on the owner’s window', () => {
     await expect.poll(() => texte(page, 'ecart-cloture')).toBe('Écart : -1 000 FCFA');
     expect(await violationsAxe(page)).toEqual([]);
     await capturer(page, 'cloture-1280');
-    const [telechargement] = await Promise.all([page.waitForEvent('download', { timeout: 120_000 }), id(page, 'btn-cloturer').click()]);
-    const pdf = lirePdf(await readFile(await telechargement.path()));
+    const telechargement = await telecharger(page, () => id(page, 'btn-cloturer').click());
+    const pdf = lirePdf(telechargement.contenu);
     const t = nb(pdf.texte);
     expect(t).toContain(`CLÔTURE DE CAISSE DU ${AUJOURDHUI}`);
     expect(t).toMatch(/Espèces attendues\s+105 000 FCFA/);
@@ -201,8 +181,8 @@ describe('the shop’s day on the owner’s window', () => {
     await id(page, 'nav-journal').click();
     await id(page, 'btn-verifier-journal').click();
     await expect.poll(() => id(page, 'resultat-journal').innerText()).toMatch(/^Chaîne SHA-256 intacte/);
-    const [reimpression] = await Promise.all([page.waitForEvent('download', { timeout: 120_000 }), id(page, 'btn-reimprimer-cloture-journal').click()]);
-    const relu = nb(lirePdf(await readFile(await reimpression.path())).texte);
+    const reimpression = await telecharger(page, () => id(page, 'btn-reimprimer-cloture-journal').click());
+    const relu = nb(lirePdf(reimpression.contenu).texte);
     expect(relu).toContain('Modifiée après clôture');
     expect(relu).toContain('ventes_quincaillerie:v2');
     expect(erreurs).toEqual([]);
@@ -215,8 +195,8 @@ describe('supplier debts and statements', () => {
     await id(page, 'nav-module2').click();
     await id(page, 'bouton-credits-clients').click();
     await id(page, 'ecran-credits').waitFor();
-    const [releve] = await Promise.all([page.waitForEvent('download', { timeout: 120_000 }), id(page, 'releve-1').click()]);
-    const t = nb(lirePdf(await readFile(await releve.path())).texte);
+    const releve = await telecharger(page, () => id(page, 'releve-1').click());
+    const t = nb(lirePdf(releve.contenu).texte);
     expect(t).toContain('RELEVÉ DE COMPTE CLIENT — KODJO');
     expect(t).toMatch(/FAC-0\s+\d\d\/\d\d\/\d{4}\s+30 000 FCFA\s+10 000 FCFA\s+20 000 FCFA/);
     expect(t).toMatch(/TOTAL \(2\)\s+80 000 FCFA\s+55 000 FCFA\s+25 000 FCFA/);

@@ -4,6 +4,7 @@ import { formaterMontant } from '../../../app/format';
 import { chiffresCloture, estJourValide, jourLocal, montantSaisi, type MontantParMode } from '../../../app/journee';
 import { JourneeDejaCloturee } from '../../../app/store';
 import { Dialogue } from '../../widgets/Dialogue';
+import { ChampMontant } from './ChampMontant';
 import { ROLES, useTablesJournee, type LireTables } from './donneesJournee';
 import { cloturer, enregistrerRapport, lireCloture, lireClotureDe, type ClotureLue } from './servicesCloture';
 
@@ -139,15 +140,7 @@ export function DialogueCloture({ lire, utilisateur, devise, structure, fermer, 
           </div>
         ) : (
           <div className="zelvar-cloture-champs">
-            <label htmlFor="champ-especes-comptees">Espèces comptées dans le tiroir</label>
-            <input
-              id="champ-especes-comptees"
-              data-testid="champ-especes-comptees"
-              inputMode="numeric"
-              data-focus-initial
-              value={saisie}
-              onChange={(e) => definirSaisie(e.target.value)}
-            />
+            <ChampMontant id="champ-especes-comptees" libelle="Espèces comptées dans le tiroir" valeur={saisie} changer={definirSaisie} />
             <p className="zelvar-cloture-ecart" data-testid="ecart-cloture" aria-live="polite">
               {ecart === null ? '' : ecart === 0 ? 'Aucun écart.' : `Écart : ${m(ecart)}`}
             </p>

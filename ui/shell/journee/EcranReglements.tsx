@@ -19,6 +19,7 @@ import {
 } from '../../../app/journee';
 import { ajouterJournal, enregistrerEnsemble } from '../../../app/store';
 import { Dialogue } from '../../widgets/Dialogue';
+import { ChampMontant } from './ChampMontant';
 import { ROLES, TABLES, numeroPieceCaisse, useTablesJournee, type LireTables } from './donneesJournee';
 import { enregistrerReleve } from './releveCompte';
 import './journee.css';
@@ -219,17 +220,7 @@ function DialoguePaiement({
       <h2 className="zelvar-dialogue-titre">{titre}</h2>
       <p>Reste dû : {montant(partie.reste)}, réparti sur les documents les plus anciens d’abord.</p>
       <div className="zelvar-cloture-champs">
-        <label htmlFor="champ-montant-encaisse">Montant</label>
-        <input
-          id="champ-montant-encaisse"
-          data-testid="champ-montant-encaisse"
-          inputMode="numeric"
-          data-focus-initial
-          value={saisie}
-          onChange={(e) => definirSaisie(e.target.value)}
-          aria-invalid={erreur !== ''}
-          aria-describedby="erreur-paiement"
-        />
+        <ChampMontant id="champ-montant-encaisse" libelle="Montant" valeur={saisie} changer={definirSaisie} erreur={{ id: 'erreur-paiement', present: erreur !== '' }} />
         <label htmlFor="champ-mode-encaisse">Mode de paiement</label>
         <select id="champ-mode-encaisse" data-testid="champ-mode-encaisse" value={mode} onChange={(e) => definirMode(e.target.value)}>
           {MODES_PAIEMENT.map((x) => (
