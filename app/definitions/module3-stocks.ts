@@ -73,7 +73,6 @@ export const MODULE_STOCKS: DefinitionModule = {
     { libelle: 'Total stocks dépôt', formule: compterTout, estMontant: false },
   ],
   documents: [documentA4('inventaire-quincaillerie-a4', 'Inventaire valorisé magasin, dépôt et alertes stock A4')],
-  journee: { role: 'stock', quantite: 'quantite_stock', seuil: 'seuil_alerte' },
   exemples: [
     {
       code_stock: 'STK-FRL-001',

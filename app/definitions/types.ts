@@ -25,9 +25,11 @@ export interface DefinitionChamp {
   court?: boolean;
   /** Allowed values of `select` and `statut` fields, in display order; a new record takes the first. */
   options?: readonly string[];
+  /** A new record's form starts at 0 here (one of a pair of amounts, of which only one side applies). */
+  zeroParDefaut?: boolean;
   /** Proposes the value of a new record (and of an empty CSV cell). */
   auto?: () => string;
-  /** For `calcule` fields: the value from the record's other fields, never negative. */
+  /** For `calcule` fields: the value from the record's other fields (never negative, except a signed movement). */
   calcule?: (fiche: Fiche) => number;
   /** For `reference` fields: the table of the module pointed to. */
   reference?: string;
@@ -135,8 +137,7 @@ export type RoleJournee =
       typeReglement: string;
       typeEcart: string;
       statutValide: string;
-    }
-  | { role: 'stock'; quantite: string; seuil: string };
+    };
 
 export interface DefinitionModule {
   id: string;
@@ -153,6 +154,10 @@ export interface DefinitionModule {
   /** Record sheets that are another document for some statuses; by default the central object. */
   documentsSelonStatut?: readonly DocumentSelonStatut[];
   exemples: readonly Fiche[];
+  /** The money column the phone list shows (the selling price); by default its first money list column. */
+  colonneMontantCompacte?: string;
+  /** The status of a record taken out of use: marked in lists, no longer offered by reference choices. */
+  statutArchive?: string;
   /** Module-specific settings; no module of this program has any. */
   parametres: readonly Fiche[];
   /** A module whose records are sales offers a counter receipt of them. */
@@ -160,11 +165,12 @@ export interface DefinitionModule {
   /** A module of articles offers shelf labels of its selected records: their code, name and price. */
   etiquettes?: { code: string; designation: string; prix: string };
   journee?: RoleJournee;
-  /** Records with these statuses are not offered when a reference to this module is chosen. */
-  statutsHorsChoix?: readonly string[];
   /** Present when one document of this module may hold several articles. */
   lignes?: DefinitionLignes;
-  /** Present when this module's records are stock whose quantity follows sales and purchases. */
+  /**
+   * Present when this module's records are stock: its quantity and threshold (a record at or below
+   * its threshold is marked in lists and alerts the day's home screen), followed by sales and purchases.
+   */
   stock?: DefinitionStockSuivi;
 }
 

@@ -49,8 +49,8 @@ describe('disposition large des formulaires du système', () => {
     ]],
     ['module5', [
       [['numero_piece', 29], ['date_operation', 28], ['type_operation', 43]],
-      [['libelle_operation', 50], ['mode_paiement', 25], ['montant_entree', 25]],
-      [['montant_sortie', 50], ['statut', 50]],
+      [['libelle_operation', 40], ['mode_paiement', 20], ['montant_entree', 20], ['montant_sortie', 20]],
+      [['montant_mouvement', 50], ['statut', 50]],
       [['observations', 100]],
     ]],
   ])('%s', (id, attendu) => {

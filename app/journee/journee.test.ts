@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { MODULES } from '../definitions/modules';
 import type { Fiche } from '../definitions/types';
-import { estJourValide, nombreDocuments, bilanCloture, chiffresCloture, chiffresDuJour, clePartie, detailsCloture, ecrituresReglement, grouperParPartie, jourLocal, joursPrecedents, lireBilan, messageRelance, modificationsApresCloture, PaiementRefuse, repartirPaiement, rolesJournee, serieJours, type TablesJournee } from './index';
+import { estJourValide, nombreDocuments, tablesParRole, bilanCloture, chiffresCloture, chiffresDuJour, clePartie, detailsCloture, ecrituresReglement, grouperParPartie, jourLocal, joursPrecedents, lireBilan, messageRelance, modificationsApresCloture, PaiementRefuse, repartirPaiement, rolesJournee, serieJours, type TablesJournee } from './index';
 
 const roles = rolesJournee(MODULES)!;
 const JOUR = '05/01/2027';
@@ -252,5 +252,11 @@ describe('a document of several lines', () => {
     const e = ecrituresReglement({ genre: 'clients', partie: ama, somme: 3000, mode: 'Espèces', jour: JOUR, numeroPiece: 'P' }, roles, { ventes: 'V', achats: 'A', caisse: 'C', stock: 'S' });
     expect(e.at(-1)!.fiche.libelle_operation).toBe('Recouvrement crédit artisan — Ama (FAC-9)');
     expect(nombreDocuments(ama, 'numero_facture')).toBe(1);
+  });
+});
+
+describe('the day’s tables', () => {
+  it('are found for every part in the definitions', () => {
+    expect(tablesParRole(MODULES)).toEqual({ ventes: 'ventes_quincaillerie', achats: 'achats_grossistes', caisse: 'caisse_quincaillerie', stock: 'stocks_quincaillerie' });
   });
 });

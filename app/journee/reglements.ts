@@ -23,7 +23,8 @@ export interface TablesParRole {
 
 export function tablesParRole(modules: readonly DefinitionModule[]): TablesParRole | undefined {
   const table = (role: string) => modules.find((m) => m.journee?.role === role)?.table;
-  const [ventes, achats, caisse, stock] = [table('ventes'), table('achats'), table('caisse'), table('stock')];
+  const [ventes, achats, caisse] = [table('ventes'), table('achats'), table('caisse')];
+  const stock = modules.find((m) => m.stock)?.table;
   return ventes && achats && caisse && stock ? { ventes, achats, caisse, stock } : undefined;
 }
 

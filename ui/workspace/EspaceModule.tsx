@@ -4,12 +4,13 @@ import { BarreAlignement, preparerMoteur, VisualiseurA4 } from '../../documents'
 import type { ProfilOrganisation } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
 import { texteWhatsApp } from './formulaire/partage';
-import { ligneCompte } from './regles/indicateurs';
+import { exemplesExclus, ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';
 import { HOTE_PAR_DEFAUT, type OperationsHote } from './services/hote';
 import type { ModuleEspace, Vue } from './types';
 import { useCsvEspace } from './useCsvEspace';
 import { useEspaceModule } from './useEspaceModule';
+import { useFocusListe } from './useFocusListe';
 import { LigneMessage } from './composants/LigneMessage';
 import { useDocumentsEspace } from './useDocumentsEspace';
 import { BarreContexte, BarreSelection } from './composants/BarresEspace';
@@ -98,6 +99,8 @@ export function EspaceModule({
   const vueEntete = l.saisie ? 'formulaire' : e.vue;
   const quitter = () => (l.saisie ? l.fermer() : e.quitterVue());
   const { etroit, telephone } = useProfilFenetre();
+  const racine = useRef<HTMLDivElement>(null);
+  const surFocus = useFocusListe(racine, e.vue, !e.chargement, f.derniereCreee);
   const [etiquettesOuvertes, setEtiquettesOuvertes] = useState(false);
   const selectionnees = () => liste.affichees.filter((x) => liste.idsSelection.has(String(x.id)));
   // A selection or an open record sheet puts PDF buttons in front of the user: the engine loads and
@@ -143,7 +146,7 @@ export function EspaceModule({
   const caisse = outilsCaisse({ config, e, liste, structure, devise, caissier: nomUtilisateur || utilisateur });
 
   return (
-    <div className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue}>
+    <div ref={racine} className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue} onFocus={surFocus}>
       <EnTeteEspace
         nom={config.nom}
         ligneCompte={ligneCompte(liste.affichees, e.droits.peutEcrire)}
@@ -182,7 +185,7 @@ export function EspaceModule({
       {vue === 'liste' && (
         <>
           {actionsJournee && <div className="zelvar-espace-journee">{actionsJournee}</div>}
-          <Indicateurs indicateurs={liste.indicateurs} devise={devise} />
+          <Indicateurs indicateurs={liste.indicateurs} devise={devise} exemplesExclus={exemplesExclus(liste.affichees)} />
           <BarreListe
             nom={config.nom}
             objetCentral={config.objetCentral}

@@ -37,6 +37,7 @@ import { aujourdhuiTexte } from '../../app/format';
 import { creerAnnonce } from './services/annonce';
 import type { OperationsHote } from './services/hote';
 import { champDe, type Fiche, type ModuleEspace } from './types';
+import { lireModeAlignement, memoriserModeAlignement } from './services/etatVue';
 
 export interface Apercu {
   type: 'liste' | 'fiche';
@@ -63,7 +64,11 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   const [disposition, setDisposition] = useState(() => lireDisposition(config.id));
   const [orientations, setOrientations] = useState(lireOrientations);
   const [listeChangee, setListeChangee] = useState(false);
-  const [modeAlignement, setModeAlignement] = useState(false);
+  const [modeAlignement, setModeAlignementEtat] = useState(lireModeAlignement);
+  const setModeAlignement = (actif: boolean) => {
+    memoriserModeAlignement(actif);
+    setModeAlignementEtat(actif);
+  };
   const [cible, setCible] = useState<CibleAlignement | null>(null);
   const [portee, setPortee] = useState<Portee>('cellule');
   const [apercu, setApercu] = useState<Apercu | null>(null);

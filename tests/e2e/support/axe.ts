@@ -12,8 +12,8 @@ export interface ViolationAxe {
 }
 
 /**
- * Runs axe-core over the whole page as it is drawn now and returns the violations of the rules
- * asked for (all of them by default) with their impact and the first elements they name.
+ * Runs axe-core (its default rules) over the whole page as it is drawn now and returns the
+ * violations with their impact and the first elements they name.
  */
 export async function violationsAxe(page: Page): Promise<ViolationAxe[]> {
   if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: SOURCE_AXE });

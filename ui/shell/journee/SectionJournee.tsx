@@ -2,7 +2,8 @@ import { useMemo, useState } from 'react';
 import { chiffresDuJour, jourEnLettres, jourLocal, serieJours, tablesRetenues, texte, type TablesJournee } from '../../../app/journee';
 import { formaterMontant, formaterNombre } from '../../../app/format';
 import { Graphique30Jours } from './Graphique30Jours';
-import { ROLES, moduleDeRole } from './donneesJournee';
+import { MODULES } from '../../../app/definitions';
+import { ROLES } from './donneesJournee';
 import './journee.css';
 
 export interface ProprietesSectionJournee {
@@ -47,7 +48,7 @@ export function SectionJournee({ tables, devise, ouvrirFiche, ouvrirCredits, ouv
   const roles = ROLES;
   const m = (n: number) => formaterMontant(n, devise);
   const v = roles.ventes;
-  const stock = moduleDeRole('stock');
+  const stock = MODULES.find((m) => m.stock);
   const c = calcul?.chiffres;
   const attente = '…';
   const ventesChoisies = choisi && tables ? tablesRetenues(tables, roles).ventes.filter((f) => texte(f[v.date]) === choisi) : [];

@@ -52,4 +52,3 @@ export function numeroPieceCaisse(): string {
   return champ?.auto?.() ?? '';
 }
 
-export const moduleDeRole = (role: string) => MODULES.find((m) => m.journee?.role === role);

@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useMemo, useState } from 'react';
 import { MESSAGES_REFUS } from '../../../app/accounts';
 import { versionEnregistrement } from '../../../app/store';
 import { enregistrerDocumentPar, type AccesDonnees } from '../services/acces';
@@ -44,6 +44,8 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
   const { module, modeFormation } = o;
   const [etat, envoyer, lire] = useEtatReduit(transitionFormulaire, () => FORMULAIRE_VIDE);
   const effectives = useMemo(() => valeursEffectives(module, etat.valeurs), [module, etat.valeurs]);
+  // The record the last creation wrote, for the list's focus once it is drawn again.
+  const [derniereCreee, setDerniereCreee] = useState<string | null>(null);
 
   const oublierBrouillonEdition = () => {
     const { idEdition } = lire();
@@ -88,7 +90,10 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
         if (r.conflit) o.sortir();
         return false;
       }
-      if (!idEdition) effacerBrouillonFormulaire(module.id, modeFormation);
+      if (!idEdition) {
+        effacerBrouillonFormulaire(module.id, modeFormation);
+        if (r.record?.id !== undefined) setDerniereCreee(String(r.record.id));
+      }
       oublierBrouillonEdition();
       o.signaler(r.message ?? (idEdition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
       envoyer({ type: 'enregistre' });
@@ -107,6 +112,7 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
   return {
     ...etat,
     effectives,
+    derniereCreee,
     reinitialiser: () => envoyer({ type: 'reinitialiser' }),
     /** A new record: the draft left last time, defaults wherever it has nothing. */
     ouvrirNouveau: (): boolean => {
