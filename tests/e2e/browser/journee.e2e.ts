@@ -1,7 +1,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { violationsAxe } from '../support/axe';
-import { ecrireFiches, telecharger } from '../support/pageProprietaire';
+import { ecrireFiches, telecharger } from '../support/proprietaire';
 import { lirePdf } from '../support/pdf';
 import { analyserLisibilite } from './lisibilite';
 import { ajouterCollaborateur, bancNavigateur, deverrouiller, id, lireTable } from './outils-shell';
