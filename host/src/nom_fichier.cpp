@@ -33,10 +33,11 @@ std::string sansNomReserve(std::string_view nom) {
     const bool simple = std::ranges::find(SIMPLES, bas) != SIMPLES.end();
     const bool numerote = bas.size() == 4 && (bas.starts_with("com") || bas.starts_with("lpt")) &&
                           bas[3] >= '0' && bas[3] <= '9';
-    if (!simple && !numerote) return std::string(nom);
-    std::string garde = "_";  // appended, not "_" + …: GCC 12 warns wrongly on that (-Wrestrict)
-    garde += nom;
-    return garde;
+    // Built by appending: GCC 12 warns wrongly (-Wrestrict) on "_" + std::string at -O2.
+    std::string resultat;
+    if (simple || numerote) resultat.push_back('_');
+    resultat.append(nom);
+    return resultat;
 }
 
 // Over the longest name kept, the end of the name goes, never its extension.

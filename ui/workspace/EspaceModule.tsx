@@ -1,5 +1,5 @@
 import './espace.css';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { BarreAlignement, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
@@ -57,6 +57,10 @@ export interface ProprietesEspaceModule {
    * the back stack (its dialogs, tools, preview, form or sheet), and navigates when nothing is left.
    */
   onRetour?: () => void;
+  /** A record to show as soon as the list has it (a stock alert of the home screen). */
+  ficheAOuvrir?: string;
+  /** The shell's actions for this module's part in the day, above its indicators. */
+  actionsJournee?: ReactNode;
 }
 
 /** The one workspace of every module: list, form and record sheet, all driven by the definition. */
@@ -75,6 +79,8 @@ export function EspaceModule({
   signalDonnees,
   onDirtyChange,
   onVueChange,
+  ficheAOuvrir,
+  actionsJournee,
 }: ProprietesEspaceModule) {
   const devise = deviseDonnee || structure.devise || DEVISE_PAR_DEFAUT;
   const acces = useMemo(() => accesDonne ?? accesLocal(utilisateur, modeFormation), [accesDonne, utilisateur, modeFormation]);
@@ -86,7 +92,10 @@ export function EspaceModule({
     config, acces, peutEcrire: e.droits.peutEcrire, peutSupprimer: e.droits.peutSupprimer, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
     signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange,
     exporter: d.exporter, imprimer: d.imprimer, apercu: (fiches, requete) => d.ouvrirApercu('fiche', fiches, false, requete),
-    onEnregistre: () => e.vue === 'fiche' && e.fermerFiche(),
+    onEnregistre: (lignes) => {
+      if (lignes[0]) e.setDerniereEnregistree(lignes[0]);
+      if (e.vue === 'fiche') e.fermerFiche();
+    },
   });
   // The multi-line form stands in for the list, form or sheet while it is open.
   const vue = l.saisie ? null : e.vue;
@@ -103,6 +112,15 @@ export function EspaceModule({
   useEffect(() => {
     if (pdfEnVue) preparerMoteur();
   }, [pdfEnVue]);
+
+  const ficheDemandee = useRef(ficheAOuvrir);
+  useEffect(() => {
+    if (!ficheDemandee.current) return;
+    const f = e.fiches.find((x) => x.id === ficheDemandee.current);
+    if (!f) return;
+    ficheDemandee.current = undefined;
+    e.ouvrirFiche(f);
+  }, [e.fiches]);
 
   const fermerOutils = () => e.setOutilsOuverts(false);
   const partager = async (fiche: Record<string, unknown>) => {
@@ -169,6 +187,7 @@ export function EspaceModule({
       <VueSaisieLignes etat={l} devise={devise} />
       {vue === 'liste' && (
         <>
+          {actionsJournee && <div className="zelvar-espace-journee">{actionsJournee}</div>}
           <Indicateurs indicateurs={liste.indicateurs} devise={devise} exemplesExclus={exemplesExclus(liste.affichees)} />
           <BarreListe
             nom={config.nom}
