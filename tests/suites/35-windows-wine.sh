@@ -139,5 +139,8 @@ else
 fi
 
 echo "$passes réussis, $echecs en échec sous Wine"
+if [ "$echecs" -gt 0 ]; then  # the programs' whole output, for a failure seen once
+  mkdir -p tests/.artifacts/windows-wine && cp "$essai"/*.txt tests/.artifacts/windows-wine/
+fi
 report "$passes" "$echecs"
 [ "$echecs" -eq 0 ]
