@@ -158,6 +158,9 @@ interface Mesure {
 interface RetourApresPdf {
   /** At idle on the home screen with the 1 000 sales loaded, before the PDF. */
   reposKo: number;
+  /** The same by process, before the PDF and at the last sample. */
+  reposParProcessus?: Map<string, number>;
+  finParProcessus?: Map<string, number>;
   /** Seconds after the return home and the own-process figure then, every PAS_RETOUR_S. */
   echantillons: { s: number; ko: number }[];
 }
@@ -191,12 +194,6 @@ function memoire(pidHote: number): Memoire {
   return { pssKo: somme(parProcessus), parProcessus, entreNousKo: entreNousParProcessus && somme(entreNousParProcessus), entreNousParProcessus };
 }
 
-/** Own-process figure of the host and its WebKit processes (PSS when frames are hidden), kB. */
-function chiffrePropre(pidHote: number): number {
-  const m = memoire(pidHote);
-  return m.entreNousKo ?? m.pssKo;
-}
-
 /**
  * On the lock screen of a started host: unlocks, writes LIGNES_PDF sales into the store and
  * reloads (the home screen then holds them, as after a start), measures the idle home screen,
@@ -224,7 +221,8 @@ async function retourApresPdf(session: SessionFenetre): Promise<RetourApresPdf> 
   await session.recharger();
   await session.trouver(sel('accueil'), 60_000);
   await pause(5000);
-  const reposKo = chiffrePropre(session.pidHote);
+  const avant = memoire(session.pidHote);
+  const reposKo = avant.entreNousKo ?? avant.pssKo;
   await session.cliquer(await session.trouver(sel('nav-module2')));
   await session.trouver('[data-testid="espace-module"][data-module="module2"] [data-testid=ligne-fiche]', 60_000);
   const message = await session.executerAsync<string>(
@@ -247,7 +245,9 @@ async function retourApresPdf(session: SessionFenetre): Promise<RetourApresPdf> 
   const echantillons: RetourApresPdf['echantillons'] = [];
   for (let s = 0; s <= DUREE_RETOUR_S; s += PAS_RETOUR_S) {
     await pause(debut + s * 1000 - Date.now());
-    echantillons.push({ s, ko: chiffrePropre(session.pidHote) });
+    const m = memoire(session.pidHote);
+    echantillons.push({ s, ko: m.entreNousKo ?? m.pssKo });
+    if (s + PAS_RETOUR_S > DUREE_RETOUR_S) return { reposKo, echantillons, reposParProcessus: avant.entreNousParProcessus ?? avant.parProcessus, finParProcessus: m.entreNousParProcessus ?? m.parProcessus };
   }
   return { reposKo, echantillons };
 }
@@ -335,6 +335,11 @@ function afficherRetourApresPdf(retours: RetourApresPdf[]) {
   console.log(`  PDF de ${LIGNES_PDF} lignes puis retour à l'accueil (troisième démarrage, déverrouillé), chiffre propre :`);
   console.log(`    au repos sur l'accueil avant le PDF (${LIGNES_PDF} ventes chargées) : médiane ${mio(repos)} Mio`);
   const parSeconde = retours[0]!.echantillons.map(({ s }, i) => ({ s, ko: mediane(retours.map((r) => r.echantillons[i]!.ko)) }));
+  const parProcessus = (choisir: (r: RetourApresPdf) => Map<string, number> | undefined) => {
+    const noms = [...new Set(retours.flatMap((r) => [...(choisir(r)?.keys() ?? [])]))];
+    return noms.map((nom) => `${nom} ${mio(mediane(retours.map((r) => choisir(r)?.get(nom) ?? 0)))}`).join(', ');
+  };
+  console.log(`      par processus (Mio) : ${parProcessus((r) => r.reposParProcessus)}`);
   console.log(`    après le retour (médianes, Mio) : ${parSeconde.map(({ s, ko }) => `${s} s ${mio(ko)}`).join(', ')}`);
   // Back when no later sample of that run is more than ECART_RETOUR above its own idle figure.
   const delais = retours.map((r) => {
@@ -343,6 +348,7 @@ function afficherRetourApresPdf(retours: RetourApresPdf[]) {
     while (premierRevenu > 0 && r.echantillons[premierRevenu - 1]!.ko <= limite) premierRevenu -= 1;
     return premierRevenu === r.echantillons.length ? Infinity : r.echantillons[premierRevenu]!.s;
   });
+  console.log(`      par processus à ${DUREE_RETOUR_S} s (Mio) : ${parProcessus((r) => r.finParProcessus)}`);
   const delai = mediane(delais);
   const ecart = mediane(retours.map((r) => r.echantillons.at(-1)!.ko / r.reposKo - 1));
   console.log(
