@@ -75,6 +75,7 @@ try {
 
   await cliquer(session, sel('btn-exporter-sauvegarde'));
   await saisir(session, sel('input-phrase-sauvegarde'), PHRASE);
+  await saisir(session, sel('input-phrase-sauvegarde-confirmation'), PHRASE);
   const prefixe = 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ';
   const exportation = await confirmerEtChronometrer(session, prefixe);
   const chemin = exportation.message.slice(prefixe.length);
@@ -116,8 +117,12 @@ try {
   // Restore: the file given to the input the WebDriver way.
   await saisir(session, sel('input-restaurer-sauvegarde'), chemin);
   await saisir(session, sel('input-phrase-sauvegarde'), PHRASE);
+  // The passphrase step (derivation and decryption) ends on what the restore replaces; the
+  // confirmed restore is then timed on its own, so no derivation is taken off it.
+  await cliquer(session, sel('confirmer-sauvegarde'));
+  await texte(session, sel('apercu-restauration'), (t) => t.startsWith('Restaurer remplacera'), 'aperçu de la restauration');
   const restauration = await confirmerEtChronometrer(session, 'Sauvegarde restaurée');
-  const restaurationSans = restauration.duree - derivation;
+  const restaurationSans = restauration.duree;
   console.log(`restauration (${restauration.message}) : ${ms(restauration.duree)} — hors dérivation ${ms(restaurationSans)} ` +
     `(${restaurationSans < 3000 ? 'objectif < 3000 ms atteint' : 'OBJECTIF < 3000 ms MANQUÉ'})`);
   await texte(session, `${sel('message-parametres')} span`, (t) => t.startsWith('Sauvegarde restaurée'), 'restauration');

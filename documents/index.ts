@@ -16,6 +16,7 @@ export { construirePageImprimable, echapperHtml } from './impression/pageImprima
 export { ChoixOrientation } from './composants/ChoixOrientation';
 export { BarreAlignement, texteCible, type CibleAlignement, type Portee } from './composants/BarreAlignement';
 export { VisualiseurA4 } from './composants/VisualiseurA4';
+export { requeteDocumentLignes, nomFichierDocumentLignes, type SourceDocumentLignes } from './documentLignes';
 export { descriptionTicket, LARGEURS_TICKET, nomFichierTicket, type DonneesTicket, type LargeurTicket } from './ticket/description';
 export { designationReference, donneesTicket, lignesDuDocument } from './ticket/depuisFiches';
 export { enregistrerTicket, envoyerTicket } from './ticket/produire';

@@ -20,6 +20,13 @@ export interface StructureDocument {
   signataireFonction?: unknown;
 }
 
+/** A line of text printed before or after the table (a client block, the amount in words). */
+export interface BlocTexte {
+  texte: string;
+  gras?: boolean;
+  alignement?: 'left' | 'right';
+}
+
 export interface RequeteDocument {
   titre: string;
   reference?: string;
@@ -35,6 +42,10 @@ export interface RequeteDocument {
   largeursColonnes?: string[];
   signable: boolean;
   orientation: Orientation;
+  /** Lines above the table (a document's client or supplier block). */
+  blocsAvant?: BlocTexte[];
+  /** Lines below the table (paid, remainder, payment mode, the amount in words). */
+  blocsApres?: BlocTexte[];
   /** Further lines of the header's right column, after the date ("Valable jusqu'au …"). */
   mentionsEntete?: string[];
   /** A copy handed to the customer: an imported signature stands without a caption. */

@@ -4,9 +4,10 @@ import { ChoixFichier } from './ChoixFichier';
 import { lireFichierTexte } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
 import { ModaleSauvegarde, type ModeSauvegarde } from './ModaleSauvegarde';
-import { exporterSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
+import { apercuRestauration, dechiffrerPourRestauration, exporterSauvegarde, restaurerContenu } from './servicesSauvegarde';
 
-type Dialogue = { mode: 'export' } | { mode: 'import'; texte: string } | null;
+/** A restore goes in two steps: the passphrase, then what it will replace, confirmed. */
+type Dialogue = { mode: 'export' } | { mode: 'import'; texte: string; contenu?: Record<string, unknown>; apercu?: string } | null;
 
 export interface PropsBoutonsSauvegarde {
   /** Identifier written into the journal. */
@@ -50,7 +51,14 @@ export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresResta
         signaler(issue.message);
         return null;
       }
-      const issue = await restaurerSauvegarde(dialogue.texte, phrase, utilisateur);
+      if (!dialogue.contenu) {
+        const d = await dechiffrerPourRestauration(dialogue.texte, phrase);
+        if (!d.ok) return d.message;
+        const a = await apercuRestauration(d.contenu);
+        definirDialogue({ ...dialogue, contenu: d.contenu, apercu: MESSAGES_ECHANGE.apercuRestauration(a.modules, a.fiches, a.posterieures) });
+        return null;
+      }
+      const issue = await restaurerContenu(dialogue.contenu, utilisateur);
       if (!issue.fermer) return issue.message;
       definirDialogue(null);
       signaler(issue.message);
@@ -79,7 +87,7 @@ export function BoutonsSauvegarde({ utilisateur, structure, signaler, apresResta
         Restaurer sauvegarde
       </ChoixFichier>
       {mode && (
-        <ModaleSauvegarde key={mode} mode={mode} confirmer={confirmer} annuler={() => definirDialogue(null)} fermer={demanderFermeture} fermetureRefusee={fermetureRefusee} />
+        <ModaleSauvegarde key={mode} mode={mode} confirmer={confirmer} annuler={() => definirDialogue(null)} fermer={demanderFermeture} fermetureRefusee={fermetureRefusee} apercu={dialogue?.mode === 'import' ? (dialogue.apercu ?? null) : null} />
       )}
     </>
   );

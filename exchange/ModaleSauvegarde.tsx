@@ -1,5 +1,6 @@
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Dialogue } from '../ui/widgets/Dialogue';
+import { MESSAGES_ECHANGE } from './messages';
 import './echange.css';
 
 export type ModeSauvegarde = 'export' | 'import';
@@ -13,19 +14,32 @@ export const ATTENTE_FIN_SAUVEGARDE = "Traitement en cours… La fenêtre ne peu
  * meanwhile (`fermetureRefusee`) is answered in its status line. Back and Escape ask `fermer`,
  * which refuses while it works; a press beside the box never closes it.
  */
-export function ModaleSauvegarde({ mode, confirmer, annuler, fermer = annuler, fermetureRefusee = false }: {
+export function ModaleSauvegarde({ mode, confirmer, annuler, fermer = annuler, fermetureRefusee = false, apercu = null }: {
   mode: ModeSauvegarde;
   confirmer: (phrase: string) => Promise<string | null>;
   annuler: () => void;
   fermer?: () => void;
   fermetureRefusee?: boolean;
+  /** A restore whose passphrase was right: what it will replace, shown before it is confirmed. */
+  apercu?: string | null;
 }) {
   const [phrase, definirPhrase] = useState('');
+  const [confirmation, definirConfirmation] = useState('');
   const [erreur, definirErreur] = useState('');
   const [occupe, definirOccupe] = useState(false);
+  // The passphrase field goes away once the file is read: the keyboard moves to what the restore replaces.
+  const avertissement = useRef<HTMLParagraphElement>(null);
+  useEffect(() => {
+    if (apercu !== null) avertissement.current?.focus();
+  }, [apercu]);
 
   const valider = async () => {
     if (occupe) return;
+    // A backup is only as good as the passphrase remembered: typed twice, a slip shows now, not at the restore.
+    if (mode === 'export' && phrase.length >= 6 && phrase !== confirmation) {
+      definirErreur(MESSAGES_ECHANGE.phrasesDifferentes);
+      return;
+    }
     definirOccupe(true);
     definirErreur('');
     try {
@@ -48,21 +62,45 @@ export function ModaleSauvegarde({ mode, confirmer, annuler, fermer = annuler, f
         <p className="zelvar-modal-note">
           Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
         </p>
-        <label className="zelvar-champ">
-          <span>Phrase secrète *</span>
-          <input
-            type="password"
-            autoComplete={mode === 'export' ? 'new-password' : 'current-password'}
-            placeholder="6 caractères minimum"
-            data-testid="input-phrase-sauvegarde"
-            value={phrase}
-            disabled={occupe}
-            onChange={(e) => {
-              definirPhrase(e.target.value);
-              definirErreur('');
-            }}
-          />
-        </label>
+        {apercu !== null ? (
+          <p ref={avertissement} tabIndex={-1} className="zelvar-modal-avertissement" data-testid="apercu-restauration">
+            {apercu}
+          </p>
+        ) : (
+          <>
+            <label className="zelvar-champ">
+              <span>Phrase secrète *</span>
+              <input
+                type="password"
+                autoComplete={mode === 'export' ? 'new-password' : 'current-password'}
+                placeholder="6 caractères minimum"
+                data-testid="input-phrase-sauvegarde"
+                value={phrase}
+                disabled={occupe}
+                onChange={(e) => {
+                  definirPhrase(e.target.value);
+                  definirErreur('');
+                }}
+              />
+            </label>
+            {mode === 'export' && (
+              <label className="zelvar-champ">
+                <span>Confirmer la phrase secrète *</span>
+                <input
+                  type="password"
+                  autoComplete="new-password"
+                  data-testid="input-phrase-sauvegarde-confirmation"
+                  value={confirmation}
+                  disabled={occupe}
+                  onChange={(e) => {
+                    definirConfirmation(e.target.value);
+                    definirErreur('');
+                  }}
+                />
+              </label>
+            )}
+          </>
+        )}
         <p className="zelvar-modal-erreur" role="alert" data-testid="erreur-sauvegarde">
           {erreur}
         </p>
@@ -74,7 +112,7 @@ export function ModaleSauvegarde({ mode, confirmer, annuler, fermer = annuler, f
             Annuler
           </button>
           <button type="submit" className="zelvar-bouton zelvar-primaire" data-testid="confirmer-sauvegarde" disabled={occupe}>
-            {mode === 'export' ? 'Chiffrer et enregistrer' : 'Déchiffrer et restaurer'}
+            {mode === 'export' ? 'Chiffrer et enregistrer' : apercu !== null ? 'Confirmer la restauration' : 'Déchiffrer et restaurer'}
           </button>
         </div>
       </form>

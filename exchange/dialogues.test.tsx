@@ -7,9 +7,15 @@ import { BoutonsSauvegarde } from './BoutonsSauvegarde';
 import type { ConflitSync } from './conflits';
 import { ModaleConflitsSync } from './ModaleConflitsSync';
 import { ATTENTE_FIN_SAUVEGARDE, ModaleSauvegarde } from './ModaleSauvegarde';
-import { exporterSauvegarde } from './servicesSauvegarde';
+import { apercuRestauration, dechiffrerPourRestauration, exporterSauvegarde, restaurerContenu } from './servicesSauvegarde';
 
-vi.mock('./servicesSauvegarde', () => ({ exporterSauvegarde: vi.fn(), restaurerSauvegarde: vi.fn() }));
+vi.mock('./servicesSauvegarde', () => ({
+  exporterSauvegarde: vi.fn(),
+  restaurerSauvegarde: vi.fn(),
+  dechiffrerPourRestauration: vi.fn(),
+  apercuRestauration: vi.fn(),
+  restaurerContenu: vi.fn(),
+}));
 
 afterEach(cleanup);
 
@@ -47,6 +53,7 @@ it('backup dialog: back or Escape while it works keeps it open and says why; it 
   );
   fireEvent.click(screen.getByTestId('btn-exporter-sauvegarde'));
   fireEvent.change(screen.getByTestId('input-phrase-sauvegarde'), { target: { value: 'phrase!' } });
+  fireEvent.change(screen.getByTestId('input-phrase-sauvegarde-confirmation'), { target: { value: 'phrase!' } });
   fireEvent.click(screen.getByTestId('confirmer-sauvegarde'));
   expect(screen.getByTestId('statut-sauvegarde').textContent).toBe('Traitement en cours…');
   act(() => void pile.fermerSommet());
@@ -60,6 +67,45 @@ it('backup dialog: back or Escape while it works keeps it open and says why; it 
   expect(screen.getByTestId('statut-sauvegarde').textContent).toBe('');
   act(() => void pile.fermerSommet());
   expect(screen.queryByTestId('modal-sauvegarde')).toBeNull();
+});
+
+it('backup dialog: the passphrase is typed twice for a backup only, a mismatch is refused before any work', () => {
+  const confirmer = vi.fn(async () => null);
+  render(<ModaleSauvegarde mode="export" confirmer={confirmer} annuler={() => undefined} />);
+  expect(screen.getByText('Confirmer la phrase secrète *')).toBeTruthy();
+  fireEvent.change(screen.getByTestId('input-phrase-sauvegarde'), { target: { value: 'phrase!' } });
+  fireEvent.change(screen.getByTestId('input-phrase-sauvegarde-confirmation'), { target: { value: 'phrase?' } });
+  fireEvent.click(screen.getByTestId('confirmer-sauvegarde'));
+  expect(screen.getByTestId('erreur-sauvegarde').textContent).toBe('Les deux phrases secrètes ne correspondent pas.');
+  expect(confirmer).not.toHaveBeenCalled();
+  cleanup();
+  render(<ModaleSauvegarde mode="import" confirmer={confirmer} annuler={() => undefined} />);
+  expect(screen.queryByTestId('input-phrase-sauvegarde-confirmation')).toBeNull();
+});
+
+it('restore: the passphrase first, then what it replaces, and nothing restored until that is confirmed', async () => {
+  vi.mocked(dechiffrerPourRestauration).mockResolvedValue({ ok: true, contenu: { exporte_le: 'x' } });
+  vi.mocked(apercuRestauration).mockResolvedValue({ modules: 5, fiches: 1234, posterieures: 12 });
+  vi.mocked(restaurerContenu).mockResolvedValue({ fermer: true, message: 'Sauvegarde restaurée : 5 module(s), 16 fiche(s).' });
+  const signaler = vi.fn();
+  render(
+    <ContextePileRetour.Provider value={creerPileRetour()}>
+      <BoutonsSauvegarde utilisateur="proprietaire" structure={{}} signaler={signaler} apresRestauration={() => undefined} />
+    </ContextePileRetour.Provider>,
+  );
+  const fichier = new File(['{}'], 'frl-sauvegarde-1.zelvar.json', { type: 'application/json' });
+  await act(async () => void fireEvent.change(screen.getByTestId('input-restaurer-sauvegarde'), { target: { files: [fichier] } }));
+  await screen.findByTestId('modal-sauvegarde');
+  fireEvent.change(screen.getByTestId('input-phrase-sauvegarde'), { target: { value: 'phrase!' } });
+  await act(async () => void fireEvent.click(screen.getByTestId('confirmer-sauvegarde')));
+  expect((await screen.findByTestId('apercu-restauration')).textContent).toBe(
+    'Restaurer remplacera les 5 modules : 1\u202f234 fiches actuelles, dont 12 créées après cette sauvegarde',
+  );
+  expect(restaurerContenu).not.toHaveBeenCalled();
+  expect(screen.getByTestId('confirmer-sauvegarde').textContent).toBe('Confirmer la restauration');
+  await act(async () => void fireEvent.click(screen.getByTestId('confirmer-sauvegarde')));
+  expect(restaurerContenu).toHaveBeenCalledWith({ exporte_le: 'x' }, 'proprietaire');
+  expect(signaler).toHaveBeenCalledWith('Sauvegarde restaurée : 5 module(s), 16 fiche(s).');
 });
 
 const fiche = (champs: Record<string, unknown>) => ({ id: 'abcdefghijklmnop', op_uuid: 'o', cree_le: 'c', modifie_le: 'm', est_formation: false, ...champs }) as FicheStockee;

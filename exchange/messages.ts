@@ -1,3 +1,7 @@
+// Counts grouped by three the French way ("1 234"); the formatter is made on first use.
+let groupement: Intl.NumberFormat | undefined;
+const compte = (n: number) => (groupement ??= new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 })).format(n);
+
 /** The texts the backup, the sync package and the conflict dialog show. */
 export const MESSAGES_ECHANGE = {
   phraseTropCourte: 'La phrase secrète doit contenir au moins 6 caractères.',
@@ -6,6 +10,12 @@ export const MESSAGES_ECHANGE = {
   sauvegardeTropRecente:
     "Sauvegarde créée par une version plus récente de Ferrolia : mettez l'application à jour pour la restaurer.",
   echecSauvegarde: 'Échec de la sauvegarde.',
+  phrasesDifferentes: 'Les deux phrases secrètes ne correspondent pas.',
+  /** "Restaurer remplacera les 5 modules : 1 234 fiches actuelles, dont 12 créées après cette sauvegarde" */
+  apercuRestauration: (modules: number, fiches: number, posterieures: number) =>
+    `Restaurer remplacera ${modules > 1 ? `les ${compte(modules)} modules` : 'le module'} : ` +
+    `${compte(fiches)} ${fiches > 1 ? 'fiches actuelles' : 'fiche actuelle'}` +
+    (posterieures > 0 ? `, dont ${compte(posterieures)} ${posterieures > 1 ? 'créées' : 'créée'} après cette sauvegarde` : ''),
   sauvegardeCreee: (message: string) => `Sauvegarde chiffrée AES-256-GCM créée. ${message}`,
   sauvegardeRestauree: (tables: number, lignes: number) =>
     `Sauvegarde restaurée : ${tables} module(s), ${lignes} fiche(s).`,

@@ -15,7 +15,7 @@ import { chiffrerSauvegarde, dechiffrerSauvegarde, texteSauvegarde, type Fichier
 import { blobParTranches, jsonParTranches, octetsSauvegardeParTranches, texteUtf8ParTranches } from './tranches';
 import { lireFichierTexte, TAILLE_MAX_FICHIER } from './fichiers';
 import { MESSAGES_ECHANGE } from './messages';
-import { contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
+import { apercuRestauration, contenuSauvegarde, restaurerSauvegarde } from './servicesSauvegarde';
 import { lireFichierSauvegarde } from './verifications';
 
 const PHRASE = 'sésame ouvre-toi';
@@ -189,6 +189,16 @@ describe('restore', () => {
     expect((await vidageComplet()).parametres).toEqual([{ cle: 'structure', valeur: { nomOrganisme: 'Après' } }]);
     expect((await resumeJournal()).at(-1)).toBe('RESTAURATION_SAUVEGARDE base_locale tables=1;lignes=1 owner');
     expect((await verifierJournal()).intact).toBe(true);
+  });
+
+  it('tells what a restore would replace: the current records of the tables it holds, and those made after it', async () => {
+    // The examples are 3 cash records; the training one makes 4. One record created after the backup.
+    const ancien = '2000-01-01T00:00:00.000Z';
+    expect(await apercuRestauration({ exporte_le: new Date(Date.now() + 60_000).toISOString(), caisse_quincaillerie: [] })).toEqual({ modules: 1, fiches: 4, posterieures: 0 });
+    expect(await apercuRestauration({ exporte_le: ancien, caisse_quincaillerie: [], stocks_quincaillerie: [] })).toEqual({ modules: 2, fiches: 7, posterieures: 7 });
+    expect(await apercuRestauration({ structure: {} })).toEqual({ modules: 0, fiches: 0, posterieures: 0 });
+    expect(MESSAGES_ECHANGE.apercuRestauration(1, 1, 0)).toBe('Restaurer remplacera le module : 1 fiche actuelle');
+    expect(MESSAGES_ECHANGE.apercuRestauration(5, 1234, 1)).toBe('Restaurer remplacera les 5 modules : 1\u202f234 fiches actuelles, dont 1 créée après cette sauvegarde');
   });
 
   it('export then restore into a fresh store gives back every record, training and examples included', async () => {

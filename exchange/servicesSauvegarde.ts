@@ -46,25 +46,51 @@ export async function exporterSauvegarde(phrase: string, structure: unknown): Pr
   };
 }
 
-/**
- * Checks the file, decrypts, checks the plaintext, then restores in one transaction. Nothing is
- * written unless every check passed.
- */
-export async function restaurerSauvegarde(
-  texte: string,
-  phrase: string,
-  utilisateur: string,
-): Promise<IssueSauvegarde<ResultatRestauration>> {
-  if (!phraseAssezLongue(phrase)) return { fermer: false, message: MESSAGES_ECHANGE.phraseTropCourte };
+/** What a restore replaces: the module tables the backup holds, their current records, those made since. */
+export interface ApercuRestauration {
+  modules: number;
+  fiches: number;
+  posterieures: number;
+}
+
+/** A checked, decrypted backup, ready to be shown then restored. */
+export type Dechiffrement = { ok: true; contenu: Record<string, unknown> } | { ok: false; message: string };
+
+/** Checks the file, decrypts and checks the plaintext. Nothing is written. */
+export async function dechiffrerPourRestauration(texte: string, phrase: string): Promise<Dechiffrement> {
+  if (!phraseAssezLongue(phrase)) return { ok: false, message: MESSAGES_ECHANGE.phraseTropCourte };
   const lu = await lireFichierSauvegardeParTranches(texte);
-  if (!lu.ok) return { fermer: false, message: lu.message };
+  if (!lu.ok) return { ok: false, message: lu.message };
   let contenu: unknown;
   try {
     contenu = await dechiffrerSauvegarde(lu.valeur, phrase);
   } catch {
-    return { fermer: false, message: MESSAGES_ECHANGE.sauvegardeInvalide };
+    return { ok: false, message: MESSAGES_ECHANGE.sauvegardeInvalide };
   }
-  if (!verifierContenuSauvegarde(contenu)) return { fermer: false, message: MESSAGES_ECHANGE.sauvegardeInvalide };
+  if (!verifierContenuSauvegarde(contenu)) return { ok: false, message: MESSAGES_ECHANGE.sauvegardeInvalide };
+  return { ok: true, contenu };
+}
+
+/**
+ * Counts what the restore would replace: the current records of every module table the backup
+ * holds, and among them those created after the backup was made (they would be lost).
+ */
+export async function apercuRestauration(contenu: Record<string, unknown>): Promise<ApercuRestauration> {
+  const exporte = typeof contenu.exporte_le === 'string' ? contenu.exporte_le : '';
+  const apercu: ApercuRestauration = { modules: 0, fiches: 0, posterieures: 0 };
+  for (const m of MODULES) {
+    if (!Array.isArray(contenu[m.table])) continue;
+    const actuelles = await lireTable(m.table);
+    apercu.modules++;
+    apercu.fiches += actuelles.length;
+    // ISO instants of the same form compare as text.
+    if (exporte) apercu.posterieures += actuelles.filter((f) => typeof f.cree_le === 'string' && f.cree_le > exporte).length;
+  }
+  return apercu;
+}
+
+/** Restores a decrypted backup in one transaction. */
+export async function restaurerContenu(contenu: Record<string, unknown>, utilisateur: string): Promise<IssueSauvegarde<ResultatRestauration>> {
   try {
     const resultat = await restaurerTables(contenu, utilisateur);
     return {
@@ -76,4 +102,18 @@ export async function restaurerSauvegarde(
     // A store failure (storage full…) is told as it is, not as a wrong passphrase.
     return { fermer: false, message: erreur instanceof ErreurStockage ? erreur.message : MESSAGES_ECHANGE.sauvegardeInvalide };
   }
+}
+
+/**
+ * Checks the file, decrypts, checks the plaintext, then restores in one transaction. Nothing is
+ * written unless every check passed.
+ */
+export async function restaurerSauvegarde(
+  texte: string,
+  phrase: string,
+  utilisateur: string,
+): Promise<IssueSauvegarde<ResultatRestauration>> {
+  const d = await dechiffrerPourRestauration(texte, phrase);
+  if (!d.ok) return { fermer: false, message: d.message };
+  return restaurerContenu(d.contenu, utilisateur);
 }

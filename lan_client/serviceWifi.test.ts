@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resumeJournal } from '../app/store/aides-test';
-import { base, ecrireMeta, enregistrerFiche, lireFiche, lireMeta, lireTable, supprimerBase } from '../app/store';
+import { base, ecrireMeta, enregistrerFiche, genererExemples, lireFiche, lireMeta, lireTable, supprimerBase } from '../app/store';
 import { HoteDouble } from './hoteDouble-test';
 import { CLE_INVITATIONS } from './invitationsEquipe';
 import { ServiceWifi } from './serviceWifi';
@@ -84,6 +84,57 @@ describe('the poll', () => {
     // Acknowledged at the next pull: the host forgets them.
     await service.sonder();
     expect(hote.file).toEqual([]);
+  });
+
+  it("a collaborator's sale takes from the stock once, journaled under the collaborator, and its deletion gives it back", async () => {
+    await genererExemples('patron');
+    const vente = upsert('op-v', 'v1', { numero_facture: 'VEN-9', code_article: 'ART-FRL-001', quantite: 12, statut: 'Payée & Livrée' });
+    hote.file = [vente, vente];
+    await service.sonder();
+    expect(await lireFiche('stocks_quincaillerie', 'ex-module3-1')).toMatchObject({ quantite_stock: 108, version_enregistrement: 2 });
+    expect((await resumeJournal()).at(-1)).toBe('MODIFICATION stocks_quincaillerie:ex-module3-1 version=2; Vente VEN-9 : \u221212 caisse1');
+    hote.file = [{ op_uuid: 'op-d', type: 'delete', table: T, id: 'v1', utilisateur: 'caisse1' }];
+    await service.sonder();
+    expect((await lireFiche('stocks_quincaillerie', 'ex-module3-1'))?.quantite_stock).toBe(120);
+  });
+
+  describe("a collaborator's document of two lines", () => {
+    const ligne = (op: string, id: string, rang: number, article: string, quantite: number, supprimees: string[] = []) =>
+      upsert(op, id, { numero_facture: 'VEN-L', code_article: article, quantite, statut: 'Payée & Livrée', lot_document: { id: 'lot-1', total: 2, rang, supprimees } });
+
+    it('is written only once whole, in one go, each line once, the stock moved once and no marker kept', async () => {
+      await genererExemples('patron');
+      hote.file = [ligne('l1', 'a', 0, 'ART-FRL-001', 10)];
+      await service.sonder();
+      expect(await lireFiche(T, 'a')).toBeUndefined();
+      expect((await lireFiche('stocks_quincaillerie', 'ex-module3-1'))?.quantite_stock).toBe(120);
+      // The first line again (a late copy) and then the second: the document lands whole.
+      hote.file = [ligne('l1', 'a', 0, 'ART-FRL-001', 10), ligne('l2', 'b', 1, 'ART-FRL-001', 5)];
+      await service.sonder();
+      expect(await lireFiche(T, 'a')).toMatchObject({ version_enregistrement: 1, quantite: 10 });
+      expect(await lireFiche(T, 'b')).not.toHaveProperty('lot_document');
+      expect((await lireFiche('stocks_quincaillerie', 'ex-module3-1'))?.quantite_stock).toBe(105);
+      const journal = (await resumeJournal()).filter((l) => !l.startsWith('GENERATION') && !l.startsWith('DEMARRAGE'));
+      expect(journal).toEqual([
+        `CREATION ${T}:a version=1 caisse1`,
+        `CREATION ${T}:b version=1 caisse1`,
+        'MODIFICATION stocks_quincaillerie:ex-module3-1 version=2; Vente VEN-L : \u221215 caisse1',
+      ]);
+      // Delivered once more after all: nothing moves again.
+      hote.file = [ligne('l2', 'b', 1, 'ART-FRL-001', 5)];
+      await service.sonder();
+      expect((await lireFiche('stocks_quincaillerie', 'ex-module3-1'))?.quantite_stock).toBe(105);
+    });
+
+    it('removing lines needs the delete right: an operator\'s lot that removes one is refused whole', async () => {
+      await base().comptes.put({ id: 'c1', identifiant: 'caisse1', role: 'operateur', actif: true });
+      await enregistrerFiche(T, { id: 'vieille', numero_facture: 'VEN-L' }, 'patron');
+      hote.file = [ligne('m1', 'a', 0, 'ART-FRL-001', 1, ['vieille']), ligne('m2', 'b', 1, 'ART-FRL-001', 1, ['vieille'])];
+      await service.sonder();
+      expect(await lireFiche(T, 'a')).toBeUndefined();
+      expect(await lireFiche(T, 'vieille')).toBeDefined();
+      expect(messages.at(-1)).toContain('ignoré');
+    });
   });
 
   it('a re-delivered upsert is skipped even after the owner edited the record; a delete is journaled once', async () => {

@@ -1,10 +1,12 @@
 import Dexie from 'dexie';
 import type { Fiche } from '../app/definitions/types';
-import { estTableModule, moduleParTable } from '../app/definitions';
+import { estTableModule, moduleParTable, TABLES_MODULES } from '../app/definitions';
+import { permissionsRole } from '../app/accounts/roles';
 import { champHorsBornes, messageHorsBornes } from '../app/format';
-import { base, enregistrerFiche, supprimerFiches, type CompteStocke } from '../app/store';
+import { base, enregistrerDocument, type CompteStocke } from '../app/store';
 import { type DocumentTirage, estObjet, type MutationTiree, type SessionWifi, type StockageWifi } from './documentsWifi';
 import { CLE_INVITATIONS, fusionnerInvitations, listeInvitations } from './invitationsEquipe';
+import { CLE_LOTS_EN_ATTENTE, lireLots, lireMarque, recevoirLigne, sansMarque } from './lotsDocument';
 
 /** `meta` key of the operation identifiers already applied here, oldest first. */
 export const CLE_OPS_APPLIQUEES = 'ops_wifi_appliquees';
@@ -12,6 +14,15 @@ export const CLE_OPS_APPLIQUEES = 'ops_wifi_appliquees';
 export const TAILLE_MAX_OPS_APPLIQUEES = 2_000;
 /** The keys of an account that the LAN service may change (first access). */
 const CLES_COMPTE_SERVICE = ['sel_hex', 'pin_hash_hex', 'mot_de_passe_hash_hex', 'premier_acces'] as const;
+
+export const messageLotRefuse = (utilisateur: string) =>
+  `Document Wi-Fi de « ${utilisateur} » ignoré : il retire des lignes et son rôle ne permet pas la suppression.`;
+
+/** The delete right of the account a change names, read inside the caller's transaction. */
+async function peutSupprimer(identifiant: string): Promise<boolean> {
+  const compte = await base().comptes.where('identifiant').equals(identifiant).first();
+  return compte !== undefined && permissionsRole(compte.role).peutSupprimer;
+}
 
 export const messageTableInconnue = (table: string) => `Modification Wi-Fi ignorée : table « ${table} » inconnue.`;
 export const messageHorsBornesWifi = (libelle: string, utilisateur: string) =>
@@ -30,7 +41,8 @@ export interface BilanTirage {
   complet: boolean;
 }
 
-type Issue = { genre: 'appliquee' } | { genre: 'deja' } | { genre: 'ignoree'; message?: string };
+// A held line is acknowledged to the service (it is kept here) but written only with its whole document.
+type Issue = { genre: 'appliquee' } | { genre: 'deja' } | { genre: 'retenue' } | { genre: 'ignoree'; message?: string };
 
 async function opsAppliquees(): Promise<string[]> {
   const v = (await base().meta.get(CLE_OPS_APPLIQUEES))?.valeur;
@@ -52,12 +64,36 @@ async function appliquerMutation(m: MutationTiree, op: string): Promise<Issue> {
   const horsBornes = upsert ? champHorsBornes(moduleParTable(table)?.champs ?? [], m.record as Fiche) : undefined;
   if (horsBornes) return { genre: 'ignoree', message: messageHorsBornesWifi(horsBornes.libelle, utilisateur) };
   const db = base();
-  return db.transaction('rw', [db.table(table), db.journal, db.meta], async (): Promise<Issue> => {
+  // Every module table: the stock a sale or a purchase names moves in the same transaction.
+  return db.transaction('rw', [...TABLES_MODULES.map((t) => db.table(t)), db.journal, db.meta, db.comptes], async (): Promise<Issue> => {
     const deja = await opsAppliquees();
     if (deja.includes(op)) return { genre: 'deja' };
-    if (upsert) await enregistrerFiche(table, m.record as Fiche, utilisateur, false);
-    else await supprimerFiches(table, [m.id as string], utilisateur);
-    const suite = [...deja, op];
+    const marque = upsert ? lireMarque(m.record as Record<string, unknown>) : undefined;
+    let appliquees = [op];
+    if (marque) {
+      // A line of a document: held back until its whole document has arrived, then all of it at once.
+      const lots = lireLots((await db.meta.get(CLE_LOTS_EN_ATTENTE))?.valeur);
+      const r = recevoirLigne(lots, table, utilisateur, marque, { rang: marque.rang, op, record: sansMarque(m.record as Record<string, unknown>) });
+      await db.meta.put({ cle: CLE_LOTS_EN_ATTENTE, valeur: r.lots });
+      if (!r.complet) return { genre: r.deja ? 'deja' : 'retenue' };
+      const lot = r.complet;
+      // The lines an edit removed are deletions: the service lets only roles with the delete right
+      // delete, so a lot carrying some from any other author is refused whole.
+      if (lot.supprimees.length > 0 && !(await peutSupprimer(lot.utilisateur))) {
+        return { genre: 'ignoree', message: messageLotRefuse(lot.utilisateur) };
+      }
+      await enregistrerDocument(
+        lot.table,
+        { lignes: lot.lignes.map((l) => ({ fiche: l.record as Fiche })), supprimees: lot.supprimees.map((id) => ({ id })) },
+        lot.utilisateur,
+        { mouvements: true },
+      );
+      appliquees = lot.lignes.map((l) => l.op);
+    } else {
+      const changement = upsert ? { lignes: [{ fiche: m.record as Fiche }] } : { lignes: [], supprimees: [{ id: m.id as string }] };
+      await enregistrerDocument(table, changement, utilisateur, { mouvements: true });
+    }
+    const suite = [...deja, ...appliquees];
     await db.meta.put({ cle: CLE_OPS_APPLIQUEES, valeur: suite.slice(-TAILLE_MAX_OPS_APPLIQUEES) });
     return { genre: 'appliquee' };
   });

@@ -42,7 +42,7 @@ function AlerteStockage({ stockage }: { stockage: StockageWifi }) {
 export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props) {
   return (
     <div className="zelvar-card zelvar-carte-equipe">
-      <h3>Partage Wi-Fi local multi-appareils</h3>
+      <h2>Partage Wi-Fi local multi-appareils</h2>
       <p className="zelvar-equipe-discret">
         Transformez cet appareil maître en serveur Wi-Fi local (zéro cloud). Vos collaborateurs se connectent via leur
         navigateur ou QR Code sur le même réseau Wi-Fi.
@@ -75,14 +75,14 @@ export function CarteServiceWifi({ statut, message, basculer, revoquer }: Props)
       <AlerteStockage stockage={statut.stockage} />
       {statut.actif && (
         <div className="zelvar-cadre-appareils">
-          <h4>Appareils secondaires connectés ({statut.sessions.length})</h4>
+          <h3>Appareils secondaires connectés ({statut.sessions.length})</h3>
           {statut.sessions.length === 0 ? (
             <p className="zelvar-equipe-discret">
               Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code
               ou son lien d'invitation (15 min).
             </p>
           ) : (
-            <div className="zelvar-equipe-defilement">
+            <div className="zelvar-equipe-defilement" role="region" aria-label="Appareils connectés" tabIndex={0}>
               <table className="zelvar-table-equipe">
                 <thead>
                   <tr>

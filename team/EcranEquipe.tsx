@@ -152,7 +152,7 @@ export function EcranEquipe({ compte, comptes, relireComptes, profil, wifi, sect
         revoquer={(s) => void wifi.revoquerAppareil(s)}
       />
       <div className="zelvar-card zelvar-carte-equipe">
-        <h3>Créer un collaborateur &amp; générer son invitation (15 min)</h3>
+        <h2>Créer un collaborateur &amp; générer son invitation (15 min)</h2>
         <form className="zelvar-form-equipe" onSubmit={creer} noValidate>
           <label className="zelvar-champ-equipe">
             Nom complet *
@@ -226,7 +226,7 @@ export function EcranEquipe({ compte, comptes, relireComptes, profil, wifi, sect
           />
         )}
         <form className="zelvar-card zelvar-verification-code" onSubmit={verifier} noValidate>
-          <h4>Vérifier un code d'invitation (15 minutes)</h4>
+          <h3>Vérifier un code d'invitation (15 minutes)</h3>
           <div className="zelvar-equipe-ligne">
             <input
               data-testid="input-rejoindre-code"
@@ -245,7 +245,7 @@ export function EcranEquipe({ compte, comptes, relireComptes, profil, wifi, sect
         <TableComptes comptes={comptes} inviter={(c) => void inviter(c)} basculer={(c) => void basculer(c)} />
         {sectionPaquets && (
           <section className="zelvar-card zelvar-section-parametres">
-            <h3>Synchronisation entre installations</h3>
+            <h2>Synchronisation entre installations</h2>
             <div className="zelvar-actions-parametres">{sectionPaquets(definirMessage)}</div>
           </section>
         )}

@@ -13,7 +13,7 @@ function badge(couleur: 'vert' | 'orange' | 'rouge', texte: string) {
 /** Every account of the installation, with the collaborators' actions. */
 export function TableComptes({ comptes, inviter, basculer }: Props) {
   return (
-    <div className="zelvar-equipe-defilement">
+    <div className="zelvar-equipe-defilement" role="region" aria-label="Comptes de l'équipe" tabIndex={0}>
       <table className="zelvar-table-equipe" data-testid="table-comptes-equipe">
         <thead>
           <tr>

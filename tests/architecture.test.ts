@@ -11,7 +11,7 @@ import { describe, expect, it } from 'vitest';
 const RACINE = resolve(__dirname, '..');
 
 /** The core's rooms, which no screen is part of. */
-const COEUR = ['app/accounts', 'app/store', 'app/hote', 'app/journee', 'app/format', 'app/definitions', 'app/plateforme', 'app/crypto'] as const;
+const COEUR = ['app/accounts', 'app/store', 'app/hote', 'app/journee', 'app/lignes', 'app/format', 'app/definitions', 'app/plateforme', 'app/crypto'] as const;
 
 /** Each room and the rooms it may import from; a room's files may also import each other. */
 const FLECHES: Readonly<Record<string, readonly string[]>> = {
@@ -26,9 +26,10 @@ const FLECHES: Readonly<Record<string, readonly string[]>> = {
   'ui/input': ['ui/widgets', 'app/format', 'app/definitions', 'app/plateforme'],
   'ui/widgets': ['app/format', 'app/definitions', 'app/plateforme', 'assets'],
   'app/accounts': ['app/store', 'app/format', 'app/definitions', 'app/plateforme', 'app/crypto'],
-  'app/store': ['app/format', 'app/definitions', 'app/plateforme', 'app/crypto'],
+  'app/store': ['app/lignes', 'app/format', 'app/definitions', 'app/plateforme', 'app/crypto'],
   'app/hote': ['app/format', 'app/definitions', 'app/plateforme'],
   'app/journee': ['app/format', 'app/definitions'],
+  'app/lignes': ['app/format', 'app/definitions'],
   'app/format': ['app/definitions'],
   'app/definitions': [],
   'app/plateforme': [],

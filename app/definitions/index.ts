@@ -1,6 +1,6 @@
 export { APPLICATION, type IdentiteApplication } from './identite';
 export { MODULES, TABLES_MODULES, moduleParId, moduleParTable, estTableModule } from './modules';
-export { calculerChamps } from './calculs';
+export { calculerChamps, completerCalcules } from './calculs';
 export { aujourdhui, numerotationCode } from './generateurs';
 export { nombre, positif } from './nombres';
 export { STATUT_ANNULE } from './indicateurs';
@@ -9,7 +9,10 @@ export type {
   DefinitionChamp,
   DefinitionDocument,
   DefinitionIndicateur,
+  DefinitionLignes,
   DefinitionModule,
+  DefinitionMouvement,
+  DefinitionStockSuivi,
   DocumentSelonStatut,
   Fiche,
   TriDefaut,

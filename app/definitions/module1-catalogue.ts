@@ -59,6 +59,8 @@ export const MODULE_CATALOGUE: DefinitionModule = {
   ],
   colonnes: ['code_article', 'designation', 'categorie', 'prix_achat', 'prix_unitaire', 'marge_unitaire'],
   triDefaut: { colonne: 'code_article', sens: 'asc' },
+  colonneMontantCompacte: 'prix_unitaire',
+  statutArchive: 'Archivé',
   indicateurs: [
     { libelle: 'Marge moyenne / article', formule: margeMoyenne('prix_unitaire', 'prix_achat', 'Archivé'), estMontant: true },
     { libelle: 'Articles disponibles', formule: compterStatut('Disponible'), estMontant: false },

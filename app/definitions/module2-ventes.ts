@@ -1,6 +1,6 @@
 import { documentA4, MODES_PAIEMENT } from './communs';
 import { aujourdhui, numerotationCode } from './generateurs';
-import { compterStatut, compterTout, sommeHorsAnnulees } from './indicateurs';
+import { compterStatut, compterTout, sommeHorsAnnulees, STATUT_ANNULE } from './indicateurs';
 import { nombre, positif } from './nombres';
 import type { DefinitionModule } from './types';
 
@@ -135,4 +135,29 @@ export const MODULE_VENTES: DefinitionModule = {
     },
   ],
   parametres: [],
+  lignes: {
+    champs: ['code_article', 'quantite', 'prix_unitaire'],
+    reference: 'code_article',
+    prixSource: 'prix_unitaire',
+    prix: 'prix_unitaire',
+    quantite: 'quantite',
+    total: 'montant_total',
+    paye: 'montant_verse',
+    reste: 'reste_a_payer',
+    date: 'date_vente',
+    partie: ['nom_client', 'type_client'],
+    libellePartie: 'Client',
+    modePaiement: 'mode_paiement',
+    titre: 'FACTURE',
+    phraseMontant: 'Arrêtée la présente facture à la somme de',
+    phrasesMontantParStatut: { [STATUT_DEVIS]: 'Arrêté le présent devis à la somme de' },
+    mouvement: {
+      cause: 'Vente',
+      sens: -1,
+      table: 'stocks_quincaillerie',
+      lienStock: 'code_article',
+      statutsSansMouvement: [STATUT_DEVIS, STATUT_ANNULE],
+    },
+    transformation: { depuis: STATUT_DEVIS, payee: 'Payée & Livrée', partielle: 'Acompte versé', sansPaiement: 'Crédit artisan' },
+  },
 };

@@ -60,6 +60,8 @@ export const MODULE_STOCKS: DefinitionModule = {
       court: true,
       options: ['Disponible', 'Stock bas', 'Urgent à commander', 'Rupture'],
     },
+    // Optional, and absent from older files: the catalogue article whose sales take from this stock.
+    { cle: 'code_article', libelle: 'Article catalogue', type: 'reference', court: true, reference: 'catalogue_quincaillerie' },
     { cle: 'observations', libelle: 'Emplacement & contrôle', type: 'textarea' },
   ],
   colonnes: ['code_stock', 'designation', 'rayon', 'quantite_stock', 'seuil_alerte', 'prix_unitaire'],
@@ -71,11 +73,11 @@ export const MODULE_STOCKS: DefinitionModule = {
     { libelle: 'Total stocks dépôt', formule: compterTout, estMontant: false },
   ],
   documents: [documentA4('inventaire-quincaillerie-a4', 'Inventaire valorisé magasin, dépôt et alertes stock A4')],
-  journee: { role: 'stock', quantite: 'quantite_stock', seuil: 'seuil_alerte' },
   exemples: [
     {
       code_stock: 'STK-FRL-001',
       designation: 'Ciment Portland CPJ 42.5 (Sacs 50 kg)',
+      code_article: 'ART-FRL-001',
       rayon: 'Dépôt Ciment & Fer',
       unite: 'Sacs',
       quantite_stock: 120,
@@ -111,4 +113,12 @@ export const MODULE_STOCKS: DefinitionModule = {
     },
   ],
   parametres: [],
+  stock: {
+    quantite: 'quantite_stock',
+    seuil: 'seuil_alerte',
+    unite: 'unite',
+    rupture: 'Rupture',
+    bas: 'Stock bas',
+    disponible: 'Disponible',
+  },
 };

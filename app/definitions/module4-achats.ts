@@ -1,6 +1,6 @@
 import { documentA4 } from './communs';
 import { aujourdhui, numerotationCode } from './generateurs';
-import { compterStatut, compterTout, sommeHorsAnnulees } from './indicateurs';
+import { compterStatut, compterTout, sommeHorsAnnulees, STATUT_ANNULE } from './indicateurs';
 import { nombre, positif } from './nombres';
 import type { DefinitionModule } from './types';
 
@@ -102,4 +102,20 @@ export const MODULE_ACHATS: DefinitionModule = {
     },
   ],
   parametres: [],
+  lignes: {
+    champs: ['code_stock', 'quantite', 'prix_unitaire'],
+    reference: 'code_stock',
+    prixSource: 'prix_unitaire',
+    prix: 'prix_unitaire',
+    quantite: 'quantite',
+    total: 'montant_total',
+    paye: 'montant_verse',
+    reste: 'reste_a_payer',
+    date: 'date_achat',
+    partie: ['fournisseur', 'telephone'],
+    libellePartie: 'Fournisseur',
+    titre: "BON D'APPROVISIONNEMENT",
+    phraseMontant: 'Arrêté le présent bon à la somme de',
+    mouvement: { cause: 'Achat', sens: 1, table: 'stocks_quincaillerie', statutsSansMouvement: [STATUT_ANNULE] },
+  },
 };

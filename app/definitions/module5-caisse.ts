@@ -1,6 +1,7 @@
 import { documentA4, MODES_PAIEMENT } from './communs';
 import { aujourdhui, numerotationCode } from './generateurs';
 import { compterStatut, sommeHorsAnnulees, soldeHorsAnnulees } from './indicateurs';
+import { nombre } from './nombres';
 import type { DefinitionModule } from './types';
 
 export const MODULE_CAISSE: DefinitionModule = {
@@ -30,8 +31,16 @@ export const MODULE_CAISSE: DefinitionModule = {
     },
     { cle: 'libelle_operation', libelle: 'Motif opération', type: 'texte', obligatoire: true },
     { cle: 'mode_paiement', libelle: 'Mode paiement', type: 'select', obligatoire: true, court: true, options: MODES_PAIEMENT },
-    { cle: 'montant_entree', libelle: 'Entrée caisse', type: 'montant', obligatoire: true, court: true },
-    { cle: 'montant_sortie', libelle: 'Sortie caisse', type: 'montant', obligatoire: true, court: true },
+    { cle: 'montant_entree', libelle: 'Entrée caisse', type: 'montant', obligatoire: true, court: true, zeroParDefaut: true },
+    { cle: 'montant_sortie', libelle: 'Sortie caisse', type: 'montant', obligatoire: true, court: true, zeroParDefaut: true },
+    {
+      // Signed: an exit shows below zero in the list, so one column tells both sides.
+      cle: 'montant_mouvement',
+      libelle: 'Mouvement caisse',
+      type: 'calcule',
+      court: true,
+      calcule: (f) => nombre(f.montant_entree) - nombre(f.montant_sortie),
+    },
     {
       cle: 'statut',
       libelle: 'Validation',
@@ -42,7 +51,7 @@ export const MODULE_CAISSE: DefinitionModule = {
     },
     { cle: 'observations', libelle: 'Notes de clôture', type: 'textarea' },
   ],
-  colonnes: ['numero_piece', 'date_operation', 'type_operation', 'libelle_operation', 'mode_paiement', 'montant_entree'],
+  colonnes: ['numero_piece', 'date_operation', 'type_operation', 'libelle_operation', 'mode_paiement', 'montant_mouvement'],
   triDefaut: { colonne: 'date_operation', sens: 'desc' },
   indicateurs: [
     { libelle: 'Recettes & recouvrements', formule: sommeHorsAnnulees('montant_entree'), estMontant: true },

@@ -38,7 +38,7 @@ describe('disposition large des formulaires du système', () => {
     ['module3', [
       [['code_stock', 22], ['designation', 45], ['rayon', 33]],
       [['unite', 33], ['quantite_stock', 17], ['seuil_alerte', 17], ['prix_unitaire', 33]],
-      [['valeur_stock', 34], ['date_maj', 33], ['statut', 33]],
+      [['valeur_stock', 25], ['date_maj', 25], ['statut', 25], ['code_article', 25]],
       [['observations', 100]],
     ]],
     ['module4', [
@@ -49,8 +49,8 @@ describe('disposition large des formulaires du système', () => {
     ]],
     ['module5', [
       [['numero_piece', 29], ['date_operation', 28], ['type_operation', 43]],
-      [['libelle_operation', 50], ['mode_paiement', 25], ['montant_entree', 25]],
-      [['montant_sortie', 50], ['statut', 50]],
+      [['libelle_operation', 40], ['mode_paiement', 20], ['montant_entree', 20], ['montant_sortie', 20]],
+      [['montant_mouvement', 50], ['statut', 50]],
       [['observations', 100]],
     ]],
   ])('%s', (id, attendu) => {

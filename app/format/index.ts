@@ -33,3 +33,4 @@ export { couleurStatut, teinteStatut, COULEURS_STATUT, type CouleurStatut } from
 export { libellePrincipal } from './libellePrincipal';
 export { PAYS, CODE_PAYS_PAR_DEFAUT, trouverPays, libellePays, choixPays, type Pays } from './pays';
 export { estProfilTelephone, elementOuvreClavier, estClavierOuvert, LARGEUR_ETROITE, type MesureFenetre } from './profilTelephone';
+export { nombreEnLettres, montantEnLettres, deviseEnLettres, NOMBRE_MAX_EN_LETTRES } from './nombresEnLettres';

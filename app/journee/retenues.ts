@@ -4,7 +4,7 @@
  */
 import { STATUT_ANNULE } from '../definitions/indicateurs';
 import { nombre } from '../definitions/nombres';
-import type { DefinitionModule, Fiche, RoleJournee } from '../definitions/types';
+import type { DefinitionModule, DefinitionStockSuivi, Fiche, RoleJournee } from '../definitions/types';
 
 export type Role<R extends RoleJournee['role']> = Extract<RoleJournee, { role: R }>;
 
@@ -20,13 +20,15 @@ export interface RolesJournee {
   ventes: Role<'ventes'>;
   achats: Role<'achats'>;
   caisse: Role<'caisse'>;
-  stock: Role<'stock'>;
+  /** Stock is read by its follow-up's quantity and threshold. */
+  stock: Pick<DefinitionStockSuivi, 'quantite' | 'seuil'>;
 }
 
 /** The roles the definitions give; a module set without one of them cannot show the day. */
 export function rolesJournee(modules: readonly DefinitionModule[]): RolesJournee | undefined {
   const trouver = <R extends RoleJournee['role']>(role: R) => modules.find((m) => m.journee?.role === role)?.journee as Role<R> | undefined;
-  const [ventes, achats, caisse, stock] = [trouver('ventes'), trouver('achats'), trouver('caisse'), trouver('stock')];
+  const [ventes, achats, caisse] = [trouver('ventes'), trouver('achats'), trouver('caisse')];
+  const stock = modules.find((m) => m.stock)?.stock;
   return ventes && achats && caisse && stock ? { ventes, achats, caisse, stock } : undefined;
 }
 

@@ -14,7 +14,15 @@ export {
   type ResultatRestauration,
   type Tombstone,
 } from './types';
-export { enregistrerFiche, supprimerFiches } from './fiches';
+export { enregistrerFiche, supprimerFiches, type OptionsEnregistrement } from './fiches';
+export {
+  enregistrerDocument,
+  ConflitVersion,
+  type ChangementDocument,
+  type LigneAEnregistrer,
+  type LigneASupprimer,
+  type OptionsDocument,
+} from './documents';
 export { enregistrerFichesGroupees, type BilanGroupe } from './enregistrementGroupe';
 export { versionEnregistrement } from './enveloppe';
 export { lireProgressions, soumettreEvaluation } from './formation';
@@ -59,7 +67,7 @@ export {
   ecrireMeta,
 } from './lectures';
 export { CLE_ANCRE_JOURNAL } from './ancre-journal';
-export { ajouterJournal, verifierJournal, lireJournalRecent, TAILLE_JOURNAL_RECENT } from './journal';
+export { ajouterJournal, verifierJournal, lireJournalRecent, auteursCibles, TAILLE_JOURNAL_RECENT } from './journal';
 export {
   ACTIONS_JOURNAL,
   HASH_INITIAL,

@@ -120,3 +120,18 @@ export function verifierJournal(): Promise<ResultatVerification> {
 export function lireJournalRecent(limite = TAILLE_JOURNAL_RECENT): Promise<EntreeJournal[]> {
   return executer(() => base().journal.orderBy('sequence').reverse().limit(limite).toArray());
 }
+
+/** Who last created or changed each target ("{table}:{id}"), from the journal; targets never journaled are absent. */
+export function auteursCibles(cibles: readonly string[]): Promise<Map<string, string>> {
+  return executer(async () => {
+    const auteurs = new Map<string, { horodatage: string; utilisateur: string }>();
+    if (cibles.length === 0) return new Map();
+    const entrees = await base().journal.where('cible').anyOf([...cibles]).toArray();
+    for (const e of entrees) {
+      if (e.action !== 'CREATION' && e.action !== 'MODIFICATION') continue;
+      const connu = auteurs.get(e.cible);
+      if (!connu || connu.horodatage < e.horodatage) auteurs.set(e.cible, { horodatage: e.horodatage, utilisateur: e.utilisateur });
+    }
+    return new Map([...auteurs].map(([c, a]) => [c, a.utilisateur]));
+  });
+}

@@ -60,6 +60,7 @@ export const FeuilleA4 = forwardRef<
         Format {libelleOrientation(orientation)} {paysage ? '(297 × 210 mm)' : '(210 × 297 mm)'}
         {nb > 0 ? ` · ${nb} colonnes` : ''}
       </div>
+      {page.debut === 0 && <BlocsTexte blocs={requete.blocsAvant} />}
       <table className={`zelvar-a4-table${fiche ? ' zelvar-a4-fiche' : ''}`} style={{ fontSize: paysage ? 12 : 12.5 }}>
         <thead>
           <tr>
@@ -88,6 +89,7 @@ export const FeuilleA4 = forwardRef<
           )}
         </tbody>
       </table>
+      {page.derniere && <BlocsTexte blocs={requete.blocsApres} />}
       {page.derniere && (
         <div className="zelvar-a4-signature">
           <div className="zelvar-a4-fait">
@@ -117,3 +119,15 @@ export const FeuilleA4 = forwardRef<
     </div>
   );
 });
+
+/** The free lines around the table (a document's client block, its amount in words). */
+function BlocsTexte({ blocs }: { blocs: RequeteDocument['blocsAvant'] }) {
+  if (!blocs || blocs.length === 0) return null;
+  return (
+    <div className="zelvar-a4-blocs">
+      {blocs.map((b, i) => (
+        <p key={i} style={{ margin: '3px 0', textAlign: b.alignement ?? 'left', fontWeight: b.gras ? 700 : undefined }}>{b.texte}</p>
+      ))}
+    </div>
+  );
+}

@@ -74,6 +74,13 @@ function blocSignature(requete: RequeteDocument): string {
   return `<div class="sign">${parties.join('')}</div>`;
 }
 
+/** The free lines around the table, each an escaped paragraph. */
+function blocsHtml(blocs: RequeteDocument['blocsAvant']): string {
+  return (blocs ?? [])
+    .map((b) => `<p style="margin:3px 0;text-align:${b.alignement === 'right' ? 'right' : 'left'}${b.gras ? ';font-weight:700' : ''}">${echapperHtml(b.texte)}</p>`)
+    .join('\n');
+}
+
 export function construirePageImprimable(requete: RequeteDocument): string {
   const orientation = orientationOuPortrait(requete.orientation);
   const s = lireStructure(requete.structure);
@@ -107,10 +114,12 @@ ${styles(orientation)}
 <div class="bande"></div>
 <div class="hdr"><div class="org">${echapperHtml(s.nomOrganisme)}</div><div>${logo ? `<img class="logo" alt="Logo" src="${logo}">` : ''}</div><div class="meta">${echapperHtml(meta)}</div></div>
 <h1>${echapperHtml(requete.titre)}</h1>
+${blocsHtml(requete.blocsAvant)}
 <table><thead><tr>${entetes}</tr></thead><tbody>
 ${lignes}
 ${totaux}
 </tbody></table>
+${blocsHtml(requete.blocsApres)}
 ${requete.signable ? blocSignature(requete) : ''}
 <div class="ftr"><span></span><span>${libelleCourtOrientation(orientation)}</span></div>
 </body></html>`;

@@ -68,6 +68,17 @@ export function textePied(orientation: unknown, page: number, total: number): st
   return `${libelleCourtOrientation(orientation)} · Page ${page} sur ${total}`;
 }
 
+/** Free lines around the table, the block's outer margin on its first and last line. */
+function blocsTexte(blocs: RequeteDocument['blocsAvant'], marge: [number, number, number, number]): Noeud[] {
+  if (!blocs || blocs.length === 0) return [];
+  return [
+    {
+      stack: blocs.map((b) => ({ text: texteCoupable(b.texte), bold: b.gras === true, alignment: b.alignement ?? 'left', margin: [0, 1.5, 0, 1.5] })),
+      margin: marge,
+    },
+  ];
+}
+
 export function construireDescription(requete: RequeteDocument, options: OptionsDescription = {}): DescriptionDocument {
   const orientation = orientationOuPortrait(requete.orientation);
   const geo = geometrie(orientation);
@@ -115,7 +126,9 @@ export function construireDescription(requete: RequeteDocument, options: Options
       margin: [0, 0, 0, 14],
     },
     { text: texteCoupable(requete.titre.toLocaleUpperCase('fr-FR')), style: 'titre', alignment: 'center', margin: [0, 0, 0, 12] },
+    ...blocsTexte(requete.blocsAvant, [0, 0, 0, 10]),
     ...tableauDocument({ ...requete, orientation }, options.surLigne),
+    ...blocsTexte(requete.blocsApres, [0, 10, 0, 0]),
   ];
   if (requete.signable) content.push(blocSignature(requete, images));
 

@@ -92,7 +92,7 @@ describe('table layout record', () => {
       'module4:numero_achat': 'center', 'module4:date_achat': 'center', 'module4:fournisseur': 'left', 'module4:code_stock': 'center',
       'module4:quantite': 'right', 'module4:montant_total': 'right',
       'module5:numero_piece': 'center', 'module5:date_operation': 'center', 'module5:type_operation': 'left',
-      'module5:libelle_operation': 'left', 'module5:mode_paiement': 'left', 'module5:montant_entree': 'right',
+      'module5:libelle_operation': 'left', 'module5:mode_paiement': 'left', 'module5:montant_mouvement': 'right',
     };
     const obtenu: Record<string, string> = {};
     for (const m of MODULES) for (const cle of m.colonnes) obtenu[`${m.id}:${cle}`] = alignementParDefaut(cle, m.champs.find((c) => c.cle === cle)?.type);

@@ -3,30 +3,23 @@
  * number), the article named by its designation, the document's totals. Pure.
  */
 import type { DefinitionModule, Fiche } from '../../app/definitions/types';
-import { enNombre, libellePrincipal } from '../../app/format';
+import { enNombre } from '../../app/format';
+import { comparerLignes, designationReference, lignesDuNumero } from '../../app/lignes';
 import { documentSelonStatut } from '../documentSelonStatut';
 import type { StructureLue } from '../requete';
 import type { DonneesTicket, LargeurTicket, LigneTicket } from './description';
 
 const texte = (v: unknown) => (v === null || v === undefined ? '' : String(v).trim());
 
-/**
- * The designation of a referenced record: the value names it by its code (the first field: examples,
- * CSV, packages) or by its designation (chosen in a form); a value that names none is shown as is.
- */
-export function designationReference(valeur: unknown, references: readonly Fiche[], cleCode: string): string {
-  const v = texte(valeur);
-  if (v === '') return '';
-  const trouvee = references.find((r) => texte(r[cleCode]) === v) ?? references.find((r) => libellePrincipal(r) === v);
-  return trouvee ? libellePrincipal(trouvee) || v : v;
-}
+// One rule for naming a referenced article and for gathering a document's lines, shared with the
+// documents of several lines.
+export { designationReference };
 
-/** The records of the document `fiche` belongs to, in their order of creation. */
+/** The records of the document `fiche` belongs to, in line order (itself alone without a number). */
 export function lignesDuDocument(fiche: Fiche, fiches: readonly Fiche[], cleNumero: string): Fiche[] {
   const numero = texte(fiche[cleNumero]);
-  const memes = numero === '' ? [fiche] : fiches.filter((f) => texte(f[cleNumero]) === numero);
-  const liste = memes.some((f) => f.id === fiche.id) ? memes : [fiche, ...memes];
-  return [...liste].sort((a, b) => texte(a.cree_le).localeCompare(texte(b.cree_le)));
+  const memes = numero === '' ? [fiche] : lignesDuNumero(fiches, cleNumero, numero);
+  return memes.some((f) => f.id === fiche.id) ? memes : [fiche, ...memes].sort(comparerLignes);
 }
 
 /** "JJ/MM/AAAA HH:MM": the sale's date and the time its first line was recorded (local time). */

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "enregistrement.hpp"
+#include "nom_fichier.hpp"
 
 #ifndef FERROLIA_PREFIXE_WHATSAPP
 #error "FERROLIA_PREFIXE_WHATSAPP vient de la configuration de la page (voir host/CMakeLists.txt)"
@@ -21,8 +22,10 @@ std::string texteAdresseRefusee() {
 void enregistrerCommandesApplication(TableCommandes& table, ServicesSysteme services) {
     // The file is saved; failing to show it afterwards does not undo that, so it is not reported.
     const auto ouvrirSiDemande = [services](const nlohmann::json& args, ResultatCommande resultat) {
-        if (resultat.ok() && args["ouvrirApres"].get<bool>())
-            (void)services.ouvrir(resultat.valeur().get<std::string>());
+        if (resultat.ok() && args["ouvrirApres"].get<bool>()) {
+            const auto chemin = resultat.valeur().get<std::string>();
+            if (estDocumentOuvrable(chemin)) (void)services.ouvrir(chemin);
+        }
         return resultat;
     };
     table.enregistrer("enregistrer_fichier_local",

@@ -6,6 +6,7 @@
 
 #include "commandes.hpp"
 #include "lan/commandes.hpp"
+#include "lan/memoire.hpp"
 #include "lan/wifi_runtime.hpp"
 #include "commandes_application.hpp"
 #include "coquille.hpp"
@@ -56,6 +57,7 @@ int main() {
     // Created before the window and the table (the handlers capture it by reference), it lives
     // until the process ends. It serves the same packaged page files as the window.
     // =====================================================================================
+    lan::memoire::reglerAllocateur();
     lan::OptionsRuntime optionsWifi;
     optionsWifi.pagesEmbarquees = [](std::string_view chemin) -> std::optional<std::string> {
         const FichierEmbarque* fichier = trouverFichierEmbarque(chemin);

@@ -125,13 +125,35 @@ TEST(CommandesApplication, EnregistrerPuisOuvrirLeFichierEcrit) {
     Systeme systeme;
     const auto resultat =
         systeme.table().executer("enregistrer_fichier_local", {{"dossierApp", "ZELVAR Ferrolia"},
-                                                               {"nomFichier", "a.txt"},
+                                                               {"nomFichier", "a.pdf"},
                                                                {"contenuBase64", "YQ=="},
                                                                {"ouvrirApres", true}});
     ASSERT_TRUE(resultat.ok());
-    const std::string chemin = (systeme.base.chemin() / "ZELVAR Ferrolia" / "a.txt").string();
+    const std::string chemin = (systeme.base.chemin() / "ZELVAR Ferrolia" / "a.pdf").string();
     EXPECT_EQ(resultat.valeur(), chemin);
     EXPECT_EQ(systeme.ouverts, std::vector<std::string>{chemin});
+}
+
+// Only the kinds of documents the application writes are opened; anything else is saved and
+// left alone, so a page cannot have the system run what it wrote.
+TEST(CommandesApplication, SeulsLesDocumentsDeLApplicationSontOuverts) {
+    const std::pair<const char*, bool> cas[] = {
+        {"devis.pdf", true},        {"export.CSV", true},   {"frl-sauvegarde-1.zelvar.json", true},
+        {"qr.svg", true},           {"logo.png", true},     {"impression.html", true},
+        {"a.txt", false},           {"x.exe", false},       {"x.bat", false},
+        {"x.desktop", false},       {"x.sh", false},        {"x.pdf.lnk", false},
+        {"x.htm", false},           {"x.js", false},        {"sans-extension", false},
+    };
+    for (const auto& [nom, ouvert] : cas) {
+        Systeme systeme;
+        ASSERT_TRUE(systeme.table()
+                        .executer("enregistrer_fichier_local", {{"dossierApp", "Z"},
+                                                                {"nomFichier", nom},
+                                                                {"contenuBase64", "YQ=="},
+                                                                {"ouvrirApres", true}})
+                        .ok());
+        EXPECT_EQ(systeme.ouverts.size(), ouvert ? 1U : 0U) << nom;
+    }
 }
 
 TEST(CommandesApplication, LesOctetsDonnesEnArgumentSontEnregistres) {

@@ -49,6 +49,28 @@ describe('signing in', () => {
     expect(appels.map((a) => a.chemin)).toEqual(['/api/wifi/salt?identifiant=caisse1']);
   });
 
+  it('the salt alone (one answer for every identifier): no password insisted on, the service decides', async () => {
+    const { t, appels } = transport({
+      '/api/wifi/salt': json(200, { ok: true, sel_hex: 'cd' }),
+      '/api/wifi/login': json(200, { ok: true, token: 'j', compte: { id: 'p', identifiant: 'proprietaire' } }),
+    });
+    expect(await connecter(t, demande({ identifiant: 'proprietaire', motDePasse: '' }), hacher)).toMatchObject({ etape: 'connecte', jeton: 'j' });
+    expect(appels[1].corps).toMatchObject({ pin_hash_hex: 'h(246810,cd)', mot_de_passe_hash_hex: '' });
+    // Once the salt is known, a later attempt does not insist either.
+    const encore = transport({ '/api/wifi/login': json(401, { ok: false, erreur: 'Mot de passe incorrect.' }) });
+    expect(await connecter(encore.t, demande({ sel: 'cd', motDePasse: '' }), hacher)).toMatchObject({ erreur: 'Mot de passe incorrect.' });
+  });
+
+  it('a first access told by the sign-in (right PIN and password) shows its block', async () => {
+    const { t } = transport({
+      '/api/wifi/salt': json(200, { ok: true, sel_hex: 'cd' }),
+      '/api/wifi/login': json(400, { ok: false, premier_acces: true, erreur: 'Premier accès : …' }),
+    });
+    expect(await connecter(t, demande(), hacher)).toEqual({ etape: 'refus', erreur: MESSAGE_PREMIER_ACCES_DETECTE, compte: { sel: 'cd', premierAcces: true } });
+    const ensuite = transport({ '/api/wifi/login': json(400, { ok: false, premier_acces: true, erreur: 'Premier accès : …' }) });
+    expect(await connecter(ensuite.t, demande({ sel: 'cd' }), hacher)).toMatchObject({ compte: { sel: 'cd', premierAcces: true } });
+  });
+
   it('a first access sends the digests under the old salt and the new ones under a fresh salt', async () => {
     const { t, appels } = transport({ '/api/wifi/login': json(200, { ok: true, token: 'j', compte: { id: 'c', identifiant: 'caisse1' } }) });
     const issue = await connecter(t, demande({ sel: 'ab', codeAccepte: '123456', premierAcces: true, nouveauMotDePasse: 'perso-22', confirmationMotDePasse: 'perso-22', nouveauPin: '135790', confirmationPin: '135790' }), hacher);

@@ -6,7 +6,7 @@
 import { genererSel, hacherSecret } from '../../app/accounts/secret';
 import { libelleAppareil } from './appareil';
 import { estCompte, type CompteCollaborateur } from './client';
-import { controleApresSel, controleAvantSel, controleCode, type EntreesConnexion } from './saisie';
+import { controleApresSel, controleAvantSel, controleCode, MESSAGE_PREMIER_ACCES_DETECTE, type EntreesConnexion } from './saisie';
 import { demanderSel, rejoindre, seConnecter, type Transport } from './service';
 
 export const MESSAGES_REJOINDRE = Object.freeze({
@@ -85,10 +85,16 @@ export async function connecter(transport: Transport, d: DemandeConnexion, hache
     if (!r) return { etape: 'refus', erreur: MESSAGES_REJOINDRE.connexionReseau };
     if (r.ok !== true || texte(r.sel_hex) === '') return { etape: 'refus', erreur: erreur(r, MESSAGES_REJOINDRE.compteIntrouvable) };
     sel = texte(r.sel_hex);
-    appris = { sel, aMotDePasse: r.a_mot_de_passe !== false, premierAcces: r.premier_acces === true };
-    e = { ...d, aMotDePasse: appris.aMotDePasse!, premierAcces: appris.premierAcces! };
+    // The service gives the same answer for every identifier: the salt and nothing else. What
+    // it says more (an older service) is still taken.
+    appris = { sel, premierAcces: r.premier_acces === true };
+    if (typeof r.a_mot_de_passe === 'boolean') appris.aMotDePasse = r.a_mot_de_passe;
+    e = { ...d, premierAcces: appris.premierAcces! };
   }
-  const apres = controleApresSel(e, appris !== undefined);
+  // Only an accepted code (or an older salt answer) tells whether the account has a password;
+  // otherwise the service decides, so an account without one (the owner's) signs in with its PIN.
+  const motDePasseExige = appris?.aMotDePasse ?? (d.codeAccepte !== '' && d.aMotDePasse);
+  const apres = controleApresSel({ ...e, aMotDePasse: motDePasseExige }, appris !== undefined);
   if (apres) return { etape: 'refus', erreur: apres, compte: appris };
   const nouveauPin = /^\d{6}$/.test(e.nouveauPin) && e.premierAcces;
   const nouveauSel = nouveauPin ? genererSel() : '';
@@ -110,6 +116,10 @@ export async function connecter(transport: Transport, d: DemandeConnexion, hache
     device_label: libelleAppareil(d.userAgent),
   });
   if (!r) return { etape: 'refus', erreur: MESSAGES_REJOINDRE.connexionReseau, compte: appris };
+  // Right PIN and password, first access not done yet: the screen now shows its block.
+  if (r.ok !== true && r.premier_acces === true) {
+    return { etape: 'refus', erreur: MESSAGE_PREMIER_ACCES_DETECTE, compte: { ...appris, sel, premierAcces: true } };
+  }
   if (r.ok !== true || texte(r.token) === '' || !estCompte(r.compte)) {
     return { etape: 'refus', erreur: erreur(r, MESSAGES_REJOINDRE.connexionRefusee), compte: appris };
   }

@@ -28,6 +28,8 @@ describe('resultatMutation', () => {
     [json(403, { ok: false, erreur: 'Suppression réservée.' }), { issue: 'refuse', statut: 403, erreur: 'Suppression réservée.' }],
     [json(403, {}), { issue: 'refuse', statut: 403, erreur: 'Action refusée pour votre rôle.' }],
     [json(409, { ok: false, conflit: true, current: { id: 'a' }, revision: 4 }), { issue: 'conflit', current: { id: 'a' }, revision: 4, erreur: 'Conflit de version.' }],
+    // Too many writes for the minute: kept queued, never dropped as refused.
+    [json(429, { ok: false, erreur: "Trop d'écritures pour cette session. Réessayez dans 12 secondes." }), { issue: 'horsLigne', erreur: "Trop d'écritures pour cette session. Réessayez dans 12 secondes." }],
     [json(400, { ok: false, erreur: 'Table inconnue.' }), { issue: 'refuse', statut: 400, erreur: 'Table inconnue.' }],
     [json(200, { ok: false }), { issue: 'refuse', statut: 200, erreur: "Action refusée par l'appareil maître." }],
   ])('maps %j', (reponse, attendu) => {

@@ -66,6 +66,8 @@ export function resultatMutation(reponse: ReponseBrute): ResultatMutation {
   const { statut, json } = lue;
   if (statut === 401) return { issue: 'revoque', erreur: erreurOu(json, 'Session révoquée ou expirée.') };
   if (statut === 403) return { issue: 'refuse', statut, erreur: erreurOu(json, 'Action refusée pour votre rôle.') };
+  // Too many writes for now: the change stays queued and goes with the next replay.
+  if (statut === 429) return { issue: 'horsLigne', erreur: erreurOu(json, MESSAGE_RESEAU_MUTATION) };
   if (statut === 409) {
     return { issue: 'conflit', current: json.current, revision: json.revision, erreur: erreurOu(json, 'Conflit de version.') };
   }

@@ -1,15 +1,16 @@
 import './espace.css';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { BarreAlignement, preparerMoteur, VisualiseurA4 } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
 import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
 import { texteWhatsApp } from './formulaire/partage';
-import { ligneCompte } from './regles/indicateurs';
+import { exemplesExclus, ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';
 import { HOTE_PAR_DEFAUT, type OperationsHote } from './services/hote';
 import type { ModuleEspace, Vue } from './types';
 import { useCsvEspace } from './useCsvEspace';
 import { useEspaceModule } from './useEspaceModule';
+import { useFocusListe } from './useFocusListe';
 import { LigneMessage } from './composants/LigneMessage';
 import { useDocumentsEspace } from './useDocumentsEspace';
 import { BarreContexte, BarreSelection } from './composants/BarresEspace';
@@ -28,6 +29,9 @@ import { BarreListe, ZoneListe } from './composants/ListeFiches';
 import { TableCompacte } from './composants/TableCompacte';
 import { TableLarge } from './composants/TableLarge';
 import { useProfilFenetre } from './composants/useProfilFenetre';
+import { ActionsFicheDocument, BoutonSaisieLignes, VueSaisieLignes } from './lignes/ActionsDocument';
+import { auteursJournal, MouvementsStock } from './lignes/MouvementsStock';
+import { useSaisieLignes } from './lignes/useSaisieLignes';
 
 export interface ProprietesEspaceModule {
   config: ModuleEspace;
@@ -78,7 +82,19 @@ export function EspaceModule({
   const { liste, formulaire: f, creation, suppression } = e;
   const d = useDocumentsEspace({ config, modeFormation, structure, devise, hote, signaler: e.setMessage });
   const csv = useCsvEspace({ config, modeFormation, acces, hote, peutEcrire: e.droits.peutEcrire, signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees });
+  const l = useSaisieLignes({
+    config, acces, peutEcrire: e.droits.peutEcrire, peutSupprimer: e.droits.peutSupprimer, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
+    signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange,
+    exporter: d.exporter, imprimer: d.imprimer, apercu: (fiches, requete) => d.ouvrirApercu('fiche', fiches, false, requete),
+    onEnregistre: () => e.vue === 'fiche' && e.fermerFiche(),
+  });
+  // The multi-line form stands in for the list, form or sheet while it is open.
+  const vue = l.saisie ? null : e.vue;
+  const vueEntete = l.saisie ? 'formulaire' : e.vue;
+  const quitter = () => (l.saisie ? l.fermer() : e.quitterVue());
   const { etroit, telephone } = useProfilFenetre();
+  const racine = useRef<HTMLDivElement>(null);
+  const surFocus = useFocusListe(racine, e.vue, !e.chargement, f.derniereCreee);
   const [etiquettesOuvertes, setEtiquettesOuvertes] = useState(false);
   const selectionnees = () => liste.affichees.filter((x) => liste.idsSelection.has(String(x.id)));
   // A selection or an open record sheet puts PDF buttons in front of the user: the engine loads and
@@ -115,11 +131,11 @@ export function EspaceModule({
   const caisse = outilsCaisse({ config, e, liste, structure, devise, caissier: nomUtilisateur || utilisateur });
 
   return (
-    <div className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue}>
+    <div ref={racine} className="zelvar-espace" data-testid="espace-module" data-module={config.id} data-vue={e.vue} onFocus={surFocus}>
       <EnTeteEspace
         nom={config.nom}
         ligneCompte={ligneCompte(liste.affichees, e.droits.peutEcrire)}
-        vue={e.vue}
+        vue={vueEntete}
         // A phone held sideways has a narrow height: its tools wait in the drawer too.
         etroit={etroit || telephone}
         outilsOuverts={e.outilsOuverts}
@@ -135,11 +151,13 @@ export function EspaceModule({
           fermerOutils();
           void csv.exporter(liste.affichees);
         }}
-        onRetourListe={e.quitterVue}
+        onRetourListe={quitter}
         outilsDocuments={<OutilsListe moduleId={config.id} d={d} affichees={liste.affichees} fermerOutils={fermerOutils} />}
       />
 
-      {etroit && e.vue !== 'liste' && <BarreContexte vue={e.vue} edition={f.idEdition !== null} objetCentral={config.objetCentral} quitter={e.quitterVue} />}
+      {etroit && vueEntete !== 'liste' && (
+        <BarreContexte vue={vueEntete} edition={f.idEdition !== null || (l.saisie?.originales.length ?? 0) > 0} objetCentral={config.objetCentral} quitter={quitter} />
+      )}
 
       <LigneMessage message={e.message} progression={d.progression} fermer={() => e.setMessage('')} />
       {config.ticket && e.vue === 'liste' && e.derniereEnregistree && (
@@ -148,9 +166,10 @@ export function EspaceModule({
         </div>
       )}
 
-      {e.vue === 'liste' && (
+      <VueSaisieLignes etat={l} devise={devise} />
+      {vue === 'liste' && (
         <>
-          <Indicateurs indicateurs={liste.indicateurs} devise={devise} />
+          <Indicateurs indicateurs={liste.indicateurs} devise={devise} exemplesExclus={exemplesExclus(liste.affichees)} />
           <BarreListe
             nom={config.nom}
             objetCentral={config.objetCentral}
@@ -162,6 +181,7 @@ export function EspaceModule({
             onValiderRecherche={caisse.validerRecherche}
             onFiltre={liste.changerFiltre}
             onAjouter={e.ouvrirNouveau}
+            actions={<BoutonSaisieLignes etat={l} />}
           />
           {liste.selection.length > 0 && (
             <BarreSelection
@@ -207,7 +227,7 @@ export function EspaceModule({
         </>
       )}
 
-      {e.vue === 'formulaire' && (
+      {vue === 'formulaire' && (
         <Formulaire
           module={config}
           effectives={f.effectives}
@@ -225,7 +245,7 @@ export function EspaceModule({
         />
       )}
 
-      {e.vue === 'fiche' && ouverte && (
+      {vue === 'fiche' && ouverte && (
         <FicheDetail
           module={config}
           fiche={ouverte}
@@ -237,13 +257,17 @@ export function EspaceModule({
           onPartager={() => void partager(ouverte)}
           actionsDocuments={
             <>
-              <ActionsFiche d={d} fiche={ouverte} telephone={telephone} />
+              <ActionsFicheDocument etat={l} fiche={ouverte} peutEcrire={e.droits.peutEcrire} />
+              <ActionsFiche d={d} fiche={ouverte} telephone={telephone} document={l.documentComplet(ouverte)} />
               {caisse.ticket(ouverte)}
             </>
           }
         />
       )}
 
+      {vue === 'fiche' && ouverte && config.stock && (
+        <MouvementsStock module={config} fiche={ouverte} acces={acces} signal={e.fiches} auteurs={accesDonne ? undefined : auteursJournal} />
+      )}
       {cible && e.vue === 'liste' && (
         <FeuilleActions
           fiche={cible}

@@ -37,11 +37,14 @@ import { aujourdhuiTexte } from '../../app/format';
 import { creerAnnonce } from './services/annonce';
 import type { OperationsHote } from './services/hote';
 import { champDe, type Fiche, type ModuleEspace } from './types';
+import { lireModeAlignement, memoriserModeAlignement } from './services/etatVue';
 
 export interface Apercu {
   type: 'liste' | 'fiche';
   fiches: readonly Fiche[];
   selection: boolean;
+  /** A document built elsewhere (the one document of several lines), shown instead of the records' own. */
+  requete?: RequeteDocument;
 }
 
 export interface OptionsDocuments {
@@ -61,7 +64,11 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   const [disposition, setDisposition] = useState(() => lireDisposition(config.id));
   const [orientations, setOrientations] = useState(lireOrientations);
   const [listeChangee, setListeChangee] = useState(false);
-  const [modeAlignement, setModeAlignement] = useState(false);
+  const [modeAlignement, setModeAlignementEtat] = useState(lireModeAlignement);
+  const setModeAlignement = (actif: boolean) => {
+    memoriserModeAlignement(actif);
+    setModeAlignementEtat(actif);
+  };
   const [cible, setCible] = useState<CibleAlignement | null>(null);
   const [portee, setPortee] = useState<Portee>('cellule');
   const [apercu, setApercu] = useState<Apercu | null>(null);
@@ -204,11 +211,17 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
   const imprimerFiche = (fiche: Fiche) => imprimer(requetePour('fiche', [fiche], false, orientations.fiche));
 
   // ----- Preview -----
-  const ouvrirApercu = (type: 'liste' | 'fiche', fiches: readonly Fiche[], selection = false) => setApercu({ type, fiches, selection });
+  const ouvrirApercu = (type: 'liste' | 'fiche', fiches: readonly Fiche[], selection = false, requete?: RequeteDocument) =>
+    setApercu({ type, fiches, selection, requete });
   const fermerApercu = () => setApercu(null);
   const orientationApercu = apercu ? orientations[apercu.type] : orientations.liste;
   const requeteApercu = useMemo(
-    () => (apercu ? requetePour(apercu.type, apercu.fiches, apercu.selection, orientationApercu) : null),
+    () =>
+      apercu
+        ? apercu.requete
+          ? { ...apercu.requete, orientation: orientationApercu }
+          : requetePour(apercu.type, apercu.fiches, apercu.selection, orientationApercu)
+        : null,
     [apercu, orientationApercu, requetePour],
   );
   const partagerApercu = (partagerFiche: (fiche: Fiche) => Promise<void>) =>
@@ -255,6 +268,7 @@ export function useDocumentsEspace({ config, modeFormation, structure, devise, h
     setPortee,
     appliquerAlignement,
     reinitialiserAlignement,
+    exporter,
     exporterListe,
     exporterFiche,
     ficheVierge,

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { permissionsRole } from '../../app/accounts';
+import { completerCalcules } from '../../app/definitions';
 import { useFermetureRetour } from '../widgets/pileRetour';
 import { ESPACE_OUVERT, titreVue, transitionEspace } from './etatEspace';
 import { useCreationRapide } from './formulaire/useCreationRapide';
@@ -44,7 +45,7 @@ function useFichesModule(config: ModuleEspace, acces: AccesDonnees, surRelecture
         acces.lire(config.table),
         ...tablesRef.map((t) => acces.lire(t).catch((): Fiche[] => [])),
       ]);
-      const lues = ordreChargement(propres);
+      const lues = completerCalcules(config, ordreChargement(propres));
       const references: Record<string, Fiche[]> = {};
       tablesRef.forEach((t, i) => (references[t] = lectures[i]));
       if (numero !== ouverture.current) return;

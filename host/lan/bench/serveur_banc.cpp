@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <thread>
 
 #include "lan/commandes.hpp"
 #include "lan/etat_service.hpp"
+#include "lan/memoire.hpp"
 #include "lan/routes.hpp"
 #include "lan/wifi_runtime.hpp"
 
@@ -30,6 +32,7 @@ constexpr int kFileRemplie = 5000;
 long remplirFile(lan::WifiRuntime& runtime, int n) {
     lan::Requete connexion{"POST", "/api/wifi/login", "", "",
                            R"({"identifiant":"banc","pin_hash_hex":"pin-banc"})"};
+    connexion.typeContenu = "application/json";
     std::string corps;
     for (const auto& morceau : lan::traiterRequete(runtime, connexion).corps) corps += *morceau;
     const auto jeton = nlohmann::json::parse(corps, nullptr, false).value("token", "");
@@ -42,7 +45,8 @@ long remplirFile(lan::WifiRuntime& runtime, int n) {
             {"table", "catalogue_quincaillerie"},
             {"op_uuid", "file-" + std::to_string(i)},
             {"record", {{"id", id}, {"designation", "En file"}, {"quantite", i}}}};
-        const lan::Requete r{"POST", "/api/wifi/mutate", "", jeton, mutation.dump()};
+        lan::Requete r{"POST", "/api/wifi/mutate", "", jeton, mutation.dump()};
+        r.typeContenu = "application/json";
         const auto reponse = lan::traiterRequete(runtime, r);
         if (reponse.code == 200) ++acceptees;
         derniere = std::max(derniere, reponse.durableJusqua);
@@ -110,9 +114,13 @@ int main(int argc, char** argv) {
     std::signal(SIGUSR1, [](int) { pauseDemandee = !pauseDemandee; });
     std::signal(SIGUSR2, [](int) { remplissageDemande = true; });
 
+    lan::memoire::reglerAllocateur();  // as the host does
     lan::OptionsRuntime options;
     char modele[] = "/tmp/lan-banc-XXXXXX";
     options.dossierDonnees = std::filesystem::path(::mkdtemp(modele));
+    // The benchmark's 50 clients share one session, a load no single phone makes: the budget
+    // per session would only measure itself.
+    options.octetsEcritsParMinute = std::numeric_limits<std::size_t>::max();
     lan::WifiRuntime runtime(std::move(options));
     nlohmann::json publie = snapshot(fiches);
     const auto demarre =

@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const auto& a = entier.requete();
     const auto& b = decoupe.requete();
     if (a.methode != b.methode || a.chemin != b.chemin || a.requete != b.requete ||
-        a.jeton != b.jeton || a.corps != b.corps ||
-        a.corps.size() > lan::LecteurRequete::kCorpsMax) {
+        a.jeton != b.jeton || a.corps != b.corps || a.refus != b.refus ||
+        a.typeContenu != b.typeContenu || a.hote != b.hote || a.appareil != b.appareil ||
+        a.corps.size() > lan::LecteurRequete::kCorpsMax || (a.refus != 0 && !a.corps.empty())) {
         std::abort();
     }
 

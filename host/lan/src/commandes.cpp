@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "lan/lecture_snapshot.hpp"
+#include "lan/memoire.hpp"
 #include "lan/publication.hpp"
 #include "lan/reponse.hpp"
 #include "lan/routes.hpp"
@@ -19,6 +20,9 @@ namespace lan {
 namespace {
 
 using json = nlohmann::json;
+
+// A pull this large made (and its publication will make) allocations worth handing back.
+constexpr std::size_t kTirageNotable = 1000;
 
 std::optional<std::string> argumentTexte(const json& arguments, std::string_view cle) {
     if (!arguments.is_object()) return std::nullopt;
@@ -190,6 +194,9 @@ ResultatCommande abandonnerPublicationWifi(WifiRuntime& runtime, const json& arg
 }
 
 ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments) {
+    // The owner's page pulls every 2 s: what the last large pull and publication freed goes
+    // back to the system now.
+    memoire::auRepos();
     // Made under the lock, written out after it: the changes are shared with the queue.
     DocumentAvecFile document;
     std::uint64_t sequence = 0;
@@ -226,6 +233,7 @@ ResultatCommande tirerMutationsWifi(WifiRuntime& runtime, const json& arguments)
         }
     }
     runtime.attendreDurable(sequence);
+    if (document.mutations.size() >= kTirageNotable) memoire::signaler();
     return ResultatCommande::texte(document.texte());
 }
 

@@ -390,7 +390,11 @@ std::uint64_t restaurerFichier(EtatService& etat, const json& document,
 json sessionsActives(const EtatService& etat, std::int64_t maintenant) {
     json actives = json::array();
     for (const auto& session : etat.sessions) {
-        if (estActive(session, maintenant)) actives.push_back(session);
+        if (!estActive(session, maintenant)) continue;
+        // The device cookie stays with the service: the owner's page has no use for it.
+        json vue = session;
+        vue.erase("appareil");
+        actives.push_back(std::move(vue));
     }
     return actives;
 }

@@ -12,17 +12,46 @@ namespace lan {
 Pages::Pages(SourcePages embarquees, std::filesystem::path dossier)
     : embarquees_(std::move(embarquees)), dossier_(std::move(dossier)) {}
 
-std::optional<std::string> Pages::lire(std::string_view chemin) const {
-    if (embarquees_) {
-        if (auto contenu = embarquees_(chemin)) return contenu;
+std::shared_ptr<const std::string> Pages::lire(std::string_view chemin) const {
+    if (auto contenu = lireEmbarque(chemin)) return contenu;
+    return lireDisque(chemin);
+}
+
+std::shared_ptr<const std::string> Pages::lireEmbarque(std::string_view chemin) const {
+    if (!embarquees_) return nullptr;
+    const std::string cle(chemin);
+    {
+        const std::lock_guard garde(verrou_);
+        if (const auto it = partages_.find(cle); it != partages_.end()) return it->second;
     }
-    if (dossier_.empty()) return std::nullopt;
+    // Decompressed outside the lock; two first readers at once keep the first copy. Only
+    // files that exist are kept, so the map never grows past the packaged set.
+    auto contenu = embarquees_(chemin);
+    if (!contenu) return nullptr;
+    auto partage = std::make_shared<const std::string>(std::move(*contenu));
+    const std::lock_guard garde(verrou_);
+    return partages_.try_emplace(cle, std::move(partage)).first->second;
+}
+
+std::shared_ptr<const std::string> Pages::lireDisque(std::string_view chemin) const {
+    if (dossier_.empty()) return nullptr;
+    // Never through a symbolic link, at any step below the folder: a link placed there must not
+    // hand out files from elsewhere on the computer.
     std::error_code erreur;
-    const auto fichier = dossier_ / std::filesystem::path(std::string(chemin));
-    if (!std::filesystem::is_regular_file(fichier, erreur)) return std::nullopt;
+    std::filesystem::path fichier = dossier_;
+    for (const auto& partie : std::filesystem::path(std::string(chemin))) {
+        fichier /= partie;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(fichier, erreur))) {
+            return nullptr;
+        }
+    }
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(fichier, erreur))) {
+        return nullptr;
+    }
     std::ifstream entree(fichier, std::ios::binary);
-    if (!entree) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(entree)), std::istreambuf_iterator<char>());
+    if (!entree) return nullptr;
+    return std::make_shared<const std::string>((std::istreambuf_iterator<char>(entree)),
+                                               std::istreambuf_iterator<char>());
 }
 
 Reponse Pages::servir(std::string_view chemin) const {
@@ -38,22 +67,56 @@ Reponse Pages::servir(std::string_view chemin) const {
     std::string_view relatif = chemin;
     while (!relatif.empty() && relatif.front() == '/') relatif.remove_prefix(1);
     if (!estCheminDePage(relatif)) return reponseTexte(404, "Not Found");
-    auto contenu = lire(relatif);
+    // Browsers ask for this one on every load: it is the application's icon.
+    const bool icone = relatif == "favicon.ico";
+    auto contenu = lire(icone ? kIconeApplication : relatif);
     if (!contenu) return reponseTexte(404, "Not Found");
-    Reponse r{200, std::string(typeContenu(relatif)), {}};
-    r.ajouter(std::move(*contenu));
+    Reponse r{200, std::string(typeContenu(icone ? kIconeApplication : relatif)), {}};
+    r.corps.push_back(std::move(contenu));
+    if (estFichierEmpreinte(relatif)) r.cache = std::string(kCacheImmuable);
     return r;
 }
 
 Reponse Pages::pageApplication() const {
-    // The page built for collaborators' browsers names their start-up code up front; a page
-    // folder without it still works from index.html.
-    auto index = lire(kPageCollaborateur);
-    if (!index) index = lire("index.html");
-    if (!index) return reponseTexte(404, "index.html introuvable");
+    std::shared_ptr<const std::string> page;
+    {
+        const std::lock_guard garde(verrou_);
+        page = pageApplication_;
+    }
+    if (!page) {
+        // The page built for collaborators' browsers names their start-up code up front; a page
+        // folder without it still works from index.html.
+        // Kept when it comes from the packaged files, which never change; a page on disk is
+        // read again each time, as a developer rebuilds it.
+        auto index = lireEmbarque(kPageCollaborateur);
+        if (!index) index = lireEmbarque("index.html");
+        const bool embarquee = index != nullptr;
+        if (!index) index = lireDisque(kPageCollaborateur);
+        if (!index) index = lireDisque("index.html");
+        if (!index) return reponseTexte(404, "index.html introuvable");
+        page = std::make_shared<const std::string>(injecterMeta(utf8Valide(*index)));
+        if (embarquee) {
+            const std::lock_guard garde(verrou_);
+            pageApplication_ = page;
+        }
+    }
     Reponse r{200, std::string(kTypeHtml), {}};
-    r.ajouter(injecterMeta(utf8Valide(*index)));
+    r.corps.push_back(std::move(page));
     return r;
+}
+
+bool estFichierEmpreinte(std::string_view relatif) {
+    if (!relatif.starts_with("assets/")) return false;
+    const std::size_t point = relatif.rfind('.');
+    const std::size_t barre = relatif.rfind('/');
+    // "{name}-{8 characters of the hash}.{extension}", as the page's build names them.
+    constexpr std::size_t kEmpreinte = 8;
+    if (point == std::string_view::npos || point < barre + kEmpreinte + 3) return false;
+    const std::string_view empreinte = relatif.substr(point - kEmpreinte, kEmpreinte);
+    if (relatif[point - kEmpreinte - 1] != '-') return false;
+    return empreinte.find_first_not_of(
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") ==
+           std::string_view::npos;
 }
 
 bool estCheminDePage(std::string_view relatif) {

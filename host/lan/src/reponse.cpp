@@ -20,8 +20,16 @@ std::string_view raison(int code) {
             return "Method Not Allowed";
         case 409:
             return "Conflict";
+        case 413:
+            return "Payload Too Large";
+        case 415:
+            return "Unsupported Media Type";
+        case 421:
+            return "Misdirected Request";
         case 429:
             return "Too Many Requests";
+        case 501:
+            return "Not Implemented";
         case 503:
             return "Service Unavailable";
         default:
@@ -40,7 +48,8 @@ std::string Reponse::tete() const {
     t += "Content-Type: " + type + "\r\n";
     t += "Content-Length: " + std::to_string(taille()) + "\r\n";
     if (!encodage.empty()) t += "Content-Encoding: " + encodage + "\r\n";
-    t += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
+    if (!cookie.empty()) t += "Set-Cookie: " + cookie + "\r\n";
+    t += "Cache-Control: " + cache + "\r\nConnection: close\r\n\r\n";
     return t;
 }
 

@@ -49,17 +49,30 @@ bool accepteGzip(std::string_view valeur) {
     return false;
 }
 
-std::size_t lireLongueur(std::string_view valeur) {
-    if (!valeur.empty() && valeur.front() == '+') valeur.remove_prefix(1);
-    if (valeur.empty()) return 0;
+std::optional<std::size_t> lireLongueur(std::string_view valeur) {
+    if (valeur.empty()) return std::nullopt;
     std::size_t n = 0;
     for (const char c : valeur) {
-        if (c < '0' || c > '9') return 0;
+        if (c < '0' || c > '9') return std::nullopt;
         const auto chiffre = static_cast<std::size_t>(c - '0');
-        if (n > (SIZE_MAX - chiffre) / 10) return 0;  // overflow
+        if (n > (SIZE_MAX - chiffre) / 10) return std::nullopt;  // overflow
         n = n * 10 + chiffre;
     }
-    return std::min(n, LecteurRequete::kCorpsMax);
+    return n;
+}
+
+std::string valeurCookie(std::string_view entete, std::string_view nom) {
+    while (!entete.empty()) {
+        const std::size_t pv = entete.find(';');
+        const std::string_view paire = rogner(entete.substr(0, pv));
+        const std::size_t egal = paire.find('=');
+        if (egal != std::string_view::npos && rogner(paire.substr(0, egal)) == nom) {
+            return std::string(rogner(paire.substr(egal + 1)));
+        }
+        if (pv == std::string_view::npos) break;
+        entete.remove_prefix(pv + 1);
+    }
+    return {};
 }
 
 EtatLecture LecteurRequete::alimenter(std::string_view octets) {
@@ -84,6 +97,11 @@ EtatLecture LecteurRequete::alimenter(std::string_view octets) {
             return etat_;
         }
         teteLue_ = true;
+        if (requete_.refus != 0) {
+            // Answered without reading a body whose length cannot be trusted.
+            etat_ = EtatLecture::Complete;
+            return etat_;
+        }
         ajouterCorps(reste);
     }
     ajouterCorps(octets);
@@ -124,6 +142,13 @@ bool LecteurRequete::lireTete(std::string_view brute) {
     requete_.chemin = decoderPourcent(cible.substr(0, q));
     if (q != std::string_view::npos) requete_.requete = std::string(cible.substr(q + 1));
 
+    bool longueurVue = false;
+    // Transfer-Encoding (501) wins over a Content-Length fault (400), which wins over a size.
+    auto refuser = [&](int code) {
+        if (code == 501 || requete_.refus == 0 || (code == 400 && requete_.refus == 413)) {
+            requete_.refus = code;
+        }
+    };
     for (std::size_t i = 1; i < lignes.size(); ++i) {
         const std::string_view ligne = lignes[i];
         const std::size_t deuxPoints = ligne.find(':');
@@ -137,11 +162,30 @@ bool LecteurRequete::lireTete(std::string_view brute) {
                 requete_.jeton = std::string(rogner(valeur.substr(7)));
             }
         } else if (nom == "content-length") {
-            longueurCorps_ = lireLongueur(valeur);
+            // A body whose end two parts of a path could read differently is never handled.
+            const auto longueur = lireLongueur(valeur);
+            if (!longueur || longueurVue) {
+                refuser(400);
+            } else if (*longueur > kCorpsMax) {
+                refuser(413);
+            } else {
+                longueurCorps_ = *longueur;
+            }
+            longueurVue = true;
+        } else if (nom == "transfer-encoding") {
+            refuser(501);
         } else if (nom == "accept-encoding") {
             requete_.accepteGzip = accepteGzip(valeur);
+        } else if (nom == "content-type") {
+            requete_.typeContenu = minuscules(rogner(valeur.substr(0, valeur.find(';'))));
+        } else if (nom == "host") {
+            requete_.hote = std::string(valeur);
+        } else if (nom == "cookie") {
+            const std::string v = valeurCookie(valeur, kCookieAppareil);
+            if (!v.empty()) requete_.appareil = v;
         }
     }
+    if (requete_.refus != 0) longueurCorps_ = 0;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lan/hote.hpp"
 #include "lan/sessions.hpp"
 #include "lan/texte.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -153,7 +154,9 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     if (stockee != nullptr) {
         const auto v = versionValide(stockee->value("version_enregistrement", json()));
         const std::int64_t actuelle = v.value_or(1);
-        if (versionBase && !force && *versionBase < actuelle) {
+        // A base the service never confirmed (beyond the stored version) would pin the record
+        // high enough for every later concurrent edit to pass: it is a conflict too.
+        if (versionBase && !force && *versionBase != actuelle) {
             return reponseJson(
                 409, {{"ok", false},
                       {"conflit", true},
@@ -161,7 +164,7 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
                       {"current", *stockee},
                       {"revision", etat.revision}});
         }
-        version = std::min(std::max(actuelle, versionBase.value_or(0)) + 1, kVersionMax);
+        version = std::min(actuelle + 1, kVersionMax);
         if (auto c = stockee->find("cree_le"); c != stockee->end() && c->is_string()) {
             creeLe = c->get<std::string>();
         }
@@ -171,6 +174,8 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     fiche["cree_le"] = creeLe;
     fiche["modifie_le"] = maintenant;
     fiche["est_formation"] = false;
+    // Examples are the owner's own records: "Effacer les exemples" must never take a real one.
+    fiche["est_exemple"] = false;
     auto annulation = annulationMutation(etat, table, id, op);
     etat.fiches.poser(table, liste, fiche);
     etat.tombes.retirer(etat.tombstones, table, id);
@@ -187,6 +192,11 @@ Reponse enregistrer(WifiRuntime& runtime, const json& session, const json& mutat
     return r;
 }
 
+bool estRouteApi(std::string_view chemin) {
+    return chemin == "/api/wifi/rejoindre" || chemin == "/api/wifi/login" ||
+           chemin == "/api/wifi/mutate" || chemin == "/api/wifi/logout";
+}
+
 bool estTableModule(std::string_view table) {
     return std::find(kTablesModules.begin(), kTablesModules.end(), table) != kTablesModules.end();
 }
@@ -199,6 +209,11 @@ Reponse muter(WifiRuntime& runtime, const Requete& requete) {
     const auto verification = verifierSession(etat, requete.jeton, instant);
     if (!verification.refus.empty()) return reponseErreur(401, verification.refus);
     const json& session = *verification.session;
+    if (const auto attente =
+            runtime.ecritures.depenser(requete.jeton, requete.corps.size(), instant)) {
+        return reponseErreur(429, "Trop d'écritures pour cette session. Réessayez dans " +
+                                      std::to_string(attente) + " secondes.");
+    }
     const std::string role = session.contains("role") && session["role"].is_string()
                                  ? texte(session, "role")
                                  : "lecteur";
@@ -271,7 +286,19 @@ json lireCorpsJson(std::string_view corps) {
 Reponse traiterRequete(WifiRuntime& runtime, const Requete& requete) {
     const std::string& m = requete.methode;
     const std::string& p = requete.chemin;
+    if (requete.refus != 0) return reponseTexte(requete.refus, raison(requete.refus));
+    // Browsers always send Host; only requests addressed to this machine by one of its own
+    // names are answered.
+    if (requete.hote && !estHoteAccepte(*requete.hote)) {
+        return reponseTexte(421, "Misdirected Request");
+    }
     if (m == "OPTIONS") return reponseTexte(204, "");
+    // A JSON route takes only JSON: a page of another site cannot send that type without a
+    // pre-flight, which is never granted, so it cannot post here at all.
+    if (m == "POST" && p != "/api/wifi/logout" && estRouteApi(p) &&
+        requete.typeContenu != "application/json") {
+        return reponseErreur(415, "Type de contenu attendu : application/json.");
+    }
     if (m == "GET") {
         if (p == "/api/wifi/info") return info(runtime);
         if (p == "/api/wifi/salt") return routes::sel(runtime, requete);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lan/empreinte.hpp"
 #include "lan/routes.hpp"
 #include "lan/sessions.hpp"
 #include "lan/texte.hpp"
@@ -61,18 +62,23 @@ std::string role(const json& compte) {
 
 Reponse sel(WifiRuntime& runtime, const Requete& requete) {
     const std::string identifiant = minuscules(rogner(parametre(requete.requete, "identifiant")));
+    const std::string cleAdresse = "sel@" + requete.adresseClient;
     const std::lock_guard verrou(runtime.verrou);
+    const std::int64_t instant = runtime.maintenant();
+    if (const auto attente = runtime.tentatives.secondesAvantEssai(cleAdresse, instant)) {
+        return reponseErreur(429, messageTropDeTentatives(attente));
+    }
+    // Every look-up counts, found or not, until a sign-in from this address succeeds: the pace
+    // of refusals tells nothing either.
+    runtime.tentatives.echec(cleAdresse, instant);
+    // One answer for every identifier: an unknown or revoked one gets a salt of the same form,
+    // always the same for it, so the route says nothing of which accounts exist. Whether a
+    // password or a first access is needed, sign-in tells once the PIN is right.
     const json* compte = trouverCompteParIdentifiant(runtime.etat, identifiant);
-    if (compte == nullptr) {
-        return reponseErreur(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
-    }
-    if (!estCompteActif(*compte)) {
-        return reponseErreur(403, "Ce compte a été révoqué par le Propriétaire.");
-    }
-    return reponseJson(200, {{"ok", true},
-                             {"sel_hex", texte(*compte, "sel_hex")},
-                             {"a_mot_de_passe", aMotDePasse(*compte)},
-                             {"premier_acces", premierAcces(*compte)}});
+    const std::string sel = compte != nullptr && estCompteActif(*compte)
+                                ? texte(*compte, "sel_hex")
+                                : empreinteSecrete("sel:" + identifiant);
+    return reponseJson(200, {{"ok", true}, {"sel_hex", sel}});
 }
 
 Reponse rejoindre(WifiRuntime& runtime, const Requete& requete) {
@@ -155,23 +161,32 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
             ? premiersCaracteres(libelle->get<std::string>(), kLibelleAppareilMax)
             : std::string("Appareil collaborateur");
 
-    const std::string cleIdentifiant = "identifiant:" + identifiant;
+    const std::string cleCouple = "connexion:" + identifiant + "@" + requete.adresseClient;
     const std::string cleAdresse = "connexion@" + requete.adresseClient;
+    const std::string cleIdentifiant = "identifiant:" + identifiant;
     const std::lock_guard verrou(runtime.verrou);
     auto& etat = runtime.etat;
     const std::int64_t instant = runtime.maintenant();
-    // Checked before anything else: a refused attempt compares nothing.
-    if (const auto attente =
-            std::max(runtime.tentatives.secondesAvantEssai(cleIdentifiant, instant),
-                     runtime.tentatives.secondesAvantEssai(cleAdresse, instant))) {
-        return reponseErreur(429, messageTropDeTentatives(attente));
+    json* compte = trouverCompteParIdentifiant(etat, identifiant);
+    // A device that signed in to this account before counts only its own failures here: no
+    // other device can lock it out. Others also wait for the identifier's failures from
+    // everywhere, and for their address's.
+    const bool connu =
+        compte != nullptr && estAppareilConnu(etat, texte(*compte, "id"), requete.appareil);
+    std::int64_t attente = runtime.tentatives.secondesAvantEssai(cleCouple, instant, connu);
+    if (!connu) {
+        attente =
+            std::max({attente, runtime.tentatives.secondesAvantEssai(cleAdresse, instant),
+                      runtime.tentativesIdentifiants.secondesAvantEssai(cleIdentifiant, instant)});
     }
+    // Checked before anything else: a refused attempt compares nothing.
+    if (attente > 0) return reponseErreur(429, messageTropDeTentatives(attente));
     auto echec = [&](std::string_view message) {
-        runtime.tentatives.echec(cleIdentifiant, instant);
+        runtime.tentatives.echec(cleCouple, instant);
         runtime.tentatives.echec(cleAdresse, instant);
+        runtime.tentativesIdentifiants.echec(cleIdentifiant, instant);
         return reponseErreur(401, message);
     };
-    json* compte = trouverCompteParIdentifiant(etat, identifiant);
     if (compte == nullptr) return echec("Identifiant introuvable sur l'appareil maître.");
     if (!estCompteActif(*compte)) {
         return reponseErreur(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
@@ -183,16 +198,32 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
     if (!mdpStocke.empty() && !egalEnTempsConstant(motDePasse, mdpStocke)) {
         return echec("Mot de passe incorrect.");
     }
-    runtime.tentatives.succes(cleIdentifiant);
+    // The identifier's count from everywhere is left to fade: one success must not reset it
+    // for whoever keeps guessing.
+    runtime.tentatives.succes(cleCouple);
     runtime.tentatives.succes(cleAdresse);
+    runtime.tentatives.succes("sel@" + requete.adresseClient);
     const bool premierAcces = estVrai(*compte, "premier_acces");
     if (premierAcces && (nouveauSel.empty() || nouveauPin.empty() || nouveauMdp.empty())) {
-        return reponseErreur(400,
-                             "Premier accès : vous devez définir votre nouveau mot de passe "
-                             "personnel (6+ caractères) et votre nouveau PIN à 6 chiffres.");
+        // Told only to whoever gave the right PIN and password: the page then shows the
+        // first-access fields.
+        Reponse r = reponseJson(
+            400, {{"ok", false},
+                  {"premier_acces", true},
+                  {"erreur",
+                   "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ "
+                   "caractères) et votre nouveau PIN à 6 chiffres."}});
+        return r;
     }
     auto jeton = nouveauJeton();
     if (!jeton) return reponseErreur(500, "Source aléatoire du système indisponible.");
+    // The device keeps its cookie; a device without one gets one, and its session remembers it.
+    std::string appareil = requete.appareil;
+    if (!estJetonBienForme(appareil)) {
+        auto nouveau = nouveauJeton();
+        if (!nouveau) return reponseErreur(500, "Source aléatoire du système indisponible.");
+        appareil = std::move(*nouveau);
+    }
     const bool invitation = !codeInvite.empty() && invitationExiste(etat, codeInvite);
     auto annulation = annulationComptes(etat, premierAcces ? texte(*compte, "id") : std::string(),
                                         invitation ? codeInvite : std::string());
@@ -210,13 +241,17 @@ Reponse connexion(WifiRuntime& runtime, const Requete& requete) {
         noterStatutInvitation(etat, codeInvite, "consommee");
         entree.invitation = StatutInvitation{codeInvite, "consommee"};
     }
-    entree.session = creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
+    json& session = creerSession(etat, *compte, *jeton, std::move(libelleAppareil), instant);
+    session["appareil"] = appareil;
+    entree.session = session;
     annulation.jeton = *jeton;
     Reponse r = reponseJson(200, {{"ok", true},
                                   {"token", *jeton},
                                   {"compte", comptePublic(*compte)},
                                   {"structure", etat.structure},
                                   {"revision", etat.revision}});
+    r.cookie = std::string(kCookieAppareil) + "=" + appareil +
+               "; Path=/api/wifi/; Max-Age=31536000; HttpOnly; SameSite=Strict";
     r.durableJusqua = runtime.consigner(std::move(entree), std::move(annulation));
     return r;
 }

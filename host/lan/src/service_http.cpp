@@ -2,7 +2,6 @@
 
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
-#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 
@@ -14,6 +13,7 @@
 #include <list>
 #include <mutex>
 
+#include "lan/memoire.hpp"
 #include "lan/requete.hpp"
 #include "lan/routes.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -28,19 +28,31 @@ using Horloge = std::chrono::steady_clock;
 constexpr auto kPauseAttente = std::chrono::milliseconds(30);
 constexpr auto kPauseErreur = std::chrono::milliseconds(60);
 constexpr std::size_t kMorceau = 4096;
+constexpr std::size_t kCorpsNotable = 1024 * 1024;
+constexpr std::size_t kQuantumEcriture = 16 * 1024;
 
 class Connexion;
 
-// The connections still reading their request, oldest first, and the body bytes they hold: a
-// slow or hostile client can neither keep every slot nor hold the memory of unfinished bodies.
-class Lectures {
+// Where a connection stands in one `Retenues` list, and the bytes it holds there.
+struct Place {
+    std::list<std::weak_ptr<Connexion>>::iterator position;
+    bool inscrite = false;
+    std::size_t octets = 0;
+};
+
+// Connections holding memory, oldest first, and the bytes they hold: those still reading their
+// request (the bytes of unfinished bodies), or those sending an answer (the bytes of it that are
+// theirs alone; shared page files and snapshot ends count once, elsewhere). A slow or hostile
+// client can neither keep every slot nor hold more than the budget: past it, the oldest go.
+class Retenues {
   public:
-    explicit Lectures(std::size_t octetsMax) : octetsMax_(octetsMax) {}
+    Retenues(std::size_t octetsMax, Place Connexion::*place)
+        : octetsMax_(octetsMax), place_(place) {}
     void inscrire(const std::shared_ptr<Connexion>& connexion);
     void desinscrire(Connexion& connexion);
-    // Makes room for `n` more body bytes, closing the oldest holders if needed.
+    // Makes room for `n` more bytes, closing the oldest holders if needed.
     void reserver(Connexion& connexion, std::size_t n);
-    // At the connection cap: closes the one that has been reading longest. False when none is.
+    // At the connection cap: closes the one that has been here longest. False when none is.
     bool libererLaPlusAncienne();
     std::size_t octets() const {
         const std::lock_guard garde(verrou_);
@@ -52,26 +64,29 @@ class Lectures {
     mutable std::mutex verrou_;
     std::list<std::weak_ptr<Connexion>> liste_;
     std::size_t octets_ = 0;
-    std::size_t pic_ = 0;
     const std::size_t octetsMax_;
+    Place Connexion::*const place_;
 };
 
 // One request and one response on one connection. Every step runs on the connection's strand.
 class Connexion : public std::enable_shared_from_this<Connexion> {
   public:
     Connexion(tcp::socket socket, WifiRuntime& runtime, std::atomic<std::size_t>& ouvertes,
-              Lectures& lectures)
+              Retenues& lectures, Retenues& ecritures)
         : socket_(std::move(socket)),
           minuterie_(socket_.get_executor()),
           runtime_(runtime),
           ouvertes_(ouvertes),
           lectures_(lectures),
+          ecritures_(ecritures),
           delai_(runtime.options().delaiLectureEcriture) {
-        ++ouvertes_;
+        memoire::noterConnexions(++ouvertes_);
     }
     ~Connexion() {
         lectures_.desinscrire(*this);
-        --ouvertes_;
+        ecritures_.desinscrire(*this);
+        // Whatever this one held is freed by now, except what the last ones still hold.
+        if (--ouvertes_ == 0) memoire::auRepos();
     }
     Connexion(const Connexion&) = delete;
     Connexion& operator=(const Connexion&) = delete;
@@ -92,8 +107,10 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
         asio::post(socket_.get_executor(), [self = shared_from_this()] { self->terminer(); });
     }
 
+    Place placeLecture;
+    Place placeEcriture;
+
   private:
-    friend class Lectures;
     enum class Phase { Lecture, Ecriture, Fin };
 
     void prolonger() { echeance_ = Horloge::now() + delai_; }
@@ -142,6 +159,7 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
                 const std::size_t corpsApres = self->lecteur_.requete().corps.size();
                 if (corpsApres > corpsAvant && etat == EtatLecture::EnCours) {
                     self->lectures_.reserver(*self, corpsApres - corpsAvant);
+                    if (corpsApres >= kCorpsNotable) memoire::signaler();
                 }
                 switch (etat) {
                     case EtatLecture::EnCours:
@@ -184,6 +202,14 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
         if (!reponse_.teteSeulement) {
             for (const auto& m : reponse_.corps) morceaux_.push_back(asio::buffer(*m));
         }
+        // What this answer holds alone counts against the budget of unfinished answers; the
+        // pieces it shares (page files, the snapshot's end) are held anyway.
+        std::size_t propres = tete_.size();
+        for (const auto& m : reponse_.corps) {
+            if (m.use_count() == 1) propres += m->size();
+        }
+        ecritures_.inscrire(shared_from_this());
+        ecritures_.reserver(*this, propres);
         prolonger();
         asio::async_write(
             socket_, morceaux_,
@@ -194,7 +220,7 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
                     self->dejaEcrit_ = ecrit;
                     self->prolonger();
                 }
-                return 65'536;
+                return kQuantumEcriture;
             },
             [self = shared_from_this()](const asio::error_code& ec, std::size_t) {
                 if (ec) {
@@ -203,6 +229,10 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
                 }
                 asio::error_code ignoree;
                 self->socket_.shutdown(tcp::socket::shutdown_send, ignoree);
+                self->reponse_ = Reponse();  // sent: its memory goes back at once
+                self->tete_.clear();
+                self->morceaux_.clear();
+                self->ecritures_.desinscrire(*self);
                 self->vider();
             });
     }
@@ -232,13 +262,17 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
             lectures_.desinscrire(*this);
         }
         reponse_ = Reponse();
+        tete_.clear();
+        morceaux_.clear();
+        ecritures_.desinscrire(*this);
     }
 
     tcp::socket socket_;
     asio::steady_timer minuterie_;
     WifiRuntime& runtime_;
     std::atomic<std::size_t>& ouvertes_;
-    Lectures& lectures_;
+    Retenues& lectures_;
+    Retenues& ecritures_;
     const std::chrono::milliseconds delai_;
     Horloge::time_point echeance_;
     Horloge::time_point echeanceLecture_;
@@ -250,62 +284,52 @@ class Connexion : public std::enable_shared_from_this<Connexion> {
     std::string tete_;
     std::vector<asio::const_buffer> morceaux_;
     std::size_t dejaEcrit_ = 0;
-    // Owned by `Lectures`, under its lock.
-    std::list<std::weak_ptr<Connexion>>::iterator place_;
-    bool inscrite_ = false;
-    std::size_t octetsCorps_ = 0;
 };
 
-void Lectures::inscrire(const std::shared_ptr<Connexion>& connexion) {
+void Retenues::inscrire(const std::shared_ptr<Connexion>& connexion) {
     const std::lock_guard garde(verrou_);
-    connexion->place_ = liste_.insert(liste_.end(), connexion);
-    connexion->inscrite_ = true;
+    Place& place = (*connexion).*place_;
+    if (place.inscrite) return;
+    place.position = liste_.insert(liste_.end(), connexion);
+    place.inscrite = true;
 }
 
-void Lectures::evincer(std::list<std::weak_ptr<Connexion>>::iterator it) {
+void Retenues::evincer(std::list<std::weak_ptr<Connexion>>::iterator it) {
     if (auto connexion = it->lock()) {
-        octets_ -= connexion->octetsCorps_;
-        connexion->octetsCorps_ = 0;
-        connexion->inscrite_ = false;
+        Place& place = (*connexion).*place_;
+        octets_ -= place.octets;
+        place.octets = 0;
+        place.inscrite = false;
         connexion->fermerDepuisAilleurs();
     }
     liste_.erase(it);
 }
 
-void Lectures::desinscrire(Connexion& connexion) {
-    bool rendre = false;
-    {
-        const std::lock_guard garde(verrou_);
-        if (!connexion.inscrite_) return;
-        octets_ -= connexion.octetsCorps_;
-        connexion.octetsCorps_ = 0;
-        connexion.inscrite_ = false;
-        liste_.erase(connexion.place_);
-        // After a flood of large bodies, the freed memory goes back to the system instead of
-        // staying with the process.
-        if (octets_ == 0 && pic_ > 4 * 1024 * 1024) {
-            pic_ = 0;
-            rendre = true;
-        }
-    }
-    if (rendre) ::malloc_trim(0);
+void Retenues::desinscrire(Connexion& connexion) {
+    const std::lock_guard garde(verrou_);
+    Place& place = connexion.*place_;
+    if (!place.inscrite) return;
+    octets_ -= place.octets;
+    place.octets = 0;
+    place.inscrite = false;
+    liste_.erase(place.position);
 }
 
-void Lectures::reserver(Connexion& connexion, std::size_t n) {
+void Retenues::reserver(Connexion& connexion, std::size_t n) {
     const std::lock_guard garde(verrou_);
-    if (!connexion.inscrite_) return;
+    Place& place = connexion.*place_;
+    if (!place.inscrite) return;
     for (auto it = liste_.begin(); octets_ + n > octetsMax_ && it != liste_.end();) {
         auto suivant = std::next(it);
         const auto autre = it->lock();
-        if (autre && autre.get() != &connexion && autre->octetsCorps_ > 0) evincer(it);
+        if (autre && autre.get() != &connexion && ((*autre).*place_).octets > 0) evincer(it);
         it = suivant;
     }
     octets_ += n;
-    connexion.octetsCorps_ += n;
-    pic_ = std::max(pic_, octets_);
+    place.octets += n;
 }
 
-bool Lectures::libererLaPlusAncienne() {
+bool Retenues::libererLaPlusAncienne() {
     const std::lock_guard garde(verrou_);
     while (!liste_.empty()) {
         const bool vivante = !liste_.front().expired();
@@ -327,8 +351,11 @@ struct Ecoute {
 }  // namespace
 
 struct ServiceHttp::Moteur {
-    explicit Moteur(std::size_t octetsMax) : lectures(octetsMax) {}
-    Lectures lectures;
+    Moteur(std::size_t corpsMax, std::size_t reponsesMax)
+        : lectures(corpsMax, &Connexion::placeLecture),
+          ecritures(reponsesMax, &Connexion::placeEcriture) {}
+    Retenues lectures;
+    Retenues ecritures;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> travail{io.get_executor()};
     std::vector<std::thread> fils;
@@ -356,50 +383,53 @@ bool clientEnAttente(tcp::acceptor& accepteur) {
 }
 
 void boucleAcceptation(std::shared_ptr<Ecoute> ecoute, WifiRuntime& runtime,
-                       std::atomic<std::size_t>& ouvertes, Lectures& lectures,
-                       asio::io_context& io) {
+                       std::atomic<std::size_t>& ouvertes, ServiceHttp::Moteur& moteur) {
     if (!runtime.actif.load() || !ecoute->accepteur.is_open()) {
         asio::error_code ignoree;
         ecoute->accepteur.close(ignoree);
         return;
     }
-    auto reprendre = [ecoute, &runtime, &ouvertes, &lectures,
-                      &io](std::chrono::milliseconds pause) {
+    auto reprendre = [ecoute, &runtime, &ouvertes, &moteur](std::chrono::milliseconds pause) {
         ecoute->pause.expires_after(pause);
         ecoute->pause.async_wait(
-            [ecoute, &runtime, &ouvertes, &lectures, &io](const asio::error_code& ec) {
-                if (!ec) boucleAcceptation(ecoute, runtime, ouvertes, lectures, io);
+            [ecoute, &runtime, &ouvertes, &moteur](const asio::error_code& ec) {
+                if (!ec) boucleAcceptation(ecoute, runtime, ouvertes, moteur);
             });
     };
     if (ouvertes.load() >= runtime.options().connexionsMax &&
-        !(clientEnAttente(ecoute->accepteur) && lectures.libererLaPlusAncienne())) {
+        !(clientEnAttente(ecoute->accepteur) && moteur.lectures.libererLaPlusAncienne())) {
         // Full, and nobody waiting or only answers being sent: new clients wait in the
         // system's queue a moment.
         reprendre(kPauseAttente);
         return;
     }
-    ecoute->accepteur.async_accept(asio::make_strand(io), [ecoute, &runtime, &ouvertes, &lectures,
-                                                           &io,
-                                                           reprendre](const asio::error_code& ec,
-                                                                      tcp::socket socket) mutable {
-        if (ec == asio::error::operation_aborted || !ecoute->accepteur.is_open()) return;
-        if (ec) {
-            reprendre(kPauseErreur);  // e.g. out of descriptors: try again a little later
-            return;
-        }
-        if (runtime.actif.load()) {
-            std::make_shared<Connexion>(std::move(socket), runtime, ouvertes, lectures)->demarrer();
-        }
-        boucleAcceptation(ecoute, runtime, ouvertes, lectures, io);
-    });
+    ecoute->accepteur.async_accept(
+        asio::make_strand(moteur.io), [ecoute, &runtime, &ouvertes, &moteur, reprendre](
+                                          const asio::error_code& ec, tcp::socket socket) mutable {
+            if (ec == asio::error::operation_aborted || !ecoute->accepteur.is_open()) return;
+            if (ec) {
+                reprendre(kPauseErreur);  // e.g. out of descriptors: try again a little later
+                return;
+            }
+            if (runtime.actif.load()) {
+                std::make_shared<Connexion>(std::move(socket), runtime, ouvertes, moteur.lectures,
+                                            moteur.ecritures)
+                    ->demarrer();
+            }
+            boucleAcceptation(ecoute, runtime, ouvertes, moteur);
+        });
 }
 
 }  // namespace
 
 ServiceHttp::ServiceHttp(WifiRuntime& runtime)
-    : runtime_(runtime), moteur_(std::make_unique<Moteur>(runtime.options().corpsEnAttenteMax)) {
+    : runtime_(runtime),
+      moteur_(std::make_unique<Moteur>(runtime.options().corpsEnAttenteMax,
+                                       runtime.options().reponsesEnAttenteMax)) {
     releverLimiteDescripteurs(runtime.options().connexionsMax + 256);
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
+    // Two threads: answers of several megabytes are paced by the kernel's copies, not by the
+    // threads, and more of them only wake each other (measured with charge.sh against nginx).
+    const unsigned n = 2;
     for (unsigned i = 0; i < n; ++i) {
         moteur_->fils.emplace_back([this] { moteur_->io.run(); });
     }
@@ -461,9 +491,8 @@ void ServiceHttp::accepter() {
         ecoute = moteur_->ecoute;
     }
     if (!ecoute) return;
-    asio::post(ecoute->brin, [ecoute, this] {
-        boucleAcceptation(ecoute, runtime_, ouvertes_, moteur_->lectures, moteur_->io);
-    });
+    asio::post(ecoute->brin,
+               [ecoute, this] { boucleAcceptation(ecoute, runtime_, ouvertes_, *moteur_); });
 }
 
 void ServiceHttp::fermer() {
@@ -488,6 +517,10 @@ void ServiceHttp::fermer() {
 
 std::size_t ServiceHttp::octetsCorpsEnAttente() const {
     return moteur_->lectures.octets();
+}
+
+std::size_t ServiceHttp::octetsReponsesEnAttente() const {
+    return moteur_->ecritures.octets();
 }
 
 std::string adresseLan() {

@@ -12,8 +12,6 @@
 
 namespace lan {
 
-namespace {
-
 bool remplirAleatoire(std::span<unsigned char> octets) {
     std::size_t rempli = 0;
     while (rempli < octets.size()) {
@@ -29,8 +27,6 @@ bool remplirAleatoire(std::span<unsigned char> octets) {
     return static_cast<bool>(
         urandom.read(reinterpret_cast<char*>(octets.data()), static_cast<long>(octets.size())));
 }
-
-}  // namespace
 
 std::optional<std::string> nouveauJeton() {
     std::array<unsigned char, 32> octets{};
@@ -104,6 +100,15 @@ json& creerSession(EtatService& etat, const json& compte, std::string jeton,
         {"revoquee", false},
     });
     return etat.sessions.back();
+}
+
+bool estAppareilConnu(const EtatService& etat, std::string_view compteId,
+                      std::string_view appareil) {
+    if (!estJetonBienForme(appareil) || compteId.empty()) return false;
+    return std::any_of(etat.sessions.begin(), etat.sessions.end(), [&](const json& s) {
+        return vueTexte(s, "compte_id") == compteId &&
+               egalEnTempsConstant(vueTexte(s, "appareil"), appareil);
+    });
 }
 
 Verification verifierSession(EtatService& etat, std::string_view jeton, std::int64_t maintenant) {

@@ -23,7 +23,8 @@ std::optional<std::filesystem::path> OptionsRuntime::dossierParDefaut() {
 }
 
 WifiRuntime::WifiRuntime(OptionsRuntime options)
-    : options_(std::move(options)),
+    : ecritures(options.octetsEcritsParMinute),
+      options_(std::move(options)),
       ancreMur_(maintenantMur()),
       ancreMonotone_(options_.monotone ? options_.monotone() : horlogeMonotone()),
       pages_(std::make_shared<const Pages>(options_.pagesEmbarquees, options_.dossierPages)),

@@ -56,8 +56,17 @@ sockaddr_in boucle(std::uint16_t port) {
 
 }  // namespace
 
-int connecterBrut(std::uint16_t port) {
+int connecterBrut(std::uint16_t port, const std::string& source) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (!source.empty()) {
+        sockaddr_in depart{};
+        depart.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &depart.sin_addr);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&depart), sizeof depart) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     const auto adresse = boucle(port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) {
         ::close(fd);
@@ -67,8 +76,8 @@ int connecterBrut(std::uint16_t port) {
 }
 
 ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool fermerEcriture,
-                        std::chrono::milliseconds attente) {
-    Socket s{connecterBrut(port)};
+                        std::chrono::milliseconds attente, const std::string& source) {
+    Socket s{connecterBrut(port, source)};
     if (s.fd < 0) return {};
     std::size_t envoye = 0;
     while (envoye < octets.size()) {

@@ -53,13 +53,15 @@ struct ReponseHttp {
     std::string entete(const std::string& nom) const;
 };
 
-// A connected loopback socket (closed by its owner), -1 on failure.
-int connecterBrut(std::uint16_t port);
+// A connected loopback socket (closed by its owner), -1 on failure. `source`: the loopback
+// address it comes from (127.0.0.2 …), as another device of the network would.
+int connecterBrut(std::uint16_t port, const std::string& source = "");
 
 // Sends bytes as they are and reads until the service closes. `fermerEcriture` half-closes
 // after sending, as a client that has nothing more to send.
 ReponseHttp envoyerBrut(std::uint16_t port, const std::string& octets, bool fermerEcriture = false,
-                        std::chrono::milliseconds attente = std::chrono::seconds(10));
+                        std::chrono::milliseconds attente = std::chrono::seconds(10),
+                        const std::string& source = "");
 
 ReponseHttp requete(std::uint16_t port, const std::string& methode, const std::string& cible,
                     const std::string& corps = "", const std::string& jeton = "");

@@ -1,6 +1,7 @@
 // Salt, join, sign-in, sign-out and session limits over loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 #include "lan/fichier_etat.hpp"
@@ -14,24 +15,40 @@ namespace {
 
 using test::ServiceEnMarche;
 
-TEST(RouteSel, ParIdentifiantSansCasse) {
+// One answer for every identifier, so the route is no account oracle: the salt of an active
+// account, and for an unknown or revoked one a salt of the same form, the same at each look-up.
+TEST(RouteSel, MemeFormePourToutIdentifiant) {
     ServiceEnMarche service;
     const auto r = service.get("/api/wifi/salt?x=1&identifiant=+GEST%20&identifiant=oper");
     EXPECT_EQ(r.code, 200);
-    EXPECT_EQ(r.corpsJson(), json({{"ok", true},
-                                   {"sel_hex", "sel-Gest"},
-                                   {"a_mot_de_passe", true},
-                                   {"premier_acces", false}}));
-    EXPECT_EQ(service.get("/api/wifi/salt?identifiant=patron").corpsJson()["a_mot_de_passe"],
-              false);
-    const auto revoque = service.get("/api/wifi/salt?identifiant=ancien");
-    EXPECT_EQ(revoque.code, 403);
-    EXPECT_EQ(revoque.corpsJson()["erreur"], "Ce compte a été révoqué par le Propriétaire.");
-    const auto inconnu = service.get("/api/wifi/salt");
-    EXPECT_EQ(inconnu.code, 404);
-    EXPECT_EQ(inconnu.corpsJson(),
-              json({{"ok", false},
-                    {"erreur", "Identifiant collaborateur introuvable sur l'appareil maître."}}));
+    EXPECT_EQ(r.corpsJson(), json({{"ok", true}, {"sel_hex", "sel-Gest"}}));
+    std::set<std::string> sels;
+    for (const char* identifiant : {"ancien", "inconnu", "", "ANCIEN"}) {
+        const auto a = service.get(std::string("/api/wifi/salt?identifiant=") + identifiant);
+        ASSERT_EQ(a.code, 200) << identifiant;
+        const json corps = a.corpsJson();
+        EXPECT_EQ(corps.size(), 2U);
+        EXPECT_TRUE(
+            std::regex_match(corps["sel_hex"].get<std::string>(), std::regex("[0-9a-f]{32}")));
+        sels.insert(corps["sel_hex"].get<std::string>());
+        service.runtime().tentatives = LimiteurTentatives();
+    }
+    EXPECT_EQ(sels.size(), 3U);  // "ancien" twice, whatever its case
+}
+
+// Limited like sign-in: look-ups from one address, found or not, until a sign-in succeeds there.
+TEST(RouteSel, LimiteeParAdresse) {
+    ServiceEnMarche service;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(service.get("/api/wifi/salt?identifiant=x" + std::to_string(i)).code, 200);
+    }
+    const auto refus = service.get("/api/wifi/salt?identifiant=gest");
+    EXPECT_EQ(refus.code, 429);
+    EXPECT_EQ(refus.corpsJson()["erreur"], "Trop de tentatives. Réessayez dans 30 secondes.");
+    service.horloge().avancer(30'000);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(service.get("/api/wifi/salt?identifiant=gest").code, 200);
+    service.connecter("gest", "pin-Gest", "mdp-Gest");  // a success here starts the count again
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(service.get("/api/wifi/salt?identifiant=gest").code, 200);
 }
 
 TEST(RouteRejoindre, CodeValideReserveLInvitation) {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
-#include <atomic>
 
 #include "lan/compression.hpp"
 #include "lan/routes.hpp"
@@ -64,8 +64,9 @@ TEST_F(Donnees, TirageAcquitteRedonneCeQuiNAPasEteApplique) {
     ASSERT_EQ(muter(upsert("op-d", {{"id", "f-op-d"}}), gest).code, 200);
     EXPECT_EQ(operations(tirageAcquitte({{"op_uuids", {"op-a", "op-c"}}})),
               (std::vector<std::string>{"op-b", "op-d"}));
-    ASSERT_EQ(majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok,
-              true);
+    ASSERT_EQ(
+        majSnapshotWifi(service.runtime(), {{"snapshotJson", test::snapshotExemple().dump()}}).ok,
+        true);
     const auto tables = service.get("/api/wifi/snapshot", gest).corpsJson()["tables"];
     EXPECT_NE(tables["catalogue_quincaillerie"].dump().find("f-op-b"), std::string::npos);
     EXPECT_EQ(tables["catalogue_quincaillerie"].dump().find("f-op-a"), std::string::npos);
@@ -74,7 +75,6 @@ TEST_F(Donnees, TirageAcquitteRedonneCeQuiNAPasEteApplique) {
     EXPECT_EQ(operations(tirage()), (std::vector<std::string>{"op-b", "op-d"}));
     EXPECT_TRUE(tirage()["mutations"].empty());
 }
-
 
 TEST_F(Donnees, SnapshotAvecLeComptePublicDeLaSession) {
     const auto r = service.get("/api/wifi/snapshot", gest);
@@ -140,7 +140,7 @@ TEST_F(Donnees, UpsertNouveauPuisModification) {
     EXPECT_EQ(fiche["cree_le"], "2026-03-01T10:00:00.000Z");
     EXPECT_EQ(fiche["modifie_le"], "2026-03-01T10:00:00.000Z");
     EXPECT_EQ(fiche["est_formation"], false);
-    EXPECT_EQ(fiche["est_exemple"], true);
+    EXPECT_EQ(fiche["est_exemple"], false);  // only the owner's examples are examples
     EXPECT_EQ(cree.corpsJson()["revision"], 3);
 
     service.horloge().avancer(1234);
@@ -180,12 +180,45 @@ TEST_F(Donnees, ConflitsDeVersion) {
     EXPECT_EQ(force.corpsJson()["record"]["version_enregistrement"],
               6);  // same op_uuid: not a replay
     EXPECT_EQ(force.corpsJson()["record"]["cree_le"], "2026-01-02T00:00:00.000Z");
-    EXPECT_EQ(muter(upsert("op-d", {{"id", "a1"}}, 7), gest)
+    // A base beyond the stored version was never confirmed: a conflict, and forcing it only
+    // moves the version by one.
+    const auto avance = muter(upsert("op-d", {{"id", "a1"}}, 7), gest);
+    EXPECT_EQ(avance.code, 409);
+    EXPECT_EQ(avance.corpsJson()["current"]["version_enregistrement"], 6);
+    EXPECT_EQ(muter(upsert("op-d", {{"id", "a1"}}, 7, true), gest)
                   .corpsJson()["record"]["version_enregistrement"],
-              8);
+              7);
     EXPECT_EQ(
         muter(upsert("op-e", {{"id", "a1"}}), gest).corpsJson()["record"]["version_enregistrement"],
-        9);
+        8);
+}
+
+// An operator's change can never make a real record an example (which the owner's "Effacer les
+// exemples" would then delete without a tombstone).
+TEST_F(Donnees, UnOperateurNeFaitPasDExemple) {
+    const std::string oper = service.connecter("oper", "pin-oper", "mdp-oper");
+    const auto r = muter(upsert("op-ex", {{"id", "a1"}, {"est_exemple", true}}, 5), oper);
+    ASSERT_EQ(r.code, 200) << r.corps;
+    EXPECT_EQ(r.corpsJson()["record"]["est_exemple"], false);
+    EXPECT_EQ(tirage()["mutations"][0]["record"]["est_exemple"], false);
+    const auto tables = service.get("/api/wifi/snapshot", oper).corpsJson()["tables"];
+    EXPECT_EQ(tables["catalogue_quincaillerie"][0]["est_exemple"], false);
+}
+
+// A replay whose base is a version the service never gave (a phone's own unsent saves, or
+// 2^53 - 1) cannot pin the record: the owner's later edits still conflict.
+TEST_F(Donnees, UneBaseAuDelaDeLaVersionStockeeEstUnConflit) {
+    for (const json base : {json(6), json(13), json(kVersionMax)}) {
+        const auto r = muter(
+            upsert("op-" + base.dump(), {{"id", "a1"}, {"prix", 1}}, std::nullopt, false, base),
+            gest);
+        EXPECT_EQ(r.code, 409) << base;
+        EXPECT_EQ(r.corpsJson()["conflit"], true);
+        EXPECT_EQ(r.corpsJson()["current"]["version_enregistrement"], 5);
+    }
+    const auto juste = muter(upsert("op-5", {{"id", "a1"}, {"prix", 2}}, 5), gest);
+    EXPECT_EQ(juste.corpsJson()["record"]["version_enregistrement"], 6);
+    EXPECT_EQ(muter(upsert("op-5b", {{"id", "a1"}, {"prix", 3}}, 5), gest).code, 409);
 }
 
 TEST_F(Donnees, RejeuIdempotentMemeAvecUnAutreContenu) {
@@ -388,16 +421,18 @@ TEST_F(Donnees, VersionsHorsLimitesRefusees) {
         EXPECT_EQ(r.corpsJson()["erreur"], "Argument invalide : base_version") << base;
     }
     EXPECT_EQ(tirage()["mutations"], json::array());
-    // The largest allowed value is taken as it stands; the stored version never passes it.
+    // A stored version at the largest value never passes it; detection stays on.
+    auto snapshot = test::snapshotExemple();
+    snapshot["tables"]["catalogue_quincaillerie"][0]["version_enregistrement"] = kVersionMax;
+    ASSERT_TRUE(majSnapshotWifi(service.runtime(), {{"snapshotJson", snapshot.dump()}}).ok);
     const auto max =
         muter(upsert("op-max", {{"id", "a1"}}, std::nullopt, false, json(kVersionMax)), gest);
     ASSERT_EQ(max.code, 200) << max.corps;
     EXPECT_EQ(max.corpsJson()["record"]["version_enregistrement"], kVersionMax);
-    EXPECT_EQ(muter(upsert("op-4", {{"id", "a1"}}, 4), gest).code, 409);  // detection still on
+    EXPECT_EQ(muter(upsert("op-4", {{"id", "a1"}}, 4), gest).code, 409);
 
     // A published version out of range counts as 1, like any unreadable one.
     tirage();
-    auto snapshot = test::snapshotExemple();
     snapshot["tables"]["catalogue_quincaillerie"][0]["version_enregistrement"] =
         9'223'372'036'854'775'807LL;
     ASSERT_TRUE(majSnapshotWifi(service.runtime(), {{"snapshotJson", snapshot.dump()}}).ok);

@@ -184,7 +184,8 @@ TEST(ServiceHttp, CorpsPlusCourtQueLaLongueurAnnonceeApresFermeture) {
     ServiceEnMarche service;
     const std::string jeton = service.connecter("gest", "pin-Gest", "mdp-Gest");
     const std::string requete = "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + jeton +
-                                "\r\nContent-Length: 10\r\n\r\n{\"a\"";
+                                "\r\nContent-Type: application/json\r\nContent-Length: "
+                                "10\r\n\r\n{\"a\"";
     const auto r = test::envoyerBrut(service.port(), requete, /*fermerEcriture=*/true);
     ASSERT_TRUE(r.recue);
     EXPECT_EQ(r.code, 400);  // read as an empty object
@@ -194,7 +195,8 @@ TEST(ServiceHttp, CorpsPlusCourtQueLaLongueurAnnonceeApresFermeture) {
 TEST(ServiceHttp, CorpsQuiNArriveJamaisTraiteApresLeDelai) {
     ServiceEnMarche service(300ms);
     const std::string requete =
-        "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"code\":\"1234";
+        "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: 100\r\n\r\n{\"code\":\"1234";
     const auto debut = std::chrono::steady_clock::now();
     const auto r = test::envoyerBrut(service.port(), requete);
     ASSERT_TRUE(r.recue);

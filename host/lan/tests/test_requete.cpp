@@ -10,6 +10,7 @@ struct Cas {
     std::string octets;
     EtatLecture etat;
     std::string methode, chemin, requete, jeton, corps;
+    int refus = 0;
 };
 
 class LectureRequete : public testing::TestWithParam<Cas> {};
@@ -33,6 +34,7 @@ TEST_P(LectureRequete, MemeResultatQuelQueSoitLeDecoupage) {
         EXPECT_EQ(r.requete, c.requete);
         EXPECT_EQ(r.jeton, c.jeton);
         EXPECT_EQ(r.corps, c.corps);
+        EXPECT_EQ(r.refus, c.refus);
     }
 }
 
@@ -50,15 +52,32 @@ INSTANTIATE_TEST_SUITE_P(
             EtatLecture::Complete, "POST", "/p", "", "", "abcd"},
         Cas{"corps_plus_court_que_annonce", "POST /p HTTP/1.1\r\nContent-Length: 10\r\n\r\nabcd",
             EtatLecture::Complete, "POST", "/p", "", "", "abcd"},
+        // A length that is not plain digits, or said twice, or a body sent in pieces: answered
+        // 400 or 501 without reading a body two readers could cut differently.
         Cas{"longueur_avec_plus", "POST /p HTTP/1.1\r\ncontent-length: +2\r\n\r\nabc",
-            EtatLecture::Complete, "POST", "/p", "", "", "ab"},
+            EtatLecture::Complete, "POST", "/p", "", "", "", 400},
         Cas{"longueur_negative", "POST /p HTTP/1.1\r\nContent-Length: -2\r\n\r\nabc",
-            EtatLecture::Complete, "POST", "/p", "", "", ""},
+            EtatLecture::Complete, "POST", "/p", "", "", "", 400},
         Cas{"longueur_debordante",
             "POST /p HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\nab",
-            EtatLecture::Complete, "POST", "/p", "", "", ""},
+            EtatLecture::Complete, "POST", "/p", "", "", "", 400},
         Cas{"longueur_non_numerique", "POST /p HTTP/1.1\r\nContent-Length: 1a\r\n\r\nab",
-            EtatLecture::Complete, "POST", "/p", "", "", ""},
+            EtatLecture::Complete, "POST", "/p", "", "", "", 400},
+        Cas{"longueur_vide", "POST /p HTTP/1.1\r\nContent-Length:\r\n\r\nab", EtatLecture::Complete,
+            "POST", "/p", "", "", "", 400},
+        Cas{"longueur_repetee",
+            "POST /p HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab",
+            EtatLecture::Complete, "POST", "/p", "", "", "", 400},
+        Cas{"longueur_trop_grande", "POST /p HTTP/1.1\r\nContent-Length: 4194305\r\n\r\nab",
+            EtatLecture::Complete, "POST", "/p", "", "", "", 413},
+        Cas{"longueur_maximale_puis_coupee",
+            "POST /p HTTP/1.1\r\nContent-Length: 4194304\r\n\r\nab", EtatLecture::Complete, "POST",
+            "/p", "", "", "ab", 0},
+        Cas{"transfer_encoding", "POST /p HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab",
+            EtatLecture::Complete, "POST", "/p", "", "", "", 501},
+        Cas{"transfer_encoding_et_longueur",
+            "POST /p HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\nab",
+            EtatLecture::Complete, "POST", "/p", "", "", "", 501},
         Cas{"bearer", "GET / HTTP/1.1\r\nAuthorization: Bearer abc \r\n\r\n", EtatLecture::Complete,
             "GET", "/", "", "abc", ""},
         Cas{"bearer_minuscule_espaces", "GET / HTTP/1.1\r\nauthorization: bearer  tok \r\n\r\n",
@@ -98,21 +117,30 @@ TEST(LectureRequete, TeteLimiteeA64KiB) {
 TEST(LectureRequete, CorpsLimiteA4MiB) {
     LecteurRequete lecteur;
     const std::string tete = "POST /p HTTP/1.1\r\nContent-Length: 9000000\r\n\r\n";
-    EXPECT_EQ(lecteur.alimenter(tete), EtatLecture::EnCours);
-    const std::string bloc(1 << 20, 'x');
-    EtatLecture etat = EtatLecture::EnCours;
-    for (int i = 0; i < 9 && etat == EtatLecture::EnCours; ++i) etat = lecteur.alimenter(bloc);
-    EXPECT_EQ(etat, EtatLecture::Complete);
-    EXPECT_EQ(lecteur.requete().corps.size(), LecteurRequete::kCorpsMax);
+    // Refused at once (413): nothing of the body is read or kept.
+    EXPECT_EQ(lecteur.alimenter(tete + std::string(1 << 20, 'x')), EtatLecture::Complete);
+    EXPECT_EQ(lecteur.requete().refus, 413);
+    EXPECT_EQ(lecteur.requete().corps.size(), 0U);
 }
 
 TEST(LectureRequete, LongueurDeCorps) {
     EXPECT_EQ(lireLongueur("12"), 12U);
-    EXPECT_EQ(lireLongueur("+12"), 12U);
-    EXPECT_EQ(lireLongueur(""), 0U);
-    EXPECT_EQ(lireLongueur("+"), 0U);
-    EXPECT_EQ(lireLongueur("1 2"), 0U);
-    EXPECT_EQ(lireLongueur("5000000"), LecteurRequete::kCorpsMax);
+    EXPECT_EQ(lireLongueur("5000000"), 5'000'000U);
+    for (const std::string_view mauvaise : {"+12", "", "+", "1 2", "-1", "0x10", "1.0"}) {
+        EXPECT_EQ(lireLongueur(mauvaise), std::nullopt) << mauvaise;
+    }
+}
+
+TEST(LectureRequete, EntetesDuCorpsEtDeLAppareil) {
+    LecteurRequete lecteur;
+    ASSERT_EQ(lecteur.alimenter("POST /p HTTP/1.1\r\nHost: collab.test:47820\r\n"
+                                "Content-Type: Application/JSON; charset=utf-8\r\n"
+                                "Cookie: a=1; zelvar_appareil=abc ; b=2\r\n\r\n"),
+              EtatLecture::Complete);
+    EXPECT_EQ(lecteur.requete().typeContenu, "application/json");
+    EXPECT_EQ(lecteur.requete().hote, "collab.test:47820");
+    EXPECT_EQ(lecteur.requete().appareil, "abc");
+    EXPECT_EQ(valeurCookie("zelvar_appareilx=1; y=2", kCookieAppareil), "");
 }
 
 }  // namespace

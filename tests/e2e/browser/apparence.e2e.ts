@@ -1,9 +1,8 @@
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { nouvellePage } from '../support/navigateur';
-import { bancNavigateur, id, installer } from './outils-shell';
+import { bancNavigateur, dossierCaptures, id, installer, LARGEURS_REFERENCE } from './outils-shell';
 import { defautsListeLarge } from './listes';
 import { analyserLisibilite } from './lisibilite';
 
@@ -13,17 +12,8 @@ import { analyserLisibilite } from './lisibilite';
  * each screen is written there for a person to look at.
  */
 const banc = bancNavigateur();
-const captures = process.env.FERROLIA_CAPTURES;
+const captures = dossierCaptures();
 
-beforeAll(() => {
-  if (captures) mkdirSync(captures, { recursive: true });
-});
-
-const LARGEURS: [number, number][] = [
-  [1280, 800],
-  [800, 600],
-  [390, 844],
-];
 const MODULES = ['module1', 'module2', 'module3', 'module4', 'module5'];
 
 async function allerAccueil(page: Page) {
@@ -42,7 +32,7 @@ async function ouvrirParametres(page: Page) {
   await id(page, 'ecran-parametres').waitFor();
 }
 
-describe.each(LARGEURS)('at %i × %i', (largeur, hauteur) => {
+describe.each(LARGEURS_REFERENCE)('at %i × %i', (largeur, hauteur) => {
   it.each(['clair', 'sombre'])(
     'the %s theme: set-up, home, every module list, sheet and form, settings and lock screen are legible and fit',
     async (theme) => {

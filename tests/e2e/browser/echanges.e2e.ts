@@ -50,6 +50,11 @@ describe('encrypted backup', () => {
     await expect.poll(() => id(a.page, 'erreur-sauvegarde').innerText(), { timeout: 60_000 }).toBe('La phrase secrète doit contenir au moins 6 caractères.');
     await id(a.page, 'input-phrase-sauvegarde').fill(PHRASE);
     await expect.poll(() => id(a.page, 'erreur-sauvegarde').innerText(), { timeout: 60_000 }).toBe('');
+    // Typed twice: a slip in the second field is refused before anything is written.
+    await id(a.page, 'input-phrase-sauvegarde-confirmation').fill(PHRASE.slice(0, -1));
+    await id(a.page, 'confirmer-sauvegarde').click();
+    await expect.poll(() => id(a.page, 'erreur-sauvegarde').innerText()).toBe('Les deux phrases secrètes ne correspondent pas.');
+    await id(a.page, 'input-phrase-sauvegarde-confirmation').fill(PHRASE);
     const [telechargement] = await Promise.all([a.page.waitForEvent('download', { timeout: 60_000 }), id(a.page, 'confirmer-sauvegarde').click()]);
     const nom = telechargement.suggestedFilename();
     expect(nom).toMatch(/^frl-sauvegarde-\d{13}\.zelvar\.json$/);
@@ -65,7 +70,11 @@ describe('encrypted backup', () => {
 
     const b = await ouvrir();
     await allerParametres(b.page);
+    // The second installation holds records of its own, all made after the backup.
+    await id(b.page, 'btn-generer-exemples').click();
+    await expect.poll(() => message(b.page, 'message-parametres'), { timeout: 60_000 }).toContain('16');
     const vierge = await toutesTables(b.page);
+    expect(await b.page.getByLabel('Confirmer la phrase secrète *').count()).toBe(0);
     await id(b.page, 'input-restaurer-sauvegarde').setInputFiles(chemin);
     await id(b.page, 'modal-sauvegarde').waitFor();
     await id(b.page, 'input-phrase-sauvegarde').fill(PHRASE.slice(0, -1) + '7');
@@ -74,6 +83,14 @@ describe('encrypted backup', () => {
     await expect.poll(() => toutesTables(b.page)).toEqual(vierge);
 
     await id(b.page, 'input-phrase-sauvegarde').fill(PHRASE);
+    await id(b.page, 'confirmer-sauvegarde').click();
+    // What it replaces is said, and nothing is written before it is confirmed.
+    await expect
+      .poll(() => id(b.page, 'apercu-restauration').innerText(), { timeout: 60_000 })
+      .toBe('Restaurer remplacera les 5 modules : 16 fiches actuelles, dont 16 créées après cette sauvegarde');
+    expect(await b.page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('apercu-restauration');
+    await expect.poll(() => toutesTables(b.page)).toEqual(vierge);
+    await expect.poll(() => id(b.page, 'confirmer-sauvegarde').innerText()).toBe('Confirmer la restauration');
     await id(b.page, 'confirmer-sauvegarde').click();
     await expect.poll(() => message(b.page, 'message-parametres'), { timeout: 60_000 }).toBe('Sauvegarde restaurée : 5 module(s), 16 fiche(s).');
     await expect.poll(() => toutesTables(b.page)).toEqual(avant);

@@ -341,7 +341,8 @@ describe('phone profile', () => {
     await expect
       .poll(async () => (await id('table-compacte').locator('thead th').allInnerTexts()).slice(1, 4).map((t) => t.replace(/ [▲▼]$/, '')))
       .toEqual(['Code article', 'Matériau', 'Prix']);
-    await expect.poll(() => id('ligne-total').innerText()).toMatch(/^\s*Total \(7\)\s+29\u00a0900 FCFA\s*$/);
+    // The phone's amount is the selling price (the purchase prices summed 29 900).
+    await expect.poll(() => id('ligne-total').innerText()).toMatch(/^\s*Total \(7\)\s+38\u00a0100 FCFA\s*$/);
     await lignes().first().getByRole('button', { name: 'Actions' }).click();
     const feuille = page.getByRole('dialog', { name: /^Actions — / });
     await expect.poll(() => feuille.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).isVisible()).toBe(true);

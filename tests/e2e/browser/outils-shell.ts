@@ -1,5 +1,6 @@
 import { pbkdf2Sync, randomUUID } from 'node:crypto';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll } from 'vitest';
 import { lancerChromium, nouvellePage, type OptionsPage } from '../support/navigateur';
 import { servirDist, type ServeurStatique } from '../support/serveur';
@@ -7,6 +8,22 @@ import { servirDist, type ServeurStatique } from '../support/serveur';
 /** Shared steps of the shell's browser flows (navigation and settings). */
 
 export const id = (page: Page, testId: string) => page.getByTestId(testId);
+
+/** The three reference window sizes every screen is checked at. */
+export const LARGEURS_REFERENCE: [number, number][] = [
+  [1280, 800],
+  [800, 600],
+  [390, 844],
+];
+
+/** FERROLIA_CAPTURES: the folder screenshots are written to for a person to look at, made before the file's tests. */
+export function dossierCaptures(): string | undefined {
+  const dossier = process.env.FERROLIA_CAPTURES;
+  beforeAll(() => {
+    if (dossier) mkdirSync(dossier, { recursive: true });
+  });
+  return dossier;
+}
 
 export async function ouvrirPage(navigateur: Browser, url: string, options?: OptionsPage): Promise<{ contexte: BrowserContext; page: Page; erreurs: string[] }> {
   const { contexte, page } = await nouvellePage(navigateur, options);

@@ -1,5 +1,5 @@
 import { pbkdf2Sync, randomBytes } from 'node:crypto';
-import type { Page } from 'playwright-core';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { expect } from 'vitest';
 import { attendre, type SessionFenetre } from './webdriver';
 
@@ -130,4 +130,24 @@ export async function enregistrerVente(page: Page, client: string): Promise<stri
     throw new Error(`${String(e)}\nPage : ${(await page.evaluate(() => document.body.innerText)).slice(0, 600)}`);
   }
   return message;
+}
+
+/**
+ * A phone that joins with an invitation code at first access (initial password "initial1" and PIN
+ * "246810", personal ones "perso-22" and "135790") and waits on its home screen.
+ */
+export async function telephoneInvite(
+  navigateur: Browser,
+  port: number,
+  code: string,
+  taille: { width: number; height: number } = { width: 390, height: 844 },
+): Promise<{ contexte: BrowserContext; page: Page }> {
+  const contexte = await navigateur.newContext({ viewport: taille, hasTouch: true, isMobile: true, locale: 'fr-FR' });
+  const page = await contexte.newPage();
+  await page.goto(`http://collab.test:${port}/rejoindre-equipe?invite=${code}`);
+  await page.getByTestId('btn-verifier-invitation-wifi').tap();
+  await page.getByTestId('wifi-new-mdp').waitFor({ timeout: 30_000 });
+  await personnaliser(page, { mdp: 'initial1', pin: '246810', nouveauMdp: 'perso-22', nouveauPin: '135790' });
+  await page.getByTestId('accueil').waitFor({ timeout: 120_000 });
+  return { contexte, page };
 }

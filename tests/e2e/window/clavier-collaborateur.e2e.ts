@@ -106,11 +106,12 @@ describe.skipIf(!existsSync(binaireHote))('collaborateur au clavier seul', () =>
 
   it('the banner and the header come first, their focus visible on their colours; Synchroniser works from Enter', async () => {
     await depuisLeDebut();
-    const parcours = await tabulerJusqua(page, 'bouton-verrouiller', 8);
-    expect(parcours.slice(0, 2).map((f) => f.nom)).toEqual(['btn-sync-wifi-maintenant', 'btn-deconnexion-wifi']);
+    const parcours = await tabulerJusqua(page, 'bouton-verrouiller', 9);
+    // The skip link first, then the banner's controls.
+    expect(parcours.slice(0, 3).map((f) => f.nom)).toEqual(['lien-aller-contenu', 'btn-sync-wifi-maintenant', 'btn-deconnexion-wifi']);
     expect(focusPeuVisibles(parcours)).toEqual([]);
     await depuisLeDebut();
-    await tabulerJusqua(page, 'btn-sync-wifi-maintenant', 1);
+    await tabulerJusqua(page, 'btn-sync-wifi-maintenant', 2);
     await page.keyboard.press('Enter');
     await expect.poll(() => id('statut-wifi-secondaire').innerText(), { timeout: 20_000 }).toBe('Connecté au Wi-Fi équipe · Awa Clavier (Opérateur)');
     await verifierAffichage('accueil');

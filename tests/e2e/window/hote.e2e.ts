@@ -343,11 +343,17 @@ describe('la fenêtre et ses commandes', () => {
     expect(existsSync(join(home, 'Documents', 'ZELVAR Ferrolia', 'rien.pdf'))).toBe(false);
   });
 
-  it('ouvrir après l’enregistrement confie le fichier au programme par défaut', async () => {
+  it('ouvrir après l’enregistrement confie le fichier au programme par défaut, pour les seuls documents de l’application', async () => {
+    // A kind the application never writes is saved but not handed to the system.
+    const script = await session.executerAsync<{ ok: boolean; chemin: string }>(
+      `return await window.zelvarEssaiHote.enregistrerFichier('lancer.sh', 'text/plain', 'ZWNobyBh', true);`,
+    );
+    expect(script.ok).toBe(true);
     const resultat = await session.executerAsync<{ chemin: string }>(
-      `return await window.zelvarEssaiHote.enregistrerFichier('note.txt', 'text/plain', 'YWJj', true);`,
+      `return await window.zelvarEssaiHote.enregistrerFichier('note.pdf', 'application/pdf', 'YWJj', true);`,
     );
     await attendre(() => lignesOuvertes().includes(resultat.chemin), 'le fichier enregistré n’a pas été ouvert');
+    expect(lignesOuvertes()).not.toContain(script.chemin);
     // The window's rendering settings are its own: the opened program starts without them.
     expect(readFileSync(journalReglages, 'utf8').trim().split('\n').at(-1)).toBe('herites:');
   });

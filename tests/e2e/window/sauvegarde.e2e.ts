@@ -42,6 +42,7 @@ it.skipIf(!existsSync(binaireHote))(
 
     await cliquer(fenetre, sel('btn-exporter-sauvegarde'));
     await saisir(fenetre, sel('input-phrase-sauvegarde'), PHRASE);
+    await saisir(fenetre, sel('input-phrase-sauvegarde-confirmation'), PHRASE);
     await cliquer(fenetre, sel('confirmer-sauvegarde'));
     const prefixe = 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ';
     const message = await texte(fenetre, `${sel('message-parametres')} span`, (t) => t.startsWith(prefixe), 'sauvegarde créée');
@@ -58,6 +59,8 @@ it.skipIf(!existsSync(binaireHote))(
     // The web view's own chooser is bypassed the WebDriver way: keys sent to the file input.
     await saisir(fenetre, sel('input-restaurer-sauvegarde'), chemin);
     await saisir(fenetre, sel('input-phrase-sauvegarde'), PHRASE);
+    await cliquer(fenetre, sel('confirmer-sauvegarde'));
+    await texte(fenetre, sel('apercu-restauration'), (t) => t === 'Restaurer remplacera les 5 modules : 0 fiche actuelle', 'aperçu de la restauration');
     await cliquer(fenetre, sel('confirmer-sauvegarde'));
     await texte(fenetre, `${sel('message-parametres')} span`, (t) => t === 'Sauvegarde restaurée : 5 module(s), 16 fiche(s).', 'restauration');
     await expect.poll(() => tables(fenetre)).toEqual(avant);

@@ -49,6 +49,18 @@ export function CadreApplication(p: PropsCadre) {
 
   return (
     <div className={`zelvar-shell${avecBarreBas ? ' zelvar-avec-barre-bas' : ''}`}>
+      {/* The first Tab stop: past the header's and the side bar's controls to the screen itself. */}
+      <a
+        className="zelvar-lien-evitement"
+        href="#contenu-principal"
+        data-testid="lien-aller-contenu"
+        onClick={(e) => {
+          e.preventDefault();
+          document.getElementById('contenu-principal')?.focus();
+        }}
+      >
+        Aller au contenu
+      </a>
       {p.banniere}
       {etat.modeFormation && <BandeauFormation quitter={() => nav.definirModeFormation(false)} />}
       <Entete
@@ -73,7 +85,7 @@ export function CadreApplication(p: PropsCadre) {
         {!etroite && !(largeur === 'large' && etat.barreLateraleReduite) && (
           <BarreLaterale entrees={entreesBarreLaterale(ctx, largeur === 'large')} large={largeur === "large"} surChoix={choisir} />
         )}
-        <main className="zelvar-principal">
+        <main className="zelvar-principal" id="contenu-principal" tabIndex={-1}>
           {etroite && descripteur.afficherBarreContextuelle && (
             <BarreContextuelle
               titre={descripteur.titreDefaut}

@@ -25,6 +25,11 @@ export function EcranInstallation({ installer }: { installer: SessionShell['inst
 
   const changer = <K extends keyof BrouillonInstallation>(cle: K, valeur: BrouillonInstallation[K]) =>
     definirBrouillon((b) => ({ ...b, [cle]: valeur }));
+  // A message about one step's entries is not left standing over the other step's.
+  const allerEtape = (etape: 1 | 2) => {
+    definirErreur('');
+    changer('etape', etape);
+  };
 
   async function soumettre(e: FormEvent) {
     e.preventDefault();
@@ -87,11 +92,11 @@ export function EcranInstallation({ installer }: { installer: SessionShell['inst
         </p>
         <div className="zelvar-session-boutons">
           {brouillon.etape === 1 ? (
-            <button type="button" className="zelvar-bouton" data-testid="bouton-etape-structure" onClick={() => changer('etape', 2)}>
+            <button type="button" className="zelvar-bouton" data-testid="bouton-etape-structure" onClick={() => allerEtape(2)}>
               Configurer ma structure
             </button>
           ) : (
-            <button type="button" className="zelvar-bouton" data-testid="bouton-etape-precedente" onClick={() => changer('etape', 1)}>
+            <button type="button" className="zelvar-bouton" data-testid="bouton-etape-precedente" onClick={() => allerEtape(1)}>
               Précédent
             </button>
           )}

@@ -1,4 +1,4 @@
-import { type FormEvent, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { type FormEvent, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { champCompte, RAISON_PAR_DEFAUT } from '../../../app/accounts';
 import { APPLICATION } from '../../../app/definitions';
 import { ajusterTexte } from '../../widgets/ajusterTexte';
@@ -22,6 +22,9 @@ export function EcranVerrouillage({ compte, comptes, raison, connecter }: Propri
   const enCours = useRef(false);
   const champPin = useRef<HTMLInputElement>(null);
   const titre = useRef<HTMLSpanElement>(null);
+
+  // The PIN is what the user has to type: the cursor waits in its field.
+  useEffect(() => champPin.current?.focus({ preventScroll: true }), []);
 
   useLayoutEffect(() => {
     const ajuster = () => titre.current && ajusterTexte(titre.current, 14, 20);

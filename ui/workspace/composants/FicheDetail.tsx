@@ -1,7 +1,8 @@
-import type { ReactNode } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { BadgeStatut } from '../../input';
 import { estArgentAffichage, formaterMontant, libelleChamp, texteValeur } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
+import { estNegatif } from './cellules';
 
 function valeurFiche(fiche: Fiche, champ: ChampModule, devise: string): { texte: string; statut: boolean } {
   const v = fiche[champ.cle];
@@ -33,6 +34,9 @@ export function FicheDetail({
   /** The document actions, after "WhatsApp": orientation, preview, print, PDF. */
   actionsDocuments?: ReactNode;
 }) {
+  // Opened, the sheet takes the keyboard at its title, so that the next Tab reaches its actions.
+  const titre = useRef<HTMLHeadingElement>(null);
+  useEffect(() => titre.current?.focus({ preventScroll: true }), []);
   const premiere = module.colonnes[0];
   const reference = premiere ? texteValeur(fiche[premiere]) : '';
   const statut = module.champs.find((c) => c.type === 'statut');
@@ -41,7 +45,7 @@ export function FicheDetail({
     <section className="zelvar-card zelvar-fiche" data-testid="fiche-detail">
       <div className="zelvar-fiche-entete">
         <div>
-          <h2>{`Fiche ${module.objetCentral} — ${reference !== '' ? reference : String(fiche.id).slice(0, 8)}`}</h2>
+          <h2 ref={titre} tabIndex={-1} className="zelvar-cible-focus">{`Fiche ${module.objetCentral} — ${reference !== '' ? reference : String(fiche.id).slice(0, 8)}`}</h2>
           <small className="zelvar-muet" data-testid="fiche-version">
             Version {String(fiche.version_enregistrement ?? '')}
           </small>
@@ -55,17 +59,12 @@ export function FicheDetail({
           return (
             <div key={champ.cle} className={`zelvar-fiche-case${large ? ' zelvar-pleine' : ''}`} data-testid={`fiche-${champ.cle}`}>
               <dt>{libelleChamp(champ, devise).label}</dt>
-              <dd>{badge ? <BadgeStatut statut={texte} /> : texte}</dd>
+              <dd className={estNegatif(champ, fiche[champ.cle]) ? 'zelvar-negatif' : undefined}>{badge ? <BadgeStatut statut={texte} /> : texte}</dd>
             </div>
           );
         })}
       </dl>
       <div className="zelvar-fiche-actions zelvar-non-imprime">
-        {peutSupprimer && (
-          <button type="button" className="zelvar-bouton zelvar-danger" onClick={onSupprimer}>
-            Supprimer
-          </button>
-        )}
         {peutEcrire && (
           <button type="button" className="zelvar-bouton" onClick={onModifier}>
             Modifier
@@ -75,6 +74,12 @@ export function FicheDetail({
           WhatsApp
         </button>
         {actionsDocuments}
+        {/* The destructive action comes after the safe ones, never the first Tab stop. */}
+        {peutSupprimer && (
+          <button type="button" className="zelvar-bouton zelvar-danger" data-testid="fiche-supprimer" onClick={onSupprimer}>
+            Supprimer
+          </button>
+        )}
       </div>
     </section>
   );

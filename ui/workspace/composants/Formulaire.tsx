@@ -1,9 +1,9 @@
 import { useEffect, useMemo, useRef, type FormEvent } from 'react';
 import { moduleParTable } from '../../../app/definitions';
 import { ChampSaisie } from '../../input';
-import { colonnesEtroites, dispositionFormulaire, libellePrincipal } from '../../../app/format';
+import { colonnesEtroites, dispositionFormulaire } from '../../../app/format';
 import { Icone } from '../../widgets/Icone';
-import type { ValeursFormulaire } from '../formulaire/regles';
+import { libellesProposes, type ValeursFormulaire } from '../formulaire/regles';
 import type { Fiche, ModuleEspace } from '../types';
 
 /** The record form generated from the module definition. */
@@ -46,7 +46,7 @@ export function Formulaire({
   const etroites = useMemo(() => colonnesEtroites(module.champs, devise), [module.champs, devise]);
   const suggestions = useMemo(() => {
     const s: Record<string, string[]> = {};
-    for (const [table, fiches] of Object.entries(tablesReferencees)) s[table] = [...new Set(fiches.map(libellePrincipal))];
+    for (const [table, fiches] of Object.entries(tablesReferencees)) s[table] = libellesProposes(table, fiches);
     return s;
   }, [tablesReferencees]);
 

@@ -14,6 +14,7 @@ export function BarreListe({
   onValiderRecherche,
   onFiltre,
   onAjouter,
+  actions,
 }: {
   nom: string;
   objetCentral: string;
@@ -26,6 +27,8 @@ export function BarreListe({
   onValiderRecherche?: (t: string) => void;
   onFiltre: (f: string) => void;
   onAjouter: () => void;
+  /** Further entry buttons, beside the add button. */
+  actions?: ReactNode;
 }) {
   return (
     <div className="zelvar-barre-liste">
@@ -58,6 +61,7 @@ export function BarreListe({
           +
         </button>
       )}
+      {peutEcrire && actions}
     </div>
   );
 }

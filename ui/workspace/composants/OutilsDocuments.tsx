@@ -45,18 +45,25 @@ export function OutilsListe({ moduleId, d, affichees, fermerOutils }: { moduleId
   );
 }
 
+/** What the sheet's preview, print and PDF make instead of the record's own sheet (the whole document of several lines). */
+export interface DocumentComplet {
+  apercu(): void;
+  imprimer(): Promise<void>;
+  exporter(): Promise<void>;
+}
+
 /** The record sheet's document actions: orientation, preview, print, PDF (the preview on a phone). */
-export function ActionsFiche({ d, fiche, telephone }: { d: DocumentsEspace; fiche: Fiche; telephone: boolean }) {
+export function ActionsFiche({ d, fiche, telephone, document }: { d: DocumentsEspace; fiche: Fiche; telephone: boolean; document?: DocumentComplet }) {
   return (
     <>
       <ChoixOrientation prefixe="orientation-fiche" type="fiche" valeur={d.orientations.fiche} compact onChoisir={(o) => d.changerOrientation('fiche', o)} />
-      <button type="button" className="zelvar-bouton" data-testid="fiche-apercu" onClick={() => d.ouvrirApercu('fiche', [fiche])}>
+      <button type="button" className="zelvar-bouton" data-testid="fiche-apercu" onClick={() => (document ? document.apercu() : d.ouvrirApercu('fiche', [fiche]))}>
         Aperçu
       </button>
-      <button type="button" className="zelvar-bouton" data-testid="fiche-imprimer" onClick={() => void d.imprimerFiche(fiche)}>
+      <button type="button" className="zelvar-bouton" data-testid="fiche-imprimer" onClick={() => void (document ? document.imprimer() : d.imprimerFiche(fiche))}>
         Imprimer
       </button>
-      <button type="button" className="zelvar-bouton" data-testid="fiche-exporter-pdf" disabled={d.enCours} onClick={() => void d.exporterFiche(fiche)}>
+      <button type="button" className="zelvar-bouton" data-testid="fiche-exporter-pdf" disabled={d.enCours} onClick={() => void (document ? document.exporter() : d.exporterFiche(fiche))}>
         {telephone ? 'PDF interne' : 'Exporter PDF'}
       </button>
     </>

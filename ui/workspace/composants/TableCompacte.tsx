@@ -4,8 +4,9 @@ import { estArgentCompact, formaterMontant, texteValeur } from '../../../app/for
 import { colonneArgentCompacte, colonnesCompactes, enteteCourt } from '../regles/colonnesCompactes';
 import { largeursColonnes } from '../regles/largeurs';
 import { totauxCompacts } from '../regles/totaux';
+import { marqueLigne } from '../regles/marques';
 import { champDe, type ChampModule, type Fiche } from '../types';
-import { ColonnesTable, mesurerColonne, nomSelection } from './cellules';
+import { BadgeMarque, ColonnesTable, estNegatif, mesurerColonne, nomSelection } from './cellules';
 import { sensAria, type ProprietesTable } from './TableLarge';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
 import { usePlaceTable } from './usePlaceTable';
@@ -24,6 +25,7 @@ function CelluleCompacte({ fiche, champ, argent, devise }: { fiche: Fiche; champ
   const v = champ ? fiche[champ.cle] : undefined;
   if (champ?.type === 'statut' && texteValeur(v) !== '') return <BadgeStatut statut={texteValeur(v)} />;
   if (argent) return <span className="zelvar-nowrap">{formaterMontant(v, devise)}</span>;
+  if (estNegatif(champ, v)) return <span className="zelvar-negatif">{texteValeur(v)}</span>;
   return <>{texteValeur(v)}</>;
 }
 
@@ -77,8 +79,9 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
         {debut > 0 && <tr aria-hidden="true" style={{ height: debut * HAUTEUR_LIGNE }} />}
         {p.fiches.slice(debut, fin).map((f) => {
           const id = String(f.id);
+          const marque = marqueLigne(p.module, f);
           return (
-            <tr key={id} className="zelvar-ligne" data-testid="ligne-fiche">
+            <tr key={id} className={marque ? `zelvar-ligne zelvar-ligne-${marque.genre}` : 'zelvar-ligne'} data-testid="ligne-fiche" data-id={id} data-marque={marque?.genre}>
               <td className="zelvar-col-case">
                 <input type="checkbox" aria-label={nomSelection(f, colonnes[0])} checked={p.selection.has(id)} onChange={() => p.onBasculer(id)} />
               </td>
@@ -90,6 +93,7 @@ export function TableCompacte(p: ProprietesTable & { cibleActions: Fiche | null;
                     <div className="zelvar-cellule-texte">
                       {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">EX</span>}
                       <CelluleCompacte fiche={f} champ={champ} argent={colonneArgentCompacte(p.module, cle)} devise={p.devise} />
+                      {i === 0 && <BadgeMarque marque={marque} />}
                     </div>
                   </td>
                 );

@@ -3,8 +3,9 @@ import { LIGNE_ENTETE, PADDING_CSS, type CibleAlignement, type DispositionResolu
 import { estArgentAffichage } from '../../../app/format';
 import { Icone } from '../../widgets/Icone';
 import { largeurMinimale, largeursColonnes } from '../regles/largeurs';
+import { marqueLigne } from '../regles/marques';
 import { champDe, type Fiche, type ModuleEspace, type SensTri } from '../types';
-import { ColonnesTable, mesurerColonne, nomSelection, texteCellule, ValeurCellule } from './cellules';
+import { BadgeMarque, ColonnesTable, mesurerColonne, nomSelection, texteCellule, ValeurCellule } from './cellules';
 import { HAUTEUR_LIGNE, useFenetrage } from './useFenetrage';
 import { usePlaceTable } from './usePlaceTable';
 
@@ -63,7 +64,7 @@ export function TableLarge(p: ProprietesTable) {
       p.module.colonnes.slice(0, 6).map((cle, i) => {
         const champ = champDe(p.module, cle);
         const argent = champ !== undefined && estArgentAffichage(champ);
-        return mesurerColonne(p.fiches, champ, champ?.libelle ?? cle, p.devise, argent, i === 0 ? BADGE_EXEMPLE : undefined);
+        return mesurerColonne(p.fiches, champ, champ?.libelle ?? cle, p.devise, argent, i === 0 ? BADGE_EXEMPLE : undefined, i === 0 ? (f) => marqueLigne(p.module, f) : undefined);
       }),
     [p.fiches, p.module, p.devise],
   );
@@ -129,8 +130,9 @@ export function TableLarge(p: ProprietesTable) {
         {debut > 0 && <tr aria-hidden="true" style={{ height: debut * HAUTEUR_LIGNE }} />}
         {visibles.map((f, k) => {
           const id = String(f.id);
+          const marque = marqueLigne(p.module, f);
           return (
-            <tr key={id} className="zelvar-ligne" data-testid="ligne-fiche">
+            <tr key={id} className={marque ? `zelvar-ligne zelvar-ligne-${marque.genre}` : 'zelvar-ligne'} data-testid="ligne-fiche" data-id={id} data-marque={marque?.genre}>
               <td className="zelvar-col-case">
                 <input
                   type="checkbox"
@@ -150,6 +152,7 @@ export function TableLarge(p: ProprietesTable) {
                   <div className={mesures[i]?.chiffre ? 'zelvar-cellule-texte zelvar-cellule-chiffre' : 'zelvar-cellule-texte'}>
                     {i === 0 && f.est_exemple === true && <span className="zelvar-badge-exemple">{BADGE_EXEMPLE}</span>}
                     <ValeurCellule fiche={f} champ={champs[i]} devise={p.devise} />
+                    {i === 0 && <BadgeMarque marque={marque} />}
                   </div>
                 </td>
               ))}

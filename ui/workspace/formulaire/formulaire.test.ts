@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId, type Fiche } from '../../../app/definitions';
 import {
+  libellesProposes,
   appliquerChangement,
   champsCreationRapide,
   cleBrouillon,
@@ -91,6 +92,19 @@ describe('reference pick', () => {
     let v = appliquerChangement(ventes, {}, 'code_article', 'Ciment CPJ', tables);
     v = appliquerChangement(ventes, v, 'prix_unitaire', 4800, tables);
     expect(v.prix_unitaire).toBe(4800);
+  });
+});
+
+describe('reference choices', () => {
+  it('offer each designation once and leave archived articles out', () => {
+    const articles = [
+      { code_article: 'A1', designation: 'Ciment', statut: 'Disponible' },
+      { code_article: 'A2', designation: 'Vieille tôle', statut: 'Archivé' },
+      { code_article: 'A3', designation: 'Ciment', statut: 'Sur commande' },
+    ];
+    expect(libellesProposes('catalogue_quincaillerie', articles)).toEqual(['Ciment']);
+    // A stock "Archivé" is no status of its module: nothing is left out there.
+    expect(libellesProposes('stocks_quincaillerie', [{ designation: 'Clous', statut: 'Archivé' }])).toEqual(['Clous']);
   });
 });
 

@@ -1,4 +1,5 @@
-import { aujourdhui, calculerChamps } from '../../../app/definitions';
+import { estArchivee } from '../regles/marques';
+import { aujourdhui, calculerChamps, moduleParTable } from '../../../app/definitions';
 import { erreurNombre, libellePrincipal, validerDate } from '../../../app/format';
 import type { ChampModule, Fiche, ModuleEspace } from '../types';
 
@@ -16,6 +17,7 @@ export function valeurParDefaut(champ: ChampModule): unknown {
   if ((champ.type === 'statut' || champ.type === 'select') && champ.options && champ.options.length > 0)
     return champ.options[0];
   if (champ.type === 'booleen') return true;
+  if (champ.zeroParDefaut) return 0;
   return '';
 }
 
@@ -135,4 +137,14 @@ export function validerCreationRapide(module: ModuleEspace, valeurs: ValeursForm
 export function cleBrouillon(moduleId: string, formation: boolean, idEdition?: string): string {
   const base = `zelvar-draft-${moduleId}-${formation ? 'form' : 'op'}`;
   return idEdition === undefined ? base : `${base}-edition-${idEdition}`;
+}
+
+/**
+ * The names a reference field offers for the records of its table: their main labels (the
+ * designation), each once, without the records taken out of use (archived articles); a record
+ * that already names one keeps its text.
+ */
+export function libellesProposes(table: string, fiches: readonly Fiche[]): string[] {
+  const cible = moduleParTable(table);
+  return [...new Set(fiches.filter((f) => !(cible && estArchivee(cible, f))).map((f) => libellePrincipal(f)))];
 }

@@ -1,7 +1,7 @@
-import { useMemo } from 'react';
+import { useMemo, useState } from 'react';
 import { MESSAGES_REFUS } from '../../../app/accounts';
 import { versionEnregistrement } from '../../../app/store';
-import type { AccesDonnees } from '../services/acces';
+import { enregistrerDocumentPar, type AccesDonnees } from '../services/acces';
 import {
   effacerBrouillonEdition,
   effacerBrouillonFormulaire,
@@ -44,6 +44,8 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
   const { module, modeFormation } = o;
   const [etat, envoyer, lire] = useEtatReduit(transitionFormulaire, () => FORMULAIRE_VIDE);
   const effectives = useMemo(() => valeursEffectives(module, etat.valeurs), [module, etat.valeurs]);
+  // The record the last creation wrote, for the list's focus once it is drawn again.
+  const [derniereCreee, setDerniereCreee] = useState<string | null>(null);
 
   const oublierBrouillonEdition = () => {
     const { idEdition } = lire();
@@ -77,7 +79,10 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
     const { idEdition, versionBase } = lire();
     envoyer({ type: 'envoi' });
     try {
-      const r = await o.acces.enregistrer(module.table, ficheAEnregistrer(effectives, idEdition), idEdition ? versionBase : undefined);
+      // A one-line document: on the owner's store its stock moves with it.
+      const ligne = { fiche: ficheAEnregistrer(effectives, idEdition), versionBase: idEdition ? versionBase : undefined };
+      const document = await enregistrerDocumentPar(o.acces, module.table, { lignes: [ligne] });
+      const r = { ...document, record: document.records?.[0] };
       if (!r.ok) {
         o.signaler(r.message ?? 'Enregistrement non appliqué.');
         if (r.conflit) oublierBrouillonEdition();
@@ -85,7 +90,10 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
         if (r.conflit) o.sortir();
         return false;
       }
-      if (!idEdition) effacerBrouillonFormulaire(module.id, modeFormation);
+      if (!idEdition) {
+        effacerBrouillonFormulaire(module.id, modeFormation);
+        if (r.record?.id !== undefined) setDerniereCreee(String(r.record.id));
+      }
       oublierBrouillonEdition();
       o.signaler(r.message ?? (idEdition ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'));
       envoyer({ type: 'enregistre' });
@@ -104,6 +112,7 @@ export function useFormulaireEspace(o: OptionsFormulaire) {
   return {
     ...etat,
     effectives,
+    derniereCreee,
     reinitialiser: () => envoyer({ type: 'reinitialiser' }),
     /** A new record: the draft left last time, defaults wherever it has nothing. */
     ouvrirNouveau: (): boolean => {

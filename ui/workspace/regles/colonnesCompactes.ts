@@ -11,14 +11,17 @@ export function colonneArgentCompacte(module: Pick<ModuleEspace, 'champs'>, cle:
 
 /**
  * The three data columns of the compact table: the first list column, then ordinary columns,
- * the first money column (compact rule) and the status column as room allows.
+ * the module's compact amount (else its first money column, compact rule) and the status column
+ * as room allows.
  */
-export function colonnesCompactes(module: Pick<ModuleEspace, 'champs' | 'colonnes'>): string[] {
+export function colonnesCompactes(module: Pick<ModuleEspace, 'champs' | 'colonnes' | 'colonneMontantCompacte'>): string[] {
   const c = module.colonnes.length > 0 ? [...module.colonnes] : module.champs.slice(0, 3).map((f) => f.cle);
   if (c.length === 0) return [];
   const premiere = c[0];
   const s = c.slice(1).find((k) => champDe(module, k)?.type === 'statut');
-  const m = c.slice(1).find((k) => colonneArgentCompacte(module, k));
+  // The module may name the amount that matters on a phone (a selling price rather than a cost).
+  const nommee = module.colonneMontantCompacte;
+  const m = nommee && c.slice(1).includes(nommee) ? nommee : c.slice(1).find((k) => colonneArgentCompacte(module, k));
   const place = s ? 2 : PLACE;
   const prises = [premiere];
   for (const k of c.slice(1)) {

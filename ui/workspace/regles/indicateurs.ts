@@ -6,6 +6,11 @@ export function baseIndicateurs(affichees: readonly Fiche[]): Fiche[] {
   return reelles.length > 0 ? reelles : affichees.slice();
 }
 
+/** Whether the indicators leave out examples that are shown beside real records (the cards say so). */
+export function exemplesExclus(affichees: readonly Fiche[]): boolean {
+  return affichees.some((f) => f.est_exemple === true) && affichees.some((f) => f.est_exemple !== true);
+}
+
 /** "3 éléments (exemples) · Lecture seule" */
 export function ligneCompte(affichees: readonly Fiche[], peutEcrire: boolean): string {
   const n = affichees.length;

@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { moduleParId } from '../../../app/definitions';
+import { completerCalcules, moduleParId } from '../../../app/definitions';
 import { filtrerFiches, normaliserRecherche, FILTRE_TOUS } from './recherche';
 import { basculerTri, trierFiches } from './tri';
 import { colonnesCompactes, enteteCourt } from './colonnesCompactes';
 import { totauxCompacts } from './totaux';
-import { baseIndicateurs, ligneCompte } from './indicateurs';
+import { baseIndicateurs, exemplesExclus, ligneCompte } from './indicateurs';
+import { marqueLigne } from './marques';
 import { MODULE_VENTE } from './fixtures.test-utils';
 import type { ChampModule, Fiche } from '../types';
 
@@ -215,7 +216,7 @@ describe('compact columns of the five modules', () => {
     ['module2', ['Réf.', 'Date', 'Profil client'], false],
     ['module3', ['Code stock', 'Matériau', 'Coût unitaire'], true],
     ['module4', ['Réf.', 'Date', 'Total achat'], true],
-    ['module5', ['Réf.', 'Date', 'Entrée caisse'], true],
+    ['module5', ['Réf.', 'Date', 'Mouvement'], true],
   ])('%s shows %j, totals: %s', (id, entetes, totalise) => {
     const m = moduleParId(id)!;
     const colonnes = colonnesCompactes(m);
@@ -237,4 +238,42 @@ it('sorting then filtering gives the order of filtering then sorting', () => {
       expect(filtrerFiches(trierFiches(fiches, m, colonne, sens), 'eric', 'Crédit artisan', 'statut')).toEqual(
         trierFiches(filtrerFiches(fiches, 'eric', 'Crédit artisan', 'statut'), m, colonne, sens),
       );
+});
+
+describe('the compact amount and row marks come from the definitions', () => {
+  it('the catalogue shows its selling price, not its purchase price', () => {
+    expect(colonnesCompactes(moduleParId('module1')!)).toEqual(['code_article', 'designation', 'prix_unitaire']);
+  });
+
+  const stocks = moduleParId('module3')!;
+  const catalogue = moduleParId('module1')!;
+  it.each([
+    [stocks, { quantite_stock: 6, seuil_alerte: 10, statut: 'Disponible' }, 'Stock bas'],
+    [stocks, { quantite_stock: 10, seuil_alerte: 10 }, 'Stock bas'],
+    [stocks, { quantite_stock: 11, seuil_alerte: 10, statut: 'Stock bas' }, null],
+    [stocks, { quantite_stock: 0, seuil_alerte: 5 }, 'Rupture'],
+    [stocks, { quantite_stock: '-2', seuil_alerte: '' }, 'Rupture'],
+    [stocks, {}, 'Rupture'],
+    [catalogue, { statut: 'Archivé' }, 'Archivé'],
+    [catalogue, { statut: 'Disponible' }, null],
+    [moduleParId('module2')!, { statut: 'Archivé' }, null],
+  ])('%#: %j → %s', (m, fiche, texte) => {
+    expect(marqueLigne(m, fiche)?.texte ?? null).toBe(texte);
+  });
+
+  it('says examples are left out only when real records stand beside them', () => {
+    const ex = (id: string) => ({ id, est_exemple: true });
+    const reel = (id: string) => ({ id, est_exemple: false });
+    expect([exemplesExclus([ex('a'), reel('b')]), exemplesExclus([ex('a')]), exemplesExclus([reel('b')]), exemplesExclus([])]).toEqual([true, false, false, false]);
+  });
+
+  it('a cash record saved before the movement existed gets it computed, signed; others are kept as they are', () => {
+    const caisse = moduleParId('module5')!;
+    const ancienne = { id: 'a', montant_entree: 0, montant_sortie: 18000 };
+    const recente = { id: 'b', montant_entree: 5, montant_sortie: 0, montant_mouvement: 5 };
+    const [a, b] = completerCalcules(caisse, [ancienne, recente]);
+    expect(a.montant_mouvement).toBe(-18000);
+    expect(ancienne).not.toHaveProperty('montant_mouvement');
+    expect(b).toBe(recente);
+  });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { accesMiroir, enveloppeCollaborateur, MESSAGES_MIROIR, type SourceMiroir } from './acces';
+import { accesMiroir, enregistrerDocumentPar, enveloppeCollaborateur, MESSAGES_MIROIR, type SourceMiroir } from './acces';
 
 const MAINTENANT = new Date('2026-03-01T10:00:00.000Z');
 
@@ -45,5 +45,47 @@ describe("a collaborator's workspace over the mirror", () => {
     const { acces, envoyes } = source({ ok: false, message: 'Action refusée pour votre rôle.' });
     expect(await acces.supprimer('t', ['a', 'b'])).toEqual({ ok: false, message: 'Action refusée pour votre rôle.' });
     expect(envoyes).toEqual([{ type: 'delete', table: 't', id: 'a' }]);
+  });
+});
+
+describe("a collaborator's document of several lines", () => {
+  const lignes = [{ fiche: { numero_facture: 'V1', quantite: 1 } }, { fiche: { numero_facture: 'V1', quantite: 2 } }];
+
+  it('sends one marked upsert per line, in order, naming its lot, its size, its rank and the lines removed', async () => {
+    const { acces, envoyes } = source({ ok: true });
+    const r = await acces.enregistrerDocument!('ventes_quincaillerie', { lignes, supprimees: [{ id: 'ancienne', versionBase: 2 }] });
+    expect(r.ok).toBe(true);
+    expect(envoyes.map((e) => e.type)).toEqual(['upsert', 'upsert']);
+    const marques = envoyes.map((e) => e.record!.lot_document as Record<string, unknown>);
+    expect(marques.map((m) => [m.total, m.rang, m.supprimees])).toEqual([[2, 0, ['ancienne']], [2, 1, ['ancienne']]]);
+    expect(marques[0].id).toBe(marques[1].id);
+  });
+
+  it('holds back the later lines once one is refused', async () => {
+    let n = 0;
+    const envoyes: unknown[] = [];
+    const acces = accesMiroir({ table: () => [], muter: async (c) => (envoyes.push(c), ++n === 1 ? { ok: false, conflit: true } : { ok: true }) });
+    const r = await acces.enregistrerDocument!('ventes_quincaillerie', { lignes: [...lignes, { fiche: { numero_facture: 'V1', quantite: 3 } }] });
+    expect(r).toMatchObject({ ok: false, conflit: true });
+    expect(envoyes).toHaveLength(1);
+  });
+
+  it('offline, every line is queued and the document reported as waiting', async () => {
+    const { acces } = source({ ok: true, horsLigne: true });
+    expect(await acces.enregistrerDocument!('ventes_quincaillerie', { lignes })).toMatchObject({ ok: true, message: MESSAGES_MIROIR.horsLigne });
+  });
+
+  it('one line and nothing removed goes as the single form sends it, unmarked', async () => {
+    const { acces, envoyes } = source({ ok: true });
+    await acces.enregistrerDocument!('ventes_quincaillerie', { lignes: [lignes[0]] });
+    expect(envoyes[0].record).not.toHaveProperty('lot_document');
+  });
+});
+
+describe('the single form through the document save', () => {
+  it("keeps the mirror's own message (queued offline) for the form to show", async () => {
+    const { acces } = source({ ok: true, horsLigne: true, message: 'Hors ligne : opération mise en brouillon local.' });
+    const r = await enregistrerDocumentPar(acces, 'ventes_quincaillerie', { lignes: [{ fiche: { nom_client: 'x' } }] });
+    expect(r).toMatchObject({ ok: true, message: 'Hors ligne : opération mise en brouillon local.' });
   });
 });

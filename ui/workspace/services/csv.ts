@@ -193,12 +193,14 @@ function* lotsAEcrire(
   if (lot.length > 0) yield lot;
 }
 
-function messageFinal(resume: ResumeImport, creees: number, modifiees: number, ecartees: number, refusees: number): string {
+function messageFinal(module: ModuleEspace, resume: ResumeImport, creees: number, modifiees: number, ecartees: number, refusees: number): string {
   const parties = [`${creees + modifiees} ligne(s) importée(s) depuis le fichier CSV`];
   if (modifiees > 0) parties.push(`dont ${modifiees} fiche(s) existante(s) mise(s) à jour`);
   let message = `${parties.join(', ')}.`;
   if (ecartees > 0) message += ` ${ecartees} ligne(s) en anomalie écartée(s).`;
   if (refusees > 0) message += ` ${refusees} ligne(s) refusée(s).`;
+  // Imported sales and purchases were made elsewhere: they move no stock, and the summary says so.
+  if (module.lignes?.mouvement) message += ' Le stock n’a pas été modifié par cet import.';
   return `${message} Encodage lu : ${resume.encodage}.`;
 }
 
@@ -223,7 +225,7 @@ export async function ecrireCsv(
     try {
       const bilan = await acces.enregistrerGroupe(module.table, lots, (faites) => progression?.(faites, total));
       const importees = bilan.creees + bilan.modifiees;
-      return { message: messageFinal(resume, bilan.creees, bilan.modifiees, ecartees.n, 0), importees, termine: true };
+      return { message: messageFinal(module, resume, bilan.creees, bilan.modifiees, ecartees.n, 0), importees, termine: true };
     } catch (e) {
       const detail = e instanceof Error ? e.message : String(e);
       return { message: `Import CSV annulé, aucune ligne importée : ${detail}`, importees: 0, termine: false };
@@ -248,5 +250,5 @@ export async function ecrireCsv(
     const detail = e instanceof Error ? e.message : String(e);
     return { message: `Import CSV interrompu après ${creees + modifiees} ligne(s) : ${detail}`, importees: creees + modifiees, termine: false };
   }
-  return { message: messageFinal(resume, creees, modifiees, ecartees.n, refusees), importees: creees + modifiees, termine: true };
+  return { message: messageFinal(module, resume, creees, modifiees, ecartees.n, refusees), importees: creees + modifiees, termine: true };
 }

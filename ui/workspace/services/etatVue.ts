@@ -18,3 +18,15 @@ export function lireEtatVue(moduleId: string): EtatVueMemorise | undefined {
 export function memoriserEtatVue(moduleId: string, etat: EtatVueMemorise): void {
   etats.set(moduleId, { ...etat });
 }
+
+// The alignment mode is the user's way of working, not one module's: it outlives the workspace
+// that a module change builds anew, for the life of the window.
+let alignementActif = false;
+
+export function lireModeAlignement(): boolean {
+  return alignementActif;
+}
+
+export function memoriserModeAlignement(actif: boolean): void {
+  alignementActif = actif;
+}

@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "lan/reponse.hpp"
 
@@ -15,12 +18,14 @@ namespace lan {
 // absent. The desktop host hands over the files packaged in its executable this way.
 using SourcePages = std::function<std::optional<std::string>(std::string_view chemin)>;
 
-// The packaged files first, then a folder on disk.
+// The packaged files first, then a folder on disk (development builds only). Each packaged
+// file is decompressed once and its bytes shared by every answer that sends it, as the snapshot
+// is: a thousand downloads of the same file hold one copy.
 class Pages {
   public:
     Pages(SourcePages embarquees, std::filesystem::path dossier);
 
-    std::optional<std::string> lire(std::string_view chemin) const;
+    std::shared_ptr<const std::string> lire(std::string_view chemin) const;
 
     // GET or HEAD of a non-API path.
     Reponse servir(std::string_view chemin) const;
@@ -30,11 +35,23 @@ class Pages {
     Reponse pageApplication() const;
 
   private:
+    std::shared_ptr<const std::string> lireEmbarque(std::string_view chemin) const;
+    std::shared_ptr<const std::string> lireDisque(std::string_view chemin) const;
     SourcePages embarquees_;
     std::filesystem::path dossier_;
+    mutable std::mutex verrou_;
+    mutable std::unordered_map<std::string, std::shared_ptr<const std::string>> partages_;
+    mutable std::shared_ptr<const std::string> pageApplication_;
 };
 
+// Files under assets/ whose name carries the build's content hash ("index-Bx_CpWMY.js"): their
+// bytes never change under that name, so browsers may keep them.
+bool estFichierEmpreinte(std::string_view relatif);
+inline constexpr std::string_view kCacheImmuable = "public, max-age=31536000, immutable";
+
 inline constexpr std::string_view kPageCollaborateur = "collaborateur.html";
+// What /favicon.ico answers.
+inline constexpr std::string_view kIconeApplication = "favicon.svg";
 inline constexpr std::string_view kMetaHote = R"(<meta name="zelvar-wifi-host" content="1" />)";
 
 // A relative path that stays inside the page folder whatever the platform's path rules.

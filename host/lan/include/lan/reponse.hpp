@@ -24,6 +24,9 @@ struct Reponse {
     std::uint64_t durableJusqua = 0;
     bool teteSeulement = false;  // HEAD: the head of the GET answer, no body
     std::string encodage{};      // "gzip" when the body is compressed
+    // Only files whose name changes with their content may be kept by the browser.
+    std::string cache = "no-store";
+    std::string cookie{};  // a Set-Cookie value, when the answer sets one
 
     std::size_t taille() const;
     std::string tete() const;

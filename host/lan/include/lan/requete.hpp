@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,15 +14,21 @@ struct Requete {
     std::string requete;  // raw text after the first "?"
     std::string jeton;    // bearer token, empty when absent
     std::string corps;
-    std::string adresseClient;  // the peer's IP address, set by the network side
-    bool accepteGzip = false;   // Accept-Encoding names gzip
+    std::string adresseClient;        // the peer's IP address, set by the network side
+    bool accepteGzip = false;         // Accept-Encoding names gzip
+    std::string typeContenu;          // media type of Content-Type, lower-cased, without parameters
+    std::optional<std::string> hote;  // Host header, when sent
+    std::string appareil;             // the device cookie, empty when absent
+    // 400 (bad or repeated Content-Length), 413 (body over the cap) or 501 (Transfer-Encoding):
+    // answered with that status, never handled. 0 for a request to handle.
+    int refus = 0;
 };
 
 enum class EtatLecture { EnCours, Complete, Abandon };
 
 class LecteurRequete {
   public:
-    // The head, blank line included, must fit in 64 KiB; bodies are cut at 4 MiB.
+    // The head, blank line included, must fit in 64 KiB; longer bodies are refused (413).
     static constexpr std::size_t kTeteMax = 65'536;
     static constexpr std::size_t kCorpsMax = 4'194'304;
 
@@ -52,7 +59,13 @@ class LecteurRequete {
 // Whether an Accept-Encoding value accepts gzip.
 bool accepteGzip(std::string_view valeur);
 
-// The value of a Content-Length header: digits with an optional "+", capped at 4 MiB; 0 otherwise.
-std::size_t lireLongueur(std::string_view valeur);
+// The value of a Content-Length header: decimal digits only; nothing otherwise or on overflow.
+std::optional<std::size_t> lireLongueur(std::string_view valeur);
+
+// The name of the device cookie the service sets at a successful sign-in.
+inline constexpr std::string_view kCookieAppareil = "zelvar_appareil";
+
+// The value of one cookie in a Cookie header; empty when absent.
+std::string valeurCookie(std::string_view entete, std::string_view nom);
 
 }  // namespace lan

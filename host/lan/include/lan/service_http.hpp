@@ -35,6 +35,8 @@ class ServiceHttp {
 
     std::size_t connexionsOuvertes() const { return ouvertes_.load(); }
     std::size_t octetsCorpsEnAttente() const;
+    // Bytes of answers being sent that are theirs alone (shared files and snapshot ends apart).
+    std::size_t octetsReponsesEnAttente() const;
 
     struct Moteur;
 

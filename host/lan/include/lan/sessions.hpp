@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace lan {
 inline constexpr std::int64_t kDureeSessionMs = 86'400'000;
 inline constexpr std::int64_t kDureeInvitationMs = 900'000;
 inline constexpr std::size_t kLibelleAppareilMax = 80;
+
+// Fills the bytes from the system's secure random source; false when it fails.
+bool remplirAleatoire(std::span<unsigned char> octets);
 
 // 32 bytes of the system's secure random source as 64 lower-case hexadecimal characters;
 // nothing when that source fails.
@@ -32,6 +36,11 @@ json* trouverCompteParIdentifiant(EtatService& etat, std::string_view identifian
 // Appends a new valid session for the account; the caller saves the state file.
 json& creerSession(EtatService& etat, const json& compte, std::string jeton,
                    std::string libelleAppareil, std::int64_t maintenant);
+
+// Whether a device (its cookie) signed in to this account before: one of the account's
+// sessions, whatever its state, remembers it.
+bool estAppareilConnu(const EtatService& etat, std::string_view compteId,
+                      std::string_view appareil);
 
 struct Verification {
     json* session = nullptr;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "lan/budget_ecriture.hpp"
 #include "lan/etat_service.hpp"
 #include "lan/journal.hpp"
 #include "lan/limiteur.hpp"
@@ -39,8 +40,13 @@ struct OptionsRuntime {
     // Where wifi_state.json goes; nothing = the state is neither loaded nor saved.
     std::optional<std::filesystem::path> dossierDonnees = dossierParDefaut();
     SourcePages pagesEmbarquees;
-    // Page files on disk, looked up after the packaged ones.
+    // Page files on disk, looked up after the packaged ones: only in a development build (the
+    // page being rebuilt beside the working folder); an installed host serves only its own.
+#ifdef FERROLIA_LAN_PAGES_DISQUE
     std::filesystem::path dossierPages = "../dist";
+#else
+    std::filesystem::path dossierPages;
+#endif
     // A flood of connections must not exhaust threads or memory.
     // At the cap, the connection that has been reading longest makes room for the new one.
     std::size_t connexionsMax = 1024;
@@ -50,6 +56,10 @@ struct OptionsRuntime {
     std::chrono::milliseconds delaiTete{10'000};
     // Bytes of unfinished bodies held across all connections; beyond, the oldest go.
     std::size_t corpsEnAttenteMax = 32 * 1024 * 1024;
+    // Bytes of changes one session may send per minute (429 beyond).
+    std::size_t octetsEcritsParMinute = BudgetEcriture::kOctetsParMinute;
+    // Bytes of answers being sent that are theirs alone; beyond, the oldest go.
+    std::size_t reponsesEnAttenteMax = 64 * 1024 * 1024;
     // Runs before each sync of the state's log (tests hold the sync back).
     std::function<void()> avantSynchro;
     // The log's size before the whole state is written again (see JournalEtat).
@@ -73,8 +83,12 @@ class WifiRuntime {
 
     std::atomic<bool> actif{false};
     std::mutex verrou;
-    EtatService etat;                  // guarded by `verrou`
-    LimiteurTentatives tentatives;     // sign-in and join attempts, guarded by `verrou`
+    EtatService etat;               // guarded by `verrou`
+    LimiteurTentatives tentatives;  // sign-in and join attempts, guarded by `verrou`
+    // Failures per identifier from every source: slows unknown devices down, never known ones.
+    LimiteurTentatives tentativesIdentifiants{LimiteurTentatives::kEchecsIdentifiant};
+    BudgetEcriture ecritures;          // bytes of changes per session, guarded by `verrou`
+                                       // (set from the options by the constructor)
     PublicationEnParties publication;  // a publication under way (its own lock, never `verrou`)
 
     // The service's time: the system clock read at start-up, moved on by the monotonic clock, so
