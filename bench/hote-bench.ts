@@ -32,7 +32,7 @@ import {
   type SessionFenetre,
 } from '../tests/e2e/support/webdriver';
 import { assurerAffichage } from './affichage';
-import { ventes } from './ventesDocuments.mjs';
+import { SCRIPT_ECRIRE_VENTES, ventes } from './ventesDocuments.mjs';
 
 /** The floor program (bench/plancher/) and the name it gives WebKit's automation. */
 const binairePlancher = resolve(process.env.FERROLIA_PLANCHER ?? 'build/host/ferrolia_plancher');
@@ -209,13 +209,7 @@ async function retourApresPdf(session: SessionFenetre): Promise<RetourApresPdf> 
   await session.cliquer(await session.trouver(sel('bouton-deverrouiller')));
   await session.trouver(sel('accueil'), 30_000);
   await session.executerAsync(
-    `const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
-     const tx = db.transaction('ventes_quincaillerie', 'readwrite');
-     const t = tx.objectStore('ventes_quincaillerie');
-     const maintenant = new Date().toISOString();
-     for (const f of args[0]) t.put({ op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: maintenant, modifie_le: maintenant, est_exemple: false, est_formation: false, ...f });
-     await new Promise((ok, ko) => { tx.oncomplete = ok; tx.onerror = () => ko(tx.error); });
-     db.close();`,
+    SCRIPT_ECRIRE_VENTES,
     ventes(LIGNES_PDF),
   );
   await session.recharger();
