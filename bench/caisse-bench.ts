@@ -15,7 +15,7 @@ import { chargerMoteur, rendreAvec } from '../documents/fixtures/moteur.test-uti
 import { descriptionTicket, type DonneesTicket } from '../documents/ticket/description';
 import { lireStructure } from '../documents/requete';
 import { chercherCode } from '../ui/workspace/regles/scan';
-import { creerProprietaire, ecrireFiches } from '../tests/e2e/support/pageProprietaire';
+import { creerProprietaire, ecrireFiches } from '../tests/e2e/support/proprietaire';
 
 const essais = Number(process.argv[2] ?? 5);
 const ms = (n: number) => `${n.toFixed(1)} ms`;
@@ -75,8 +75,7 @@ try {
   const page = await contexte.newPage();
   const id = (x: string) => page.getByTestId(x);
   await page.addInitScript(SONDES);
-  await page.goto(pages.url);
-  await creerProprietaire(page);
+  await creerProprietaire(page, pages.url);
   await ecrireFiches(page, 'catalogue_quincaillerie', articles);
   await ecrireFiches(page, 'ventes_quincaillerie', lignesVente);
   await page.reload();

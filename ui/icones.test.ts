@@ -75,8 +75,9 @@ describe('icônes livrées avec la page', () => {
   });
 
   it('la page ne dessine aucun pictogramme à elle : ses images viennent des fichiers livrés', () => {
-    // The QR encoder writes its symbol as SVG: a picture computed from data, not an icon.
-    const calcules = new Set(['/team/qr.ts']);
+    // The QR encoder writes its symbol as SVG, the home screen its chart of the last days: pictures
+    // computed from data, not icons.
+    const calcules = new Set(['/team/qr.ts', '/ui/shell/journee/Graphique30Jours.tsx']);
     const dessins = SOURCES.flatMap((dossier) => fichiersSource(join(RACINE, dossier)))
       .filter((fichier) => /<svg\b/.test(readFileSync(fichier, 'utf8')))
       .map((fichier) => fichier.slice(RACINE.length))

@@ -92,6 +92,10 @@ export const MODULE_VENTES: DefinitionModule = {
     partie: 'nom_client',
     mode: 'mode_paiement',
     statutDevis: STATUT_DEVIS,
+    recouvre: 'montant_recouvre',
+    numero: 'numero_facture',
+    statutSolde: 'Payée & Livrée',
+    statutAcompte: 'Acompte versé',
   },
   exemples: [
     {

@@ -61,6 +61,10 @@ export const MODULE_ACHATS: DefinitionModule = {
     reste: 'reste_a_payer',
     partie: 'fournisseur',
     telephone: 'telephone',
+    recouvre: 'montant_recouvre',
+    numero: 'numero_achat',
+    statutSolde: 'Payé comptant',
+    statutAcompte: 'Acompte versé',
   },
   // Telephone numbers are fictional Congo-Brazzaville mobile numbers.
   exemples: [

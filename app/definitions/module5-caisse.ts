@@ -27,6 +27,8 @@ export const MODULE_CAISSE: DefinitionModule = {
         'Salaires & Primes vendeurs',
         'Loyer / Électricité / Gardiennage',
         'Dépôt banque / Épargne',
+        'Règlement fournisseur',
+        'Écart de caisse',
       ],
     },
     { cle: 'libelle_operation', libelle: 'Motif opération', type: 'texte', obligatoire: true },
@@ -69,6 +71,11 @@ export const MODULE_CAISSE: DefinitionModule = {
     type: 'type_operation',
     typeRecouvrement: 'Recouvrement crédit artisan',
     modeEspeces: MODES_PAIEMENT[0],
+    numero: 'numero_piece',
+    libelle: 'libelle_operation',
+    typeReglement: 'Règlement fournisseur',
+    typeEcart: 'Écart de caisse',
+    statutValide: 'Validé',
   },
   exemples: [
     {

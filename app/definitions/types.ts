@@ -90,9 +90,54 @@ export interface DefinitionTicket {
  * its fields hold the date, the money and the party.
  */
 export type RoleJournee =
-  | { role: 'ventes'; date: string; total: string; verse: string; reste: string; partie: string; mode: string; statutDevis: string }
-  | { role: 'achats'; date: string; total: string; verse: string; reste: string; partie: string; telephone: string }
-  | { role: 'caisse'; date: string; entree: string; sortie: string; mode: string; type: string; typeRecouvrement: string; modeEspeces: string };
+  | {
+      role: 'ventes';
+      date: string;
+      total: string;
+      verse: string;
+      reste: string;
+      partie: string;
+      mode: string;
+      statutDevis: string;
+      /**
+       * What of `verse` came later through the credit book: counted on the day of its cash-book
+       * record, not again as the sale's own takings.
+       */
+      recouvre: string;
+      /** The document's number, and the statuses a payment leaves it in (settled, partly paid). */
+      numero: string;
+      statutSolde: string;
+      statutAcompte: string;
+    }
+  | {
+      role: 'achats';
+      date: string;
+      total: string;
+      verse: string;
+      reste: string;
+      partie: string;
+      telephone: string;
+      recouvre: string;
+      numero: string;
+      statutSolde: string;
+      statutAcompte: string;
+    }
+  | {
+      role: 'caisse';
+      date: string;
+      entree: string;
+      sortie: string;
+      mode: string;
+      type: string;
+      typeRecouvrement: string;
+      modeEspeces: string;
+      /** What the day's own writes (recoveries, supplier payments, the close's difference) fill in. */
+      numero: string;
+      libelle: string;
+      typeReglement: string;
+      typeEcart: string;
+      statutValide: string;
+    };
 
 export interface DefinitionModule {
   id: string;

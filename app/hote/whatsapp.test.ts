@@ -13,6 +13,8 @@ describe('ouvrirWhatsApp', () => {
     ['+225 07 01-02', 'Bonjour', `${prefixe}225070102?text=Bonjour`],
     ['', 'Devis n°3\nTotal : 5 000 FCFA & TVA', `${prefixe}${CONFIGURATION_HOTE.numeroWhatsAppEditeur}?text=Devis%20n%C2%B03%0ATotal%20%3A%205%20000%20FCFA%20%26%20TVA`],
     ['pas de chiffres', 'a', `${prefixe}${CONFIGURATION_HOTE.numeroWhatsAppEditeur}?text=a`],
+    // No number at all: WhatsApp asks whom to send it to, never the publisher.
+    [null, 'Relance', `${prefixe}?text=Relance`],
   ])('numéro %j et message %j donnent %s', (telephone, message, attendu) => {
     expect(adresseWhatsApp(message, telephone)).toBe(attendu);
   });

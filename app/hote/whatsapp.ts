@@ -14,13 +14,18 @@ export const MESSAGE_WHATSAPP_OUVERT =
 // A lone half of a surrogate pair has no UTF-8 form, and encodeURIComponent throws on it.
 const SURROGATE_ISOLE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
 
-/** WhatsApp click-to-chat address: the number's digits in the path, the message in `text`. */
+/**
+ * WhatsApp click-to-chat address: the number's digits in the path, the message in `text`. `null`
+ * names no number: WhatsApp then asks whom to send it to (a customer whose number the shop lacks).
+ */
 export function adresseWhatsApp(
   message: string,
-  telephone: string = CONFIGURATION_HOTE.numeroWhatsAppEditeur,
+  telephone: string | null = CONFIGURATION_HOTE.numeroWhatsAppEditeur,
 ): string {
   const chiffres =
-    String(telephone ?? '').replace(/\D/g, '') || CONFIGURATION_HOTE.numeroWhatsAppEditeur.replace(/\D/g, '');
+    telephone === null
+      ? ''
+      : String(telephone ?? '').replace(/\D/g, '') || CONFIGURATION_HOTE.numeroWhatsAppEditeur.replace(/\D/g, '');
   const texte = String(message ?? '').replace(SURROGATE_ISOLE, '\uFFFD');
   return `${CONFIGURATION_HOTE.prefixeWhatsApp}${chiffres}?text=${encodeURIComponent(texte)}`;
 }
@@ -34,7 +39,7 @@ const PREFIXE_ECHEC_OUVERTURE = 'Ouverture externe impossible';
  */
 export async function ouvrirWhatsApp(
   message: string,
-  telephone: string = CONFIGURATION_HOTE.numeroWhatsAppEditeur,
+  telephone: string | null = CONFIGURATION_HOTE.numeroWhatsAppEditeur,
 ): Promise<ResultatWhatsApp> {
   const url = adresseWhatsApp(message, telephone);
   const reussi: ResultatWhatsApp = { ok: true, url, message: MESSAGE_WHATSAPP_OUVERT };

@@ -1,6 +1,6 @@
 /** The day's figures of the home screen, from the records as they stand. Pure. */
 import type { Fiche } from '../definitions/types';
-import { montant, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
+import { montant, payeAuComptoir, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
 import { grouperParPartie } from './parties';
 
 export interface MontantParMode {
@@ -36,10 +36,10 @@ export function chiffresDuJour(tables: TablesJournee, roles: RolesJournee, jour:
     const m = texte(mode) || 'Non précisé';
     modes.set(m, (modes.get(m) ?? 0) + n);
   };
-  for (const f of ventesJour) ajouter(f[v.mode], montant(f, v.verse));
+  for (const f of ventesJour) ajouter(f[v.mode], payeAuComptoir(f, v));
   for (const f of caisseJour) ajouter(f[c.mode], montant(f, c.entree));
   const somme = (fiches: readonly Fiche[], cle: string) => fiches.reduce((total, f) => total + montant(f, cle), 0);
-  const encaisse = somme(ventesJour, v.verse) + somme(caisseJour, c.entree);
+  const encaisse = ventesJour.reduce((s, f) => s + payeAuComptoir(f, v), 0) + somme(caisseJour, c.entree);
   const clients = grouperParPartie(t.ventes, v);
   const fournisseurs = grouperParPartie(t.achats, a);
   const alertes = t.stock

@@ -1,5 +1,5 @@
 /** The evening cash close: what the day brought in and took out by payment mode, and the drawer. Pure. */
-import { montant, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
+import { montant, payeAuComptoir, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
 import type { MontantParMode } from './chiffres';
 
 export interface ChiffresCloture {
@@ -32,7 +32,7 @@ export function chiffresCloture(tables: TablesJournee, roles: RolesJournee, jour
   const { ventes: v, caisse: c } = roles;
   const ventes = t.ventes.filter((f) => texte(f[v.date]) === jour);
   const caisse = t.caisse.filter((f) => texte(f[c.date]) === jour);
-  const ventesParMode = parMode(ventes.map((f) => ({ mode: f[v.mode], montant: montant(f, v.verse) })));
+  const ventesParMode = parMode(ventes.map((f) => ({ mode: f[v.mode], montant: payeAuComptoir(f, v) })));
   const entreesParMode = parMode(caisse.map((f) => ({ mode: f[c.mode], montant: montant(f, c.entree) })));
   const sortiesParMode = parMode(caisse.map((f) => ({ mode: f[c.mode], montant: montant(f, c.sortie) })));
   return {

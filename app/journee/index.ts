@@ -4,3 +4,5 @@ export * from './chiffres';
 export * from './parties';
 export * from './cloture';
 export * from './serie';
+export * from './reglements';
+export * from './bilanCloture';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { MODULES } from '../definitions/modules';
 import type { Fiche } from '../definitions/types';
-import { chiffresCloture, chiffresDuJour, clePartie, grouperParPartie, jourLocal, joursPrecedents, PaiementRefuse, repartirPaiement, rolesJournee, serieJours, type TablesJournee } from './index';
+import { estJourValide, nombreDocuments, tablesParRole, bilanCloture, chiffresCloture, chiffresDuJour, clePartie, detailsCloture, ecrituresReglement, grouperParPartie, jourLocal, joursPrecedents, lireBilan, messageRelance, modificationsApresCloture, PaiementRefuse, repartirPaiement, rolesJournee, serieJours, type TablesJournee } from './index';
 
 const roles = rolesJournee(MODULES)!;
 const JOUR = '05/01/2027';
@@ -141,5 +141,122 @@ describe('the last 30 days', () => {
     expect(s).toHaveLength(30);
     expect(s[0]!.date).toBe('07/12/2026');
     expect(s[29]).toEqual({ date: JOUR, ventes: 500, solde: 150 });
+  });
+});
+
+describe('repayments and supplier payments', () => {
+  const tables = { ventes: 'V', achats: 'A', caisse: 'C', stock: 'S' };
+  const factures = [
+    vente({ id: 'g2', numero_facture: 'FAC-2', date_vente: '03/01/2027', montant_total: 9000, montant_verse: 4000, reste_a_payer: 5000, nom_client: 'Kodjo', statut: 'Crédit artisan' }),
+    vente({ id: 'g1', numero_facture: 'FAC-1', date_vente: '28/12/2026', montant_total: 3000, montant_verse: 0, reste_a_payer: 3000, nom_client: 'kodjo', statut: 'Crédit artisan' }),
+  ];
+  const kodjo = () => grouperParPartie(factures, roles.ventes)[0]!;
+
+  it('pays the oldest invoices, sets their statuses and writes one cash-book entry naming them', () => {
+    const e = ecrituresReglement({ genre: 'clients', partie: kodjo(), somme: 6000, mode: 'Wave', jour: JOUR, numeroPiece: 'CAI-1' }, roles, tables);
+    expect(e.map((x) => [x.table, x.fiche.id, x.fiche.montant_verse, x.fiche.reste_a_payer, x.fiche.statut])).toEqual([
+      ['V', 'g1', 3000, 0, 'Payée & Livrée'],
+      ['V', 'g2', 7000, 2000, 'Acompte versé'],
+      ['C', undefined, undefined, undefined, 'Validé'],
+    ]);
+    expect(e[2]!.fiche).toMatchObject({
+      type_operation: 'Recouvrement crédit artisan',
+      libelle_operation: 'Recouvrement crédit artisan — Kodjo (FAC-1, FAC-2)',
+      montant_entree: 6000,
+      montant_sortie: 0,
+      mode_paiement: 'Wave',
+      date_operation: JOUR,
+    });
+  });
+
+  it('pays a supplier as a cash-book exit', () => {
+    const achat = { id: 'a1', numero_achat: 'ACH-1', date_achat: JOUR, montant_verse: 1000, reste_a_payer: 4000, fournisseur: 'CIMTOGO', statut: 'Crédit grossiste' };
+    const partie = grouperParPartie([achat], roles.achats)[0]!;
+    const e = ecrituresReglement({ genre: 'fournisseurs', partie, somme: 4000, mode: 'Espèces', jour: JOUR, numeroPiece: 'CAI-2' }, roles, tables);
+    expect(e[0]!.fiche).toMatchObject({ montant_verse: 5000, reste_a_payer: 0, statut: 'Payé comptant' });
+    expect(e[1]!.fiche).toMatchObject({ type_operation: 'Règlement fournisseur', montant_entree: 0, montant_sortie: 4000 });
+  });
+
+  it('refuses more than is owed', () => {
+    expect(() => ecrituresReglement({ genre: 'clients', partie: kodjo(), somme: 8001, mode: 'Espèces', jour: JOUR, numeroPiece: 'x' }, roles, tables)).toThrow(PaiementRefuse);
+  });
+
+  it('writes the reminder with the amount, the invoices and their dates', () => {
+    expect(messageRelance(kodjo(), roles, 'Quincaillerie Djiri', (n) => `${n} FCFA`)).toBe(
+      'Bonjour Kodjo, sauf erreur de notre part, il reste 8000 FCFA à régler sur les factures FAC-1, FAC-2 (28/12/2026, 03/01/2027). Merci. Quincaillerie Djiri',
+    );
+  });
+});
+
+describe('closed days', () => {
+  const chiffres = chiffresCloture(vide, roles, JOUR);
+  it('carries the running total of every closed day and reads back from its details', () => {
+    const premier = bilanCloture({ ...chiffres, jour: '04/01/2027', totalEncaisse: 1000 }, 0, []);
+    const second = bilanCloture({ ...chiffres, totalEncaisse: 2500, especesAttendues: 2000 }, 1800, [premier]);
+    expect([second.ecart, second.cumulEncaisse, second.joursClotures]).toEqual([-200, 3500, 2]);
+    expect(lireBilan(detailsCloture(second))).toEqual(second);
+    expect(lireBilan('nb=3')).toBeUndefined();
+  });
+
+  it('lists the changes made after the close to that day’s sales and cash records only', () => {
+    const e = (action: string, cible: string, details = '') => ({ horodatage: '2027-01-05T18:00:00.000Z', utilisateur: 'u', action, cible, details });
+    const tables = { ventes: 'V', achats: 'A', caisse: 'C', stock: 'S' };
+    const fiches = new Map<string, Fiche>([
+      ['V:1', { date_vente: JOUR }],
+      ['V:2', { date_vente: '04/01/2027' }],
+      ['C:3', { date_operation: JOUR }],
+    ]);
+    const journal = [e('MODIFICATION', 'V:1'), e('CLOTURE_CAISSE', 'cloture:05/01/2027'), e('MODIFICATION', 'V:1'), e('MODIFICATION', 'V:2'), e('CREATION', 'C:3'), e('MODIFICATION', 'A:9')];
+    expect(modificationsApresCloture(journal, JOUR, fiches, roles, tables).map((x) => x.cible)).toEqual(['V:1', 'C:3']);
+    expect(modificationsApresCloture(journal, '03/01/2027', fiches, roles, tables)).toEqual([]);
+  });
+});
+
+describe('a repayment on an invoice of the same day', () => {
+  it('counts once, in the mode it was paid in', () => {
+    const tables = { ventes: 'V', achats: 'A', caisse: 'C', stock: 'S' };
+    const facture = vente({ id: 'j1', numero_facture: 'F', montant_total: 50000, montant_verse: 45000, reste_a_payer: 5000, mode_paiement: 'MTN Mobile Money', nom_client: 'Kodjo' });
+    const partie = grouperParPartie([facture], roles.ventes)[0]!;
+    const [payee, piece] = ecrituresReglement({ genre: 'clients', partie, somme: 2000, mode: 'Wave', jour: JOUR, numeroPiece: 'P' }, roles, tables);
+    const t: TablesJournee = { ...vide, ventes: [payee!.fiche], caisse: [piece!.fiche] };
+    const jour = chiffresDuJour(t, roles, JOUR);
+    expect(jour.encaisseDuJour).toBe(47000);
+    expect(jour.parMode).toEqual([
+      { mode: 'MTN Mobile Money', montant: 45000 },
+      { mode: 'Wave', montant: 2000 },
+    ]);
+    expect(chiffresCloture(t, roles, JOUR).totalEncaisse).toBe(47000);
+    expect(serieJours(t, roles, JOUR).at(-1)!.solde).toBe(47000);
+  });
+});
+
+describe('a day to close', () => {
+  it.each([
+    ['05/01/2027', true],
+    ['29/02/2028', true],
+    ['29/02/2027', false],
+    ['32/01/2027', false],
+    ['5/1/2027', false],
+    ['', false],
+  ])('%j is a day: %s', (jour, attendu) => expect(estJourValide(jour)).toBe(attendu));
+});
+
+describe('a document of several lines', () => {
+  it('is named once in the reminder and the cash-book record', () => {
+    const lignes = [
+      vente({ id: 'l1', numero_facture: 'FAC-9', date_vente: JOUR, reste_a_payer: 1000, nom_client: 'Ama' }),
+      vente({ id: 'l2', numero_facture: 'FAC-9', date_vente: JOUR, reste_a_payer: 2000, nom_client: 'Ama' }),
+    ];
+    const ama = grouperParPartie(lignes, roles.ventes)[0]!;
+    expect(messageRelance(ama, roles, 'Boutique', String)).toContain('sur les factures FAC-9 (05/01/2027)');
+    const e = ecrituresReglement({ genre: 'clients', partie: ama, somme: 3000, mode: 'Espèces', jour: JOUR, numeroPiece: 'P' }, roles, { ventes: 'V', achats: 'A', caisse: 'C', stock: 'S' });
+    expect(e.at(-1)!.fiche.libelle_operation).toBe('Recouvrement crédit artisan — Ama (FAC-9)');
+    expect(nombreDocuments(ama, 'numero_facture')).toBe(1);
+  });
+});
+
+describe('the day’s tables', () => {
+  it('are found for every part in the definitions', () => {
+    expect(tablesParRole(MODULES)).toEqual({ ventes: 'ventes_quincaillerie', achats: 'achats_grossistes', caisse: 'caisse_quincaillerie', stock: 'stocks_quincaillerie' });
   });
 });

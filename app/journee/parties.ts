@@ -49,11 +49,13 @@ export function grouperParPartie(fiches: readonly Fiche[], role: RolePartie): Pa
     if (!estOuvert(f, role)) continue;
     const cle = clePartie(f[role.partie]);
     if (cle === '') continue;
-    parCle.set(cle, [...(parCle.get(cle) ?? []), f]);
+    const liste = parCle.get(cle);
+    if (liste) liste.push(f);
+    else parCle.set(cle, [f]);
   }
   return [...parCle]
     .map(([cle, liste]) => {
-      const ouverts = [...liste].sort(ordreAnciennete(role));
+      const ouverts = liste.sort(ordreAnciennete(role));
       return {
         cle,
         nom: texte(ouverts[ouverts.length - 1]![role.partie]),

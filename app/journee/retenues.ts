@@ -49,9 +49,20 @@ export function tablesRetenues(tables: TablesJournee, roles: RolesJournee): Tabl
 }
 
 export const montant = (f: Fiche, cle: string) => nombre(f[cle]);
+
+/** What a sale brought in at the counter: its paid amount less what the credit book added later. */
+export const payeAuComptoir = (f: Fiche, v: Role<'ventes'>) => Math.max(0, nombre(f[v.verse]) - nombre(f[v.recouvre]));
 export const texte = (v: unknown) => (v === null || v === undefined ? '' : String(v).trim());
 
 /** The date text (JJ/MM/AAAA) of an instant in the computer's own time zone: the shop's day. */
 export function jourLocal(instant: Date): string {
   return `${String(instant.getDate()).padStart(2, '0')}/${String(instant.getMonth() + 1).padStart(2, '0')}/${instant.getFullYear()}`;
+}
+
+/** A day in words, in local time ("mardi 5 janvier 2027"). */
+export function jourEnLettres(jour: string): string {
+  const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(jour);
+  if (!m) return jour;
+  const d = new Date(Number(m[3]), Number(m[2]) - 1, Number(m[1]));
+  return d.toLocaleDateString('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
 }

@@ -1,5 +1,5 @@
 /** The last days' sales and cash balance, one point a day, for the home screen's chart. Pure. */
-import { montant, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
+import { montant, payeAuComptoir, tablesRetenues, texte, type RolesJournee, type TablesJournee } from './retenues';
 
 export interface PointJour {
   /** JJ/MM/AAAA */
@@ -32,11 +32,17 @@ export function serieJours(tables: TablesJournee, roles: RolesJournee, jour: str
     const p = points.get(texte(f[v.date]));
     if (!p) continue;
     p.ventes += montant(f, v.total);
-    p.solde += montant(f, v.verse);
+    p.solde += payeAuComptoir(f, v);
   }
   for (const f of t.caisse) {
     const p = points.get(texte(f[c.date]));
     if (p) p.solde += montant(f, c.entree) - montant(f, c.sortie);
   }
   return [...points.values()];
+}
+
+/** A real calendar day written JJ/MM/AAAA ("31/02/2027" is not one). */
+export function estJourValide(jour: string): boolean {
+  const d = versDate(jour);
+  return d !== undefined && versTexte(d) === jour;
 }

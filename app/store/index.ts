@@ -16,6 +16,16 @@ export {
 } from './types';
 export { enregistrerFiche, supprimerFiches, type OptionsEnregistrement } from './fiches';
 export {
+  enregistrerEnsemble,
+  cloturerJournee,
+  lireClotures,
+  lireJournalDepuis,
+  DonneesChangees,
+  JourneeDejaCloturee,
+  type DemandeCloture,
+  type EcritureEnsemble,
+} from './ensemble';
+export {
   enregistrerDocument,
   ConflitVersion,
   type ChangementDocument,

@@ -22,6 +22,8 @@ export const ACTIONS_JOURNAL = [
   'REVOCATION_COLLAB',
   'REVOCATION_APPAREIL_WIFI',
   'INVITATION_VALIDEE',
+  'RELANCE_CREDIT',
+  'CLOTURE_CAISSE',
 ] as const;
 
 export type ActionJournal = (typeof ACTIONS_JOURNAL)[number];

@@ -12,6 +12,8 @@ import { Accueil } from './accueil/Accueil';
 import { CadreApplication } from './chrome/CadreApplication';
 import { boutonsPaquet, boutonsSauvegarde, dialogueConflits, type ApresModificationDonnees } from './echanges';
 import { EcranJournal } from './journal/EcranJournal';
+import { useJourneeShell, type JourneeShell } from './journee/useJourneeShell';
+import { BoutonReimprimerCloture } from './journee/BoutonReimprimerCloture';
 import type { NomEcran } from './navigation/ecrans';
 import { ecranRefuse } from './navigation/etatNavigation';
 import type { NavigationShell } from './navigation/useNavigationShell';
@@ -32,14 +34,17 @@ interface PropsEcran extends Props {
   donneesCollaborateur: { acces: AccesDonnees; formation: AccesDonnees; signal: number } | null;
   /** After a restore, a sync import or a conflict resolution wrote records. */
   apresModificationDonnees: ApresModificationDonnees;
+  journee: JourneeShell;
 }
 
 type RenduEcran = (p: PropsEcran) => ReactNode;
 
 /** The screens built so far; the menus offer only these. */
 const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
-  accueil: ({ navigation }) => <Accueil ouvrirModule={navigation.ouvrirModule} ouvrirAide={() => navigation.allerA('aide')} />,
-  module: ({ session, navigation, wifi, donneesCollaborateur }) => {
+  accueil: ({ navigation, journee }) => (
+    <Accueil ouvrirModule={navigation.ouvrirModule} ouvrirAide={() => navigation.allerA('aide')} sectionJournee={journee.sectionAccueil} />
+  ),
+  module: ({ session, navigation, wifi, donneesCollaborateur, journee }) => {
     const config = MODULES.find((m) => m.id === navigation.etat.moduleId) ?? MODULES[0];
     const { modeFormation } = navigation.etat;
     return (
@@ -61,6 +66,8 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
         onDirtyChange={navigation.definirSale}
         onVueChange={(vue) => navigation.definirVueModule(vue)}
         onRetour={navigation.retour}
+        ficheAOuvrir={journee.ficheAOuvrir(config.id)}
+        actionsJournee={modeFormation ? null : journee.actionsModule(config)}
       />
     );
   },
@@ -83,7 +90,11 @@ const ECRANS_CONSTRUITS: Partial<Record<NomEcran, RenduEcran>> = {
         sectionPaquets={boutonsPaquet(session, apresModificationDonnees)}
       />
     ),
-  journal: () => <EcranJournal />,
+  journal: ({ session }) => (
+    <EcranJournal actionEntree={(e) => e.action === 'CLOTURE_CAISSE' && <BoutonReimprimerCloture entree={e} structure={session.profil} />} />
+  ),
+  credits: ({ journee }) => journee.credits,
+  dettes: ({ journee }) => journee.dettes,
   formation: ({ session, navigation }) => (
     <EcranFormation
       modules={MODULES}
@@ -125,6 +136,7 @@ export function ShellComplet(props: Props) {
   const wifi = useWifi();
   const collaborateur = useCollaborateur();
   const donneesCollaborateur = useDonneesCollaborateur(collaborateur);
+  const journee = useJourneeShell(session, navigation, collaborateur, wifi);
   // Records replaced here reach the collaborators at once: the bridge polls, which republishes.
   const apresModificationDonnees = async () => {
     await wifi?.sonderMaintenant();
@@ -148,7 +160,8 @@ export function ShellComplet(props: Props) {
       >
         {/* The conflicts' message line takes its place above the screen, never over it. */}
         {dialogueConflits(session, apresModificationDonnees)}
-        {rendu?.({ ...props, apresModificationDonnees, wifi, donneesCollaborateur })}
+        {rendu?.({ ...props, apresModificationDonnees, wifi, donneesCollaborateur, journee })}
+        {journee.dialogue}
       </CadreApplication>
     </ContextePileRetour.Provider>
   );

@@ -1,8 +1,8 @@
 import './espace.css';
-import { useEffect, useMemo, useRef, useState } from 'react';
-import { BarreAlignement, preparerMoteur, VisualiseurA4 } from '../../documents';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { BarreAlignement, preparerMoteur } from '../../documents';
 import type { ProfilOrganisation } from '../../app/accounts';
-import { DEVISE_PAR_DEFAUT, libellePrincipal } from '../../app/format';
+import { DEVISE_PAR_DEFAUT } from '../../app/format';
 import { texteWhatsApp } from './formulaire/partage';
 import { exemplesExclus, ligneCompte } from './regles/indicateurs';
 import { accesLocal, type AccesDonnees } from './services/acces';
@@ -16,12 +16,8 @@ import { useDocumentsEspace } from './useDocumentsEspace';
 import { BarreContexte, BarreSelection } from './composants/BarresEspace';
 import { ActionsFiche, OutilsListe } from './composants/OutilsDocuments';
 import { outilsCaisse } from './composants/outilsCaisse';
-import { DialogueEtiquettes } from './composants/DialogueEtiquettes';
-import { CreationRapide } from './composants/CreationRapide';
-import { ResumeImportCsv } from './composants/ResumeImportCsv';
-import { DialogueNonEnregistre, DialogueSuppression } from './composants/DialoguesEspace';
+import { DialoguesOuverts } from './composants/DialoguesOuverts';
 import { EnTeteEspace } from './composants/EnTeteEspace';
-import { FeuilleActions } from './composants/FeuilleActions';
 import { FicheDetail } from './composants/FicheDetail';
 import { Formulaire } from './composants/Formulaire';
 import { Indicateurs } from './composants/Indicateurs';
@@ -57,6 +53,10 @@ export interface ProprietesEspaceModule {
    * the back stack (its dialogs, tools, preview, form or sheet), and navigates when nothing is left.
    */
   onRetour?: () => void;
+  /** A record to show as soon as the list has it (a stock alert of the home screen). */
+  ficheAOuvrir?: string;
+  /** The shell's actions for this module's part in the day, above its indicators. */
+  actionsJournee?: ReactNode;
 }
 
 /** The one workspace of every module: list, form and record sheet, all driven by the definition. */
@@ -75,6 +75,8 @@ export function EspaceModule({
   signalDonnees,
   onDirtyChange,
   onVueChange,
+  ficheAOuvrir,
+  actionsJournee,
 }: ProprietesEspaceModule) {
   const devise = deviseDonnee || structure.devise || DEVISE_PAR_DEFAUT;
   const acces = useMemo(() => accesDonne ?? accesLocal(utilisateur, modeFormation), [accesDonne, utilisateur, modeFormation]);
@@ -86,7 +88,10 @@ export function EspaceModule({
     config, acces, peutEcrire: e.droits.peutEcrire, peutSupprimer: e.droits.peutSupprimer, fiches: e.fiches, tablesReferencees: e.tablesReferencees, structure, devise,
     signaler: e.setMessage, recharger: e.recharger, onDonneesModifiees, onDirtyChange,
     exporter: d.exporter, imprimer: d.imprimer, apercu: (fiches, requete) => d.ouvrirApercu('fiche', fiches, false, requete),
-    onEnregistre: () => e.vue === 'fiche' && e.fermerFiche(),
+    onEnregistre: (lignes) => {
+      if (lignes[0]) e.setDerniereEnregistree(lignes[0]);
+      if (e.vue === 'fiche') e.fermerFiche();
+    },
   });
   // The multi-line form stands in for the list, form or sheet while it is open.
   const vue = l.saisie ? null : e.vue;
@@ -103,6 +108,15 @@ export function EspaceModule({
   useEffect(() => {
     if (pdfEnVue) preparerMoteur();
   }, [pdfEnVue]);
+
+  const ficheDemandee = useRef(ficheAOuvrir);
+  useEffect(() => {
+    if (!ficheDemandee.current) return;
+    const f = e.fiches.find((x) => x.id === ficheDemandee.current);
+    if (!f) return;
+    ficheDemandee.current = undefined;
+    e.ouvrirFiche(f);
+  }, [e.fiches]);
 
   const fermerOutils = () => e.setOutilsOuverts(false);
   const partager = async (fiche: Record<string, unknown>) => {
@@ -169,6 +183,7 @@ export function EspaceModule({
       <VueSaisieLignes etat={l} devise={devise} />
       {vue === 'liste' && (
         <>
+          {actionsJournee && <div className="zelvar-espace-journee">{actionsJournee}</div>}
           <Indicateurs indicateurs={liste.indicateurs} devise={devise} exemplesExclus={exemplesExclus(liste.affichees)} />
           <BarreListe
             nom={config.nom}
@@ -268,68 +283,17 @@ export function EspaceModule({
       {vue === 'fiche' && ouverte && config.stock && (
         <MouvementsStock module={config} fiche={ouverte} acces={acces} signal={e.fiches} auteurs={accesDonne ? undefined : auteursJournal} />
       )}
-      {cible && e.vue === 'liste' && (
-        <FeuilleActions
-          fiche={cible}
-          peutEcrire={e.droits.peutEcrire}
-          peutSupprimer={e.droits.peutSupprimer}
-          onFermer={() => e.setCibleActions(null)}
-          onOuvrir={() => e.ouvrirFiche(cible)}
-          onModifier={() => e.ouvrirEdition(cible)}
-          onSupprimer={() => {
-            e.setCibleActions(null);
-            suppression.demander([String(cible.id)], libellePrincipal(cible));
-          }}
-          onApercu={() => {
-            d.ouvrirApercu('fiche', [cible]);
-            e.setCibleActions(null);
-          }}
-          onImprimer={() => {
-            void d.imprimerFiche(cible);
-            e.setCibleActions(null);
-          }}
-        />
-      )}
-      {d.apercu && d.requeteApercu && (
-        <VisualiseurA4
-          titre={d.titreApercu}
-          type={d.apercu.type}
-          orientation={d.orientationApercu}
-          requete={d.requeteApercu}
-          message={e.message}
-          onOrientation={(o) => d.changerOrientation(d.apercu!.type, o)}
-          onImprimer={d.imprimerApercu}
-          onEnregistrer={d.exporterApercu}
-          onPartager={() => d.partagerApercu(partager)}
-          onFermer={d.fermerApercu}
-        />
-      )}
-      {etiquettesOuvertes && (
-        <DialogueEtiquettes
-          module={config}
-          fiches={selectionnees()}
-          devise={devise}
-          sauvegarder={hote.enregistrerContenu}
-          signaler={e.setMessage}
-          onFermer={() => setEtiquettesOuvertes(false)}
-        />
-      )}
-      {suppression.demande && (
-        <DialogueSuppression cible={suppression.demande.cible} onAnnuler={suppression.annuler} onConfirmer={() => void suppression.confirmer()} />
-      )}
-      {f.dialogueNonEnregistre && (
-        <DialogueNonEnregistre onContinuer={f.continuer} onAbandonner={() => f.quitter(true)} onEnregistrer={() => void f.enregistrer()} />
-      )}
-      {creation.demande && (
-        <CreationRapide
-          demande={creation.demande}
-          devise={devise}
-          onChanger={creation.changer}
-          onSoumettre={() => void creation.soumettre()}
-          onFermer={creation.fermer}
-        />
-      )}
-      {csv.resumeImport && <ResumeImportCsv resume={csv.resumeImport} onDecider={csv.deciderImport} />}
+      <DialoguesOuverts
+        config={config}
+        e={e}
+        d={d}
+        csv={csv}
+        devise={devise}
+        hote={hote}
+        partager={partager}
+        etiquettes={etiquettesOuvertes ? selectionnees() : null}
+        fermerEtiquettes={() => setEtiquettesOuvertes(false)}
+      />
     </div>
   );
 }

@@ -124,3 +124,5 @@ export function useCsvEspace(o: {
     },
   };
 }
+
+export type CsvEspace = ReturnType<typeof useCsvEspace>;

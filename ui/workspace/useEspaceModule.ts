@@ -194,6 +194,8 @@ export function useEspaceModule({ config, role, modeFormation, acces, onDonneesM
     tablesReferencees: donnees.tablesReferencees,
     chargement: donnees.chargement,
     derniereEnregistree,
+    /** A save made elsewhere than the record form (a document of several lines). */
+    setDerniereEnregistree,
     recharger,
     liste,
     formulaire,

@@ -90,6 +90,18 @@ describe.each(LARGEURS_REFERENCE)('axe at %i × %i', (largeur, hauteur) => {
         await page.getByRole('button', { name: /^Ajouter / }).click();
         await id(page, 'formulaire-fiche').waitFor();
         await examiner('formulaire');
+        await page.keyboard.press('Escape');
+        await id(page, 'bouton-saisie-lignes').click();
+        await id(page, 'formulaire-lignes').waitFor();
+        await examiner('formulaire-lignes');
+        await page.keyboard.press('Escape');
+        await aller(page, 'nav-module1', MODULES[0][1]);
+        await id(page, 'ligne-fiche').first().getByRole('checkbox').check();
+        await id(page, 'bouton-etiquettes').click();
+        await id(page, 'dialogue-etiquettes').waitFor();
+        await examiner('etiquettes');
+        await page.keyboard.press('Escape');
+        await id(page, 'dialogue-etiquettes').waitFor({ state: 'detached' });
         await accueil();
 
         for (const [ecran, libelle] of ECRANS) {

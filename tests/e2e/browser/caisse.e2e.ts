@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
-import { creerProprietaire, telecharger as telechargerFichier } from '../support/pageProprietaire';
+import { creerProprietaire, telecharger as telechargerFichier } from '../support/proprietaire';
 import { lirePdf } from '../support/pdf';
 import { servirDist, type ServeurStatique } from '../support/serveur';
 
@@ -38,8 +38,7 @@ beforeAll(async () => {
   navigateur = await lancerChromium();
   ({ contexte, page } = await nouvellePage(navigateur));
   page.on('pageerror', (e) => erreurs.push(String(e)));
-  await page.goto(serveur.url);
-  await creerProprietaire(page, { exemples: true });
+  await creerProprietaire(page, serveur.url, { exemples: true });
 });
 afterAll(async () => {
   await contexte?.close();
@@ -158,5 +157,51 @@ describe('barcode scanner in the search box', () => {
     await scanner('XYZ-999');
     await expect.poll(() => message().textContent()).toBe('Code inconnu : XYZ-999');
     await expect(recherche.inputValue()).resolves.toBe('XYZ-999');
+  });
+});
+
+describe('barcode scanner in the multi-article form', () => {
+  it('the scan field adds a line or one more of an article; a scan in a line’s article field does the same; an unknown code keeps the input', async () => {
+    await id('nav-module2').first().click();
+    await page.locator('[data-testid="espace-module"][data-module="module2"]').waitFor();
+    await id('bouton-saisie-lignes').click();
+    await id('formulaire-lignes').waitFor();
+    await id('champ-nom_client').fill('Chantier Scan');
+    const scanner = async (champ: string, code: string) => {
+      await id(champ).focus();
+      await page.keyboard.type(code, { delay: 2 });
+      await page.keyboard.press('Enter');
+    };
+    await scanner('champ-scan', 'ART-FRL-001');
+    await scanner('champ-scan', 'ART-FRL-002');
+    await scanner('champ-scan', 'ART-FRL-001');
+    await expect.poll(() => page.locator('[data-testid=formulaire-lignes] li[data-testid^=ligne-]').count()).toBe(2);
+    await expect.poll(() => id('champ-ligne-1-quantite').inputValue()).toBe('2');
+    await expect.poll(() => id('champ-ligne-2-quantite').inputValue()).toBe('1');
+    await expect(id('champ-scan').inputValue()).resolves.toBe('');
+
+    // In a line's article field: a new article stays on that line and the cursor goes to the next.
+    await id('ajouter-ligne').click();
+    await scanner('champ-ligne-3-code_article', 'ART-FRL-003');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('champ-ligne-4-code_article');
+    await expect.poll(() => id('champ-ligne-3-quantite').inputValue()).toBe('1');
+    await scanner('champ-ligne-4-code_article', 'ART-FRL-002');
+    await expect.poll(() => id('champ-ligne-2-quantite').inputValue()).toBe('2');
+    await expect(id('champ-ligne-4-code_article').inputValue()).resolves.toBe('');
+
+    await scanner('champ-scan', 'XYZ-404');
+    await expect.poll(() => message().textContent()).toBe('Code inconnu : XYZ-404');
+    await expect(id('champ-scan').inputValue()).resolves.toBe('XYZ-404');
+    await expect(id('champ-nom_client').inputValue()).resolves.toBe('Chantier Scan');
+    await expect(id('formulaire-lignes').count()).resolves.toBe(1);
+
+    // Saved, the document's receipt has its three articles.
+    await id('champ-scan').fill('');
+    await id('retirer-ligne-4').click();
+    await id('btn-enregistrer-lignes').click();
+    await expect.poll(() => message().textContent()).toMatch(/^Document enregistré : \d lignes?\.$/);
+    const { pdf } = await telecharger(() => id('actions-apres-enregistrement').getByTestId('bouton-ticket').click());
+    expect(pdf.texte.match(/ × /g)).toHaveLength(3);
+    expect(erreurs).toEqual([]);
   });
 });

@@ -164,6 +164,35 @@ describe('reloading a signed-in tab', () => {
     await contexte.close();
   });
 
+  it('shows the day’s figures from the snapshot, without the cash close or the credit screens', async () => {
+    const { contexte, page } = await nouvellePage(navigateur, { largeur: 390, hauteur: 844, tactile: true });
+    await page.goto(`${origine}/rejoindre-equipe?invite=123456`);
+    await page.getByTestId('wifi-input-code').waitFor({ timeout: 60_000 });
+    await page.evaluate((jeton) => sessionStorage.setItem('zelvar-wifi-secondary-token', jeton), TOKEN);
+    const d = new Date();
+    const jour = `${String(d.getDate()).padStart(2, '0')}/${String(d.getMonth() + 1).padStart(2, '0')}/${d.getFullYear()}`;
+    const env = (id: string) => ({ id, op_uuid: `op-${id}`, version_enregistrement: 1, cree_le: '', modifie_le: '', est_formation: false, est_exemple: false });
+    tablesInstantane = {
+      ventes_quincaillerie: [
+        { ...env('v1'), date_vente: jour, nom_client: 'Kodjo', montant_total: 50000, montant_verse: 30000, reste_a_payer: 20000, mode_paiement: 'Wave', statut: 'Acompte versé' },
+      ],
+      caisse_quincaillerie: [{ ...env('c1'), date_operation: jour, mode_paiement: 'Espèces', montant_entree: 7000, montant_sortie: 2000, statut: 'Validé' }],
+    };
+    try {
+      await page.reload();
+      await expect.poll(() => page.getByTestId('kpi-ventes-jour').innerText({ timeout: 60_000 }), { timeout: 60_000 }).toMatch(/^50\s000 FCFA$/);
+      expect(await page.getByTestId('kpi-encaisse-jour').innerText()).toMatch(/^37\s000 FCFA$/);
+      expect(await page.getByTestId('kpi-credits-clients').innerText()).toMatch(/^20\s000 FCFA$/);
+      expect(await page.getByTestId('kpi-solde-jour').innerText()).toMatch(/^35\s000 FCFA$/);
+      expect(await page.getByTestId('bouton-cloture-caisse').count()).toBe(0);
+      // Figures only: the cards lead nowhere on a phone.
+      expect(await page.getByTestId('journee').locator('.zelvar-indicateur-lien').count()).toBe(0);
+    } finally {
+      tablesInstantane = {};
+    }
+    await contexte.close();
+  });
+
   it('a refused token goes back to the join screen with the service\'s message and is forgotten', async () => {
     const { contexte, page } = await nouvellePage(navigateur, { largeur: 360, hauteur: 740, tactile: true });
     await page.goto(`${origine}/rejoindre-equipe?invite=123456`);

@@ -3,7 +3,7 @@ import { readFile } from 'node:fs/promises';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { lancerChromium, nouvellePage } from '../support/navigateur';
-import { ecrireFiches as ecrireDansTable } from '../support/pageProprietaire';
+import { ecrireFiches as ecrireDansTable } from '../support/proprietaire';
 import { lirePdf, type PdfLu } from '../support/pdf';
 import { servirDist, type ServeurStatique } from '../support/serveur';
 

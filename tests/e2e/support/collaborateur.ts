@@ -46,6 +46,8 @@ export async function inviterCollaborateur(
     code = await texteFenetre(fenetre, 'code-invitation-genere');
     return /^\d{6}$/.test(code) && code !== ancienCode;
   }, 'un code', 30_000);
+  // The code shows before the page has handed the new account to the service; its message follows.
+  await attendre(async () => (await texteFenetre(fenetre, 'message-equipe')).includes(`Invitation ${code} valable`), "l'invitation prête", 30_000);
   return code;
 }
 

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { libelleRole } from '../../../app/accounts';
 import { MODULES } from '../../../app/definitions';
 import { genererExemples } from '../../../app/store';
@@ -13,13 +13,15 @@ export interface ProprietesAccueil {
   ouvrirModule: (moduleId: string) => void;
   /** Opens the help screen; the button is shown only when the shell offers it. */
   ouvrirAide?: () => void;
+  /** The day's figures, below everything else. */
+  sectionJournee?: ReactNode;
 }
 
 /** Shown in place of a count not read yet. */
 export const EN_COMPTAGE = '…';
 
 /** The home screen: greeting, counts, examples on an empty installation, and the five modules. */
-export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
+export function Accueil({ ouvrirModule, ouvrirAide, sectionJournee }: ProprietesAccueil) {
   const { compte, permissions, profil, compteurs, recompter, estCollaborateur } = useSession();
   const [generation, definirGeneration] = useState(false);
   const [message, definirMessage] = useState('');
@@ -112,6 +114,7 @@ export function Accueil({ ouvrirModule, ouvrirAide }: ProprietesAccueil) {
           </button>
         ))}
       </div>
+      {sectionJournee}
     </section>
   );
 }

@@ -26,6 +26,15 @@ describe('menus by role', () => {
     expect(barre.filter((c) => guardees.includes(c))).toEqual(gardees.filter((c) => c !== 'parametres'));
   });
 
+  it.each([
+    ['operator on the owner’s computer', ctx({ droits: droits(false, false, false), disponibles: new Set([...TOUS, 'credits', 'dettes']) }), ['credits', 'dettes']],
+    ['owner on a collaborator page', ctx({ estCollaborateur: true, disponibles: new Set([...TOUS, 'credits', 'dettes']) }), []],
+  ])('an %s finds the credit and debt screens in both drawers: %j', (_cas, contexte, attendues) => {
+    const jour = (sections: { entrees: { cle: string }[] }[]) => cles(sections).filter((c) => c === 'credits' || c === 'dettes');
+    expect(jour(sectionsTiroirModules(contexte))).toEqual(attendues);
+    expect(jour(sectionsTiroirPlus(contexte))).toEqual(attendues);
+  });
+
   it('the "Plus" drawer holds modules 4 and 5 only; the modules drawer all five', () => {
     expect(sectionsTiroirPlus(ctx())[0].entrees.map((e) => e.cle)).toEqual(['module4', 'module5']);
     expect(sectionsTiroirModules(ctx())[1].entrees.map((e) => e.libelle)).toEqual(MODULES.map((m) => m.nom));

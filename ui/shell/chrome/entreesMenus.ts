@@ -56,6 +56,11 @@ function administration(ctx: ContexteMenus, libelles: { parametres: string; equi
     liste.push(entree(ctx, 'equipe', libelles.equipe, 'equipe', { type: 'ecran', ecran: 'equipe' }));
   if (droits.peutVoirAudit && !estCollaborateur)
     liste.push(entree(ctx, 'journal', libelles.journal, 'journal', { type: 'ecran', ecran: 'journal' }));
+  // Payments are written on the owner's computer in one transaction: not from a collaborator's page.
+  if (!estCollaborateur) {
+    liste.push(entree(ctx, 'credits', 'Crédits clients', 'billet', { type: 'ecran', ecran: 'credits' }, 'menu-credits'));
+    liste.push(entree(ctx, 'dettes', 'Dettes fournisseurs', 'balance', { type: 'ecran', ecran: 'dettes' }, 'menu-dettes'));
+  }
   liste.push(entree(ctx, 'formation', libelles.formation, 'formation', { type: 'ecran', ecran: 'formation' }));
   liste.push(entree(ctx, 'aide', libelles.aide, 'aide', { type: 'ecran', ecran: 'aide' }));
   liste.push(entree(ctx, 'apropos', 'À propos', 'info', { type: 'ecran', ecran: 'apropos' }));

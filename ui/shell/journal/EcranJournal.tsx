@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { lireJournalRecent, TAILLE_JOURNAL_RECENT, verifierJournal, type EntreeJournal } from '../../../app/store';
 import { BADGE_HORLOGE_RECULEE, empreinteCourte, entreesReculees, horodatageAffiche, messageVerification } from './reglesJournal';
 import './journal.css';
@@ -18,7 +18,7 @@ const COLONNES = ['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte
  * The audit journal: the most recent entries (read once on entry) and the verification of the
  * whole chain, whose result stays shown until the next one.
  */
-export function EcranJournal() {
+export function EcranJournal({ actionEntree }: { actionEntree?: (e: EntreeJournal) => ReactNode } = {}) {
   const [entrees, definirEntrees] = useState<EntreeJournal[] | null>(null);
   const [reculees, definirReculees] = useState<Set<string>>(() => new Set());
   const [erreurLecture, definirErreurLecture] = useState('');
@@ -117,6 +117,7 @@ export function EcranJournal() {
                 <td data-libelle={COLONNES[2]}>{e.action}</td>
                 <td data-libelle={COLONNES[3]} className="zelvar-journal-cible">
                   {e.cible}
+                  {actionEntree?.(e)}
                 </td>
                 <td data-libelle={COLONNES[4]} className="zelvar-journal-empreinte" title={e.hash_courant}>
                   {empreinteCourte(e.hash_courant)}

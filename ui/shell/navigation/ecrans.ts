@@ -1,5 +1,5 @@
 /** The screens of the full shell and their navigation contract. */
-export type NomEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
+export type NomEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'credits' | 'dettes' | 'formation' | 'aide' | 'apropos';
 
 export type BarreRequise = 'superieure' | 'inferieure' | 'contextuelle';
 
@@ -48,7 +48,7 @@ export const ECRANS: Readonly<Record<NomEcran, DescripteurEcran>> = Object.freez
     titreDefaut: 'Tableau de bord',
     estSecondaire: false,
     pointsEntree: ['demarrage', ...MENUS, 'bouton_accueil'],
-    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos'],
+    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'credits', 'dettes', 'formation', 'aide', 'apropos'],
     protectionSaisie: false,
     barresRequises: ['superieure', 'inferieure'],
     comportementRetour: 'Aucun bouton Retour fictif à la racine',
@@ -79,6 +79,8 @@ export const ECRANS: Readonly<Record<NomEcran, DescripteurEcran>> = Object.freez
   },
   equipe: secondaire('equipe', 'Équipe & Wi-Fi local', MENUS),
   journal: secondaire('journal', "Journal d'audit SHA-256", MENUS),
+  credits: secondaire('credits', 'Crédits clients', [...MENUS, 'accueil', 'module']),
+  dettes: secondaire('dettes', 'Dettes fournisseurs', [...MENUS, 'accueil']),
   formation: secondaire('formation', 'Formation hors ligne', [...MENUS, 'module'], ['precedent', 'accueil', 'apercu_pdf']),
   aide: secondaire('aide', 'Aide interactive', [...MENUS, 'accueil']),
   apropos: secondaire('apropos', 'À propos', MENUS),

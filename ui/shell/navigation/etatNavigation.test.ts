@@ -92,6 +92,10 @@ describe('refusals', () => {
     ['parametres', PROPRIETAIRE, true, true],
     ['aide', OPERATEUR, true, false],
     ['parametres', PROPRIETAIRE, false, false],
+    ['credits', OPERATEUR, false, false],
+    ['dettes', OPERATEUR, false, false],
+    ['credits', PROPRIETAIRE, true, true],
+    ['dettes', PROPRIETAIRE, true, true],
   ] as const)('%s for %o on a collaborator page=%s refused=%s', (nom, droits, collaborateur, refuse) => {
     expect(ecranRefuse(nom, droits, collaborateur)).toBe(refuse);
   });

@@ -60,6 +60,9 @@ export function ecranRefuse(ecran: NomEcran, droits: DroitsNavigation, estCollab
     equipe: droits.peutGererEquipe,
     journal: droits.peutVoirAudit,
     parametres: droits.peutGererParametres,
+    // Open to every role of the owner's computer, never on a collaborator's page.
+    credits: true,
+    dettes: true,
   };
   const droit = garde[ecran];
   if (droit === undefined) return false;

@@ -43,14 +43,33 @@ export function SaisieLignes({ etat, devise }: { etat: SaisieLignesEtat; devise:
     e.preventDefault();
     if (!etat.enCours) void etat.enregistrer();
   };
-  // Enter in a line's quantity adds the next line rather than saving.
+  // Enter in a line's quantity adds the next line rather than saving; Enter in a line's article
+  // field is a scanner's (its code lands on that line, or adds one to the line already holding it).
   const clavier = (e: KeyboardEvent<HTMLFormElement>) => {
     if (e.key !== 'Enter') return;
-    const m = /^champ-ligne-(\d+)-(.+)$/.exec((e.target as HTMLElement).id);
-    if (!m || m[2] !== def.quantite) return;
+    const cible = e.target as HTMLInputElement;
+    const m = /^champ-ligne-(\d+)-(.+)$/.exec(cible.id);
+    if (!m || (m[2] !== def.quantite && m[2] !== def.reference)) return;
     e.preventDefault();
+    if (m[2] === def.reference) {
+      const n = Number(m[1]);
+      // The article landed on this line: the next scan goes to a new line. It was already on
+      // another line (one more there): this line, emptied, waits for the next scan.
+      if (etat.scanner(cible.value, n) === n) {
+        focaliserLigne.current = saisie.lignes.length + 1;
+        etat.ajouter();
+      }
+      return;
+    }
     focaliserLigne.current = saisie.lignes.length + 1;
     etat.ajouter();
+  };
+  const scan = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key !== 'Enter') return;
+    e.preventDefault();
+    e.stopPropagation();
+    const champ = e.currentTarget;
+    if (etat.scanner(champ.value) !== undefined) champ.value = '';
   };
 
   const fiches: Fiche[] = saisie.lignes.map((l) => ({ ...l.valeurs }));
@@ -84,6 +103,10 @@ export function SaisieLignes({ etat, devise }: { etat: SaisieLignesEtat; devise:
       </div>
 
       <h3 className="zelvar-lignes-titre">Articles</h3>
+      <label className="zelvar-champ zelvar-champ-scan">
+        <span>Scanner un code article</span>
+        <input type="text" id="champ-scan" data-testid="champ-scan" autoComplete="off" inputMode="text" placeholder="Code-barres ou code article, puis Entrée" onKeyDown={scan} />
+      </label>
       <ol className="zelvar-lignes">
         {saisie.lignes.map((ligne, i) => {
           const n = i + 1;

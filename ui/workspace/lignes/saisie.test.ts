@@ -11,6 +11,7 @@ import {
   nouvelleSaisie,
   retirerLigne,
   saisieDuDocument,
+  scannerDansSaisie,
   totalSaisie,
   validerSaisie,
   type ModuleLignes,
@@ -113,5 +114,46 @@ describe('the multi-line form', () => {
       const edition = changerLigne(VENTES, saisieDuDocument(VENTES, [prise]), 1, 'quantite', 15, refs);
       expect(alertesStock(VENTES, edition, tables)).toEqual([undefined]);
     });
+  });
+});
+
+describe('a scanned code in the multi-line form', () => {
+  const codeDe = (i: number) => String(catalogue[i]!.code_article);
+  const lignes = (s: Saisie) => s.lignes.map((l) => [l.valeurs.code_article, l.valeurs.quantite, l.valeurs.prix_unitaire]);
+  const scan = (s: Saisie, code: string, cible?: number) => {
+    const r = scannerDansSaisie(VENTES, s, code, refs, cible);
+    if ('inconnu' in r) throw new Error(`inconnu : ${code}`);
+    return r.saisie;
+  };
+
+  it('fills the empty last line, adds a line for a new article, and counts one more of an article already there', () => {
+    let s = scan(nouvelleSaisie(VENTES), codeDe(0));
+    s = scan(s, codeDe(1));
+    s = scan(s, codeDe(0).toLowerCase());
+    expect(lignes(s)).toEqual([
+      [catalogue[0]!.designation, 2, catalogue[0]!.prix_unitaire],
+      [catalogue[1]!.designation, 1, catalogue[1]!.prix_unitaire],
+    ]);
+  });
+
+  it('in a line’s article field: that line takes the article, or the line already holding it counts one more and the field is emptied', () => {
+    let s = scan(nouvelleSaisie(VENTES), codeDe(2));
+    s = ajouterLigne(VENTES, s);
+    s = changerLigne(VENTES, s, 2, 'code_article', codeDe(3), refs);
+    s = scan(s, codeDe(3), 2);
+    expect(lignes(s)[1]).toEqual([catalogue[3]!.designation, 1, catalogue[3]!.prix_unitaire]);
+    s = ajouterLigne(VENTES, s);
+    s = changerLigne(VENTES, s, 3, 'code_article', codeDe(2), refs);
+    s = scan(s, codeDe(2), 3);
+    expect(lignes(s).map((l) => [l[0], l[1]])).toEqual([
+      [catalogue[2]!.designation, 2],
+      [catalogue[3]!.designation, 1],
+      ['', ''],
+    ]);
+  });
+
+  it('an unknown code changes nothing', () => {
+    const s = scan(nouvelleSaisie(VENTES), codeDe(0));
+    expect(scannerDansSaisie(VENTES, s, 'XYZ-999', refs)).toEqual({ inconnu: true });
   });
 });

@@ -13,7 +13,9 @@ import {
   type ModulesMouvement,
 } from '../../../app/lignes';
 import type { ChangementDocument } from '../../../app/store';
+import { libellePrincipal } from '../../../app/format';
 import { estVide, validerValeurs, valeurParDefaut, type ValeursFormulaire } from '../formulaire/regles';
+import { chercherCode } from '../regles/scan';
 
 export interface LigneSaisie {
   /** Stable key of the row on screen. */
@@ -204,4 +206,45 @@ export function alertesStock(module: ModuleLignes, s: Saisie, tables: TablesStoc
     const pris = besoin.get(String(stock.id)) ?? 0;
     return pris > enStock ? `Stock insuffisant : ${enStock} ${String(stock[suivi.unite] ?? '').trim()} en stock`.replace('  ', ' ') : undefined;
   });
+}
+
+export type IssueScanSaisie = { saisie: Saisie; ligne: number } | { inconnu: true };
+
+/**
+ * A code read by a barcode scanner into the form (its scan field, or line `cible`'s article
+ * field): the article already on a line gets one more, else it takes a line of its own (the
+ * scanned line, the empty last line, or a new one) with a quantity of 1 and its price.
+ */
+export function scannerDansSaisie(
+  module: ModuleLignes,
+  s: Saisie,
+  code: string,
+  references: { module: DefinitionModule; fiches: readonly Fiche[] },
+  cible?: number,
+): IssueScanSaisie {
+  const cleCode = references.module.champs[0]?.cle ?? '';
+  const trouve = chercherCode(code, references.fiches, cleCode);
+  if (trouve.genre === 'aucune') return { inconnu: true };
+  const article = trouve.genre === 'unique' ? trouve.fiche : trouve.fiches[0]!;
+  const ref = module.lignes.reference;
+  const qte = module.lignes.quantite;
+  const deja = s.lignes.findIndex((l, i) => i + 1 !== cible && trouverReference(references.fiches, l.valeurs[ref], cleCode)?.id === article.id);
+  if (deja >= 0) {
+    let suivante = changerLigne(module, s, deja + 1, qte, nombre(s.lignes[deja]!.valeurs[qte]) + 1, references);
+    if (cible !== undefined) suivante = changerLigne(module, suivante, cible, ref, '', undefined);
+    return { saisie: suivante, ligne: deja + 1 };
+  }
+  let suivante = s;
+  let n = cible;
+  if (n === undefined) {
+    const derniere = s.lignes[s.lignes.length - 1];
+    if (derniere && estVide(derniere.valeurs[ref])) n = s.lignes.length;
+    else {
+      suivante = ajouterLigne(module, s);
+      n = suivante.lignes.length;
+    }
+  }
+  suivante = changerLigne(module, suivante, n, ref, libellePrincipal(article), references);
+  if (estVide(suivante.lignes[n - 1]!.valeurs[qte]) || nombre(suivante.lignes[n - 1]!.valeurs[qte]) === 0) suivante = changerLigne(module, suivante, n, qte, 1, references);
+  return { saisie: suivante, ligne: n };
 }

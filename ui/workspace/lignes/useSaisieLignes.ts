@@ -1,3 +1,4 @@
+import { messageCodeInconnu } from '../regles/scan';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { moduleParTable, nombre } from '../../../app/definitions';
 import type { DefinitionModule } from '../../../app/definitions';
@@ -12,6 +13,7 @@ import {
   accepteLignes,
   ajouterLigne,
   alertesStock,
+  scannerDansSaisie,
   changementSaisie,
   changerLigne,
   changerPartage,
@@ -41,8 +43,8 @@ export interface OptionsSaisieLignes {
   recharger: () => Promise<void>;
   onDonneesModifiees?: () => void;
   onDirtyChange?: (sale: boolean) => void;
-  /** After a document was saved: the workspace goes back to its list, as after its own form. */
-  onEnregistre?: () => void;
+  /** After a document was saved (its lines as stored): the workspace goes back to its list, as after its own form. */
+  onEnregistre?: (lignes: readonly Fiche[]) => void;
   /** The workspace's PDF export, print and preview of one request. */
   exporter: (construire: () => RequeteDocument, nom: string) => Promise<void>;
   imprimer?: (requete: RequeteDocument) => Promise<void>;
@@ -165,7 +167,7 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
       setDialogueNonEnregistre(false);
       await o.recharger();
       o.onDonneesModifiees?.();
-      o.onEnregistre?.();
+      o.onEnregistre?.(r.records ?? []);
       return true;
     } catch (e) {
       o.signaler(`Enregistrement impossible : ${e instanceof Error ? e.message : String(e)}`);
@@ -248,6 +250,20 @@ export function useSaisieLignes(o: OptionsSaisieLignes) {
       modifier((s) => (module ? changerLigne(module, s, n, cle, v, refModule ? { module: refModule, fiches: references } : undefined) : s)),
     changerPaye: (v: unknown) => modifier((s) => ({ ...s, paye: v === '' || v === null || v === undefined ? '' : Number(v) })),
     ajouter: () => modifier((s) => (module ? ajouterLigne(module, s) : s)),
+    /**
+     * A scanner's code, in the scan field or in line `ligne`'s article field: the line it lands on,
+     * or undefined when no article has that code (said in the message line; the input stays).
+     */
+    scanner: (code: string, ligne?: number): number | undefined => {
+      if (!module || !saisie || !refModule) return undefined;
+      const r = scannerDansSaisie(module, saisie, code, { module: refModule, fiches: references }, ligne);
+      if ('inconnu' in r) {
+        o.signaler(messageCodeInconnu(code));
+        return undefined;
+      }
+      modifier(() => r.saisie);
+      return r.ligne;
+    },
     retirer: (n: number) => modifier((s) => (module ? retirerLigne(module, s, n) : s)),
     enregistrer,
     exporterSaisie: () => (module && saisie ? exporterLignes(fichesSaisie(module, saisie)) : Promise.resolve()),
