@@ -17,7 +17,7 @@ import { dispositionParDefaut } from '../documents/preferences/disposition';
 import { cliquer, saisir, sel } from '../tests/e2e/support/etapesFenetre';
 import { binaireHote, environnementIsole, PiloteWebKit } from '../tests/e2e/support/webdriver';
 import { assurerAffichage } from './affichage';
-import { ventes } from './ventesDocuments.mjs';
+import { SCRIPT_ECRIRE_VENTES, ventes } from './ventesDocuments.mjs';
 
 const N = 1000;
 const ms = (v: number) => `${Math.round(v)} ms`;
@@ -32,14 +32,7 @@ try {
   await cliquer(session, sel('bouton-creer-proprietaire'));
   await session.trouver(sel('accueil'), 60_000);
   await session.executerAsync(
-    `const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
-     const tx = db.transaction('ventes_quincaillerie', 'readwrite');
-     const t = tx.objectStore('ventes_quincaillerie');
-     t.clear();
-     const maintenant = new Date().toISOString();
-     for (const f of args[0]) t.put({ op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: maintenant, modifie_le: maintenant, est_exemple: false, est_formation: false, ...f });
-     await new Promise((ok, ko) => { tx.oncomplete = ok; tx.onerror = () => ko(tx.error); });
-     db.close();`,
+    SCRIPT_ECRIRE_VENTES,
     ventes(N),
   );
   // Reloaded: no engine in the page yet, as after a start.

@@ -16,6 +16,9 @@
  * Beside the start-up time it prints the processor time the host and its WebKit processes spent
  * until the load event was seen: on a busy machine the time to load mostly waits for a core, while
  * the processor time changes little, so before/after compare better on it.
+ *
+ * A third start of each host run unlocks, loads 1 000 sales, exports them as one PDF, returns home
+ * and follows the memory for 30 s: it should come back within 5 % of the idle figure before the PDF.
  */
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, closeSync, openSync, readSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -29,6 +32,7 @@ import {
   type SessionFenetre,
 } from '../tests/e2e/support/webdriver';
 import { assurerAffichage } from './affichage';
+import { SCRIPT_ECRIRE_VENTES, ventes } from './ventesDocuments.mjs';
 
 /** The floor program (bench/plancher/) and the name it gives WebKit's automation. */
 const binairePlancher = resolve(process.env.FERROLIA_PLANCHER ?? 'build/host/ferrolia_plancher');
@@ -146,7 +150,26 @@ interface Mesure {
   repos: Memoire;
   /** Ferrolia only: at idle on the lock screen of a second start with the same profile. */
   verrou?: Memoire;
+  /** Ferrolia only: back on the home screen after a 1 000-row PDF (third start, unlocked). */
+  apresPdf?: RetourApresPdf;
 }
+
+/** Own-process memory (kB) around a 1 000-row PDF, sampled on the home screen once back. */
+interface RetourApresPdf {
+  /** At idle on the home screen with the 1 000 sales loaded, before the PDF. */
+  reposKo: number;
+  /** The same by process, before the PDF and at the last sample. */
+  reposParProcessus?: Map<string, number>;
+  finParProcessus?: Map<string, number>;
+  /** Seconds after the return home and the own-process figure then, every PAS_RETOUR_S. */
+  echantillons: { s: number; ko: number }[];
+}
+
+const LIGNES_PDF = 1000;
+const PAS_RETOUR_S = 2;
+const DUREE_RETOUR_S = 30;
+/** Back "to idle" means within this fraction above the idle figure before the PDF. */
+const ECART_RETOUR = 0.05;
 
 /** Creates the owner on the set-up screen and waits for the home screen with its counts read. */
 async function ouvrirAccueil(session: SessionFenetre) {
@@ -169,6 +192,58 @@ function memoire(pidHote: number): Memoire {
   const entreNous = pssEntreNous(pids);
   const entreNousParProcessus = entreNous && parNom((pid) => entreNous.get(pid) ?? 0);
   return { pssKo: somme(parProcessus), parProcessus, entreNousKo: entreNousParProcessus && somme(entreNousParProcessus), entreNousParProcessus };
+}
+
+/**
+ * On the lock screen of a started host: unlocks, writes LIGNES_PDF sales into the store and
+ * reloads (the home screen then holds them, as after a start), measures the idle home screen,
+ * exports the sales list as one landscape PDF, returns home and samples memory for DUREE_RETOUR_S.
+ */
+async function retourApresPdf(session: SessionFenetre): Promise<RetourApresPdf> {
+  const sel = (testId: string) => `[data-testid="${testId}"]`;
+  const identifiant = await session.trouver(sel('login-identifiant'), 30_000);
+  if ((await session.executer<string>(`return document.querySelector('[data-testid="login-identifiant"]').value;`)) === '') {
+    await session.saisir(identifiant, 'proprietaire');
+  }
+  await session.saisir(await session.trouver(sel('login-pin')), '135790');
+  await session.cliquer(await session.trouver(sel('bouton-deverrouiller')));
+  await session.trouver(sel('accueil'), 30_000);
+  await session.executerAsync(
+    SCRIPT_ECRIRE_VENTES,
+    ventes(LIGNES_PDF),
+  );
+  await session.recharger();
+  await session.trouver(sel('accueil'), 60_000);
+  await pause(5000);
+  const avant = memoire(session.pidHote);
+  const reposKo = avant.entreNousKo ?? avant.pssKo;
+  await session.cliquer(await session.trouver(sel('nav-module2')));
+  await session.trouver('[data-testid="espace-module"][data-module="module2"] [data-testid=ligne-fiche]', 60_000);
+  const message = await session.executerAsync<string>(
+    `const tout = document.querySelector('input[aria-label="Tout sélectionner"]');
+     if (!tout.checked) tout.click();
+     await new Promise((ok) => setTimeout(ok, 0));
+     const texte = () => document.querySelector('[data-testid=message-espace] span')?.textContent ?? '';
+     const avant = texte();
+     document.querySelector('[data-testid=exporter-pdf-selection]').click();
+     for (;;) {
+       await new Promise((ok) => setTimeout(ok, 50));
+       const vu = texte();
+       if (vu !== avant && vu !== '' && !vu.startsWith('Génération du PDF A4')) return vu;
+     }`,
+  );
+  if (!message.includes('.pdf')) throw new Error(`export PDF : ${message}`);
+  await session.cliquer(await session.trouver(sel('nav-accueil')));
+  await session.trouver(sel('accueil'), 30_000);
+  const debut = Date.now();
+  const echantillons: RetourApresPdf['echantillons'] = [];
+  for (let s = 0; s <= DUREE_RETOUR_S; s += PAS_RETOUR_S) {
+    await pause(debut + s * 1000 - Date.now());
+    const m = memoire(session.pidHote);
+    echantillons.push({ s, ko: m.entreNousKo ?? m.pssKo });
+    if (s + PAS_RETOUR_S > DUREE_RETOUR_S) return { reposKo, echantillons, reposParProcessus: avant.entreNousParProcessus ?? avant.parProcessus, finParProcessus: m.entreNousParProcessus ?? m.parProcessus };
+  }
+  return { reposKo, echantillons };
 }
 
 /** Starts the program, waits for its page's load event, and gives its start-up figures. */
@@ -207,7 +282,12 @@ async function mesurer(binaire: string, variables: Record<string, string>, parco
     await pause(5000);
     const verrou = memoire(seconde.session.pidHote);
     await seconde.session.fermer();
-    return { chargementMs, processeurMs, repos, verrou };
+    await attendre(() => !enfantsDe(pilote.pid).some((pid) => pid === seconde.session.pidHote), 'fermeture de la fenêtre', 15_000);
+    const troisieme = await demarrer(pilote, binaire);
+    await pilote.requete('POST', `/session/${troisieme.session.id}/timeouts`, { script: 300_000 });
+    const apresPdf = await retourApresPdf(troisieme.session);
+    await troisieme.session.fermer();
+    return { chargementMs, processeurMs, repos, verrou, apresPdf };
   } finally {
     await pilote.arreter();
     rmSync(home, { recursive: true, force: true });
@@ -239,6 +319,36 @@ function afficher(titre: string, mesures: Mesure[]) {
   };
   ligne("au repos sur la page (Ferrolia : connecté sur l'accueil)", (m) => m.repos);
   ligne('au repos sur l’écran de verrouillage (second démarrage)', (m) => m.verrou);
+  afficherRetourApresPdf(mesures.map((m) => m.apresPdf).filter((r): r is RetourApresPdf => r !== undefined));
+}
+
+/** The return to idle after the PDF: medians of the idle figure, of each sample, and the verdict. */
+function afficherRetourApresPdf(retours: RetourApresPdf[]) {
+  if (retours.length === 0) return;
+  const repos = mediane(retours.map((r) => r.reposKo));
+  console.log(`  PDF de ${LIGNES_PDF} lignes puis retour à l'accueil (troisième démarrage, déverrouillé), chiffre propre :`);
+  console.log(`    au repos sur l'accueil avant le PDF (${LIGNES_PDF} ventes chargées) : médiane ${mio(repos)} Mio`);
+  const parSeconde = retours[0]!.echantillons.map(({ s }, i) => ({ s, ko: mediane(retours.map((r) => r.echantillons[i]!.ko)) }));
+  const parProcessus = (choisir: (r: RetourApresPdf) => Map<string, number> | undefined) => {
+    const noms = [...new Set(retours.flatMap((r) => [...(choisir(r)?.keys() ?? [])]))];
+    return noms.map((nom) => `${nom} ${mio(mediane(retours.map((r) => choisir(r)?.get(nom) ?? 0)))}`).join(', ');
+  };
+  console.log(`      par processus (Mio) : ${parProcessus((r) => r.reposParProcessus)}`);
+  console.log(`    après le retour (médianes, Mio) : ${parSeconde.map(({ s, ko }) => `${s} s ${mio(ko)}`).join(', ')}`);
+  // Back when no later sample of that run is more than ECART_RETOUR above its own idle figure.
+  const delais = retours.map((r) => {
+    const limite = r.reposKo * (1 + ECART_RETOUR);
+    let premierRevenu = r.echantillons.length;
+    while (premierRevenu > 0 && r.echantillons[premierRevenu - 1]!.ko <= limite) premierRevenu -= 1;
+    return premierRevenu === r.echantillons.length ? Infinity : r.echantillons[premierRevenu]!.s;
+  });
+  console.log(`      par processus à ${DUREE_RETOUR_S} s (Mio) : ${parProcessus((r) => r.finParProcessus)}`);
+  const delai = mediane(delais);
+  const ecart = mediane(retours.map((r) => r.echantillons.at(-1)!.ko / r.reposKo - 1));
+  console.log(
+    `    revenu à ${Math.round(ECART_RETOUR * 100)} % du repos : ${delais.map((d) => (Number.isFinite(d) ? `${d} s` : 'jamais')).join(', ')} ; ` +
+      `à ${DUREE_RETOUR_S} s : ${(ecart * 100).toFixed(1)} % au-dessus (objectif ≤ ${DUREE_RETOUR_S} s ; ${delai <= DUREE_RETOUR_S ? 'atteint' : 'manqué'})`,
+  );
 }
 
 /** Ferrolia's medians over the floor's, with the goals. */

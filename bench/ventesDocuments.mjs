@@ -16,3 +16,14 @@ export function ventes(n) {
     statut: 'Payée & Livrée',
   }));
 }
+
+// In the window (WebDriver's asynchronous script, the sales as its first argument): replaces the
+// sales table's records by these, written straight into the store as an import would leave them.
+export const SCRIPT_ECRIRE_VENTES = `const db = await new Promise((ok, ko) => { const r = indexedDB.open('zelvar_com_zelvar_ferrolia'); r.onsuccess = () => ok(r.result); r.onerror = () => ko(r.error); });
+     const tx = db.transaction('ventes_quincaillerie', 'readwrite');
+     const t = tx.objectStore('ventes_quincaillerie');
+     t.clear();
+     const maintenant = new Date().toISOString();
+     for (const f of args[0]) t.put({ op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: maintenant, modifie_le: maintenant, est_exemple: false, est_formation: false, ...f });
+     await new Promise((ok, ko) => { tx.oncomplete = ok; tx.onerror = () => ko(tx.error); });
+     db.close();`;

@@ -1,6 +1,8 @@
 /**
  * Rendering PDFs: the one entry point of the page. The engine and its fonts live in a module
- * worker started on the first document and kept; documents are rendered one after the other.
+ * worker started on the first document; documents are rendered one after the other. The worker
+ * holds tens of MB (engine, fonts, the last document's buffers): it is ended once no document has
+ * been asked for REPOS_MOTEUR_MS, and the next document starts a new one.
  *
  *   const r = await rendrePdf({ requete }, (part) => …);   // or { description } (data only)
  *   if (r.ok) r.pdf (a Blob) else r.message
@@ -15,17 +17,33 @@ interface Attente {
   progression?: (part: number) => void;
 }
 
+/** Quiet time after which the worker is ended: longer than the pauses between documents of a session. */
+export const REPOS_MOTEUR_MS = 10_000;
+
 let moteur: Worker | null = null;
 /** The running worker was asked to get ready. */
 let prepare = false;
 let prochainId = 1;
 const attentes = new Map<number, Attente>();
+let minuterieRepos: ReturnType<typeof setTimeout> | undefined;
 
-/** A worker that failed to start is dropped with every pending document: the next one tries again. */
-function abandonner(message: string) {
+function arreterMoteur() {
+  clearTimeout(minuterieRepos);
+  minuterieRepos = undefined;
   moteur?.terminate();
   moteur = null;
   prepare = false;
+}
+
+/** (Re)starts the quiet-time count while nothing is pending; any use stops it. */
+function surveillerRepos() {
+  clearTimeout(minuterieRepos);
+  minuterieRepos = moteur && attentes.size === 0 ? setTimeout(arreterMoteur, REPOS_MOTEUR_MS) : undefined;
+}
+
+/** A worker that failed to start is dropped with every pending document: the next one tries again. */
+function abandonner(message: string) {
+  arreterMoteur();
   for (const a of attentes.values()) a.resoudre({ ok: false, message });
   attentes.clear();
 }
@@ -42,6 +60,7 @@ function demarrer(): Worker {
       return;
     }
     attentes.delete(m.id);
+    surveillerRepos();
     a.resoudre(m.type === 'fin' ? { ok: true, pdf: m.pdf } : { ok: false, message: m.message });
   };
   w.onerror = (e) => {
@@ -63,6 +82,7 @@ export function preparerMoteur(): void {
   try {
     demarrer().postMessage({ preparer: true } satisfies MessagePreparation);
     prepare = true;
+    surveillerRepos();
   } catch {
     // No worker here: the document's own request reports the failure.
   }
@@ -80,8 +100,10 @@ export function rendrePdf(demande: DemandeRendu, progression?: (part: number) =>
     }
     const id = prochainId++;
     attentes.set(id, { resoudre, progression });
+    surveillerRepos();
     envoyer(w, id, demande).catch((e) => {
       attentes.delete(id);
+      surveillerRepos();
       resoudre({ ok: false, message: e instanceof Error ? e.message : String(e) });
     });
   });
