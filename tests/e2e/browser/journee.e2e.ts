@@ -78,6 +78,22 @@ describe('the shop’s day on the owner’s window', () => {
     expect(await violationsAxe(page)).toEqual([]);
     await capturer(page, 'journee-1280');
 
+    // By keyboard: the hidden table's thirty days are no Tab stops; shown, they are one, walked by arrows.
+    const focus = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.innerText ?? '');
+    const bascule = page.getByRole('button', { name: 'Afficher le tableau des 30 jours' });
+    await bascule.focus();
+    await page.keyboard.press('Tab');
+    expect(await focus()).not.toMatch(/^\d\d\/\d\d\/\d{4}$/);
+    await page.getByRole('button', { name: 'Afficher le tableau des 30 jours' }).click();
+    await page.getByRole('button', { name: 'Masquer le tableau des 30 jours' }).focus();
+    await page.keyboard.press('Tab');
+    expect(await focus()).toBe(AUJOURDHUI);
+    await page.keyboard.press('ArrowDown');
+    expect(await focus()).toBe(HIER);
+    await page.keyboard.press('Tab');
+    expect(await focus()).not.toMatch(/^\d\d\/\d\d\/\d{4}$/);
+    await page.getByRole('button', { name: 'Masquer le tableau des 30 jours' }).click();
+
     await id(page, 'liste-alertes-stock').getByRole('button', { name: 'Ciment CPJ 42.5' }).click();
     await expect.poll(() => page.getByTestId('espace-module').getAttribute('data-vue')).toBe('fiche');
     expect(await page.getByTestId('espace-module').innerText()).toContain('Ciment CPJ 42.5');

@@ -1,4 +1,4 @@
-import { useId, useState } from 'react';
+import { useId, useState, type KeyboardEvent } from 'react';
 import type { PointJour } from '../../../app/journee';
 
 interface Props {
@@ -16,6 +16,18 @@ const H = 180;
 export function Graphique30Jours({ points, montant, choisir, choisi }: Props) {
   const titre = useId();
   const [tableOuverte, definirTableOuverte] = useState(false);
+  // The days are one Tab stop (arrows move between them), and none while the table is hidden:
+  // thirty stops would stand between the keyboard and the rest of the screen.
+  const [actif, definirActif] = useState(0);
+  const deplacer = (e: KeyboardEvent<HTMLButtonElement>, i: number) => {
+    const cibles: Record<string, number> = { ArrowDown: i + 1, ArrowUp: i - 1, Home: 0, End: points.length - 1 };
+    const n = cibles[e.key];
+    if (n === undefined) return;
+    e.preventDefault();
+    const suivant = Math.max(0, Math.min(points.length - 1, n));
+    definirActif(suivant);
+    e.currentTarget.closest('tbody')?.querySelectorAll('button')[suivant]?.focus();
+  };
   const valeurs = points.flatMap((p) => [p.ventes, p.solde]);
   const haut = Math.max(1, ...valeurs);
   const bas = Math.min(0, ...valeurs);
@@ -70,10 +82,18 @@ export function Graphique30Jours({ points, montant, choisir, choisi }: Props) {
             </tr>
           </thead>
           <tbody>
-            {[...points].reverse().map((p) => (
+            {[...points].reverse().map((p, i) => (
               <tr key={p.date}>
                 <th scope="row">
-                  <button type="button" className="zelvar-lien" onClick={() => choisir(p.date)} aria-pressed={p.date === choisi}>
+                  <button
+                    type="button"
+                    className="zelvar-lien"
+                    tabIndex={tableOuverte && i === actif ? 0 : -1}
+                    onKeyDown={(e) => deplacer(e, i)}
+                    onFocus={() => definirActif(i)}
+                    onClick={() => choisir(p.date)}
+                    aria-pressed={p.date === choisi}
+                  >
                     {p.date}
                   </button>
                 </th>
