@@ -90,7 +90,17 @@ TEST(PagesPartagees, MilleLecteursLentsSansCopie) {
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(pendant - avant, 200 * 1024) << "avant " << avant << " Ko, pendant " << pendant;
 #endif
-    EXPECT_EQ(test::requete(port, "GET", "/api/wifi/info").code, 200);
+#ifdef _WIN32
+    // Wine's socket emulation walks a thousand waiting sockets slowly: the new client is served,
+    // but on a busy machine after more than the usual 10 s.
+    constexpr auto attenteNouveau = std::chrono::seconds(40);
+#else
+    constexpr auto attenteNouveau = std::chrono::seconds(10);
+#endif
+    EXPECT_EQ(test::envoyerBrut(port, "GET /api/wifi/info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false,
+                                attenteNouveau)
+                  .code,
+              200);
     for (const int fd : lecteurs) test::fermerSocket(fd);
     for (int i = 0; i < 250 && runtime.service().connexionsOuvertes() > 0; ++i) {
         std::this_thread::sleep_for(20ms);
