@@ -46,7 +46,8 @@ export function Graphique30Jours({ points, montant, choisir, choisi }: Props) {
         </span>
       </figcaption>
       <div className="zelvar-graphique-cadre">
-        <span className="zelvar-graphique-max">{montant(haut)}</span>
+        {/* The scale's top; with nothing to show the scale is one unit high, which says nothing. */}
+        <span className="zelvar-graphique-max">{montant(Math.max(0, ...valeurs) > 0 ? haut : 0)}</span>
         <svg viewBox={`0 0 ${L} ${H}`} preserveAspectRatio="none" className="zelvar-graphique-svg" aria-hidden="true">
           <line x1="0" x2={L} y1={y(0)} y2={y(0)} className="zelvar-graphique-zero" vectorEffect="non-scaling-stroke" />
           {points.map((p, i) => (
