@@ -122,7 +122,12 @@ TEST_F(StockagePlein, ChangementNonEcritRefuseEtDefait) {
     const json apres = tirage();
     std::vector<std::string> ops;
     for (const auto& m : apres["mutations"]) ops.push_back(m["op_uuid"]);
-    EXPECT_EQ(ops, std::vector<std::string>({"op-2"}));  // op-1 was pulled before
+    // op-1 was pulled before; that pull's acknowledgement reaches the disk with the next image, so
+    // a restart before it may hand op-1 out once more (the owner's page applies it once, by its
+    // op_uuid). What was acknowledged to the phone, op-2, is there either way.
+    const bool sansRedite = ops == std::vector<std::string>({"op-2"});
+    const bool avecRedite = ops == std::vector<std::string>({"op-1", "op-2"});
+    EXPECT_TRUE(sansRedite || avecRedite) << apres["mutations"].dump();
 }
 
 // A sign-in whose session and first-access credentials did not reach the disk is undone: the
